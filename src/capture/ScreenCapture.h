@@ -1,0 +1,60 @@
+#pragma once
+// The capture format of a recording, its four buffers and the change scanner.
+//
+// Each tick compares only every 17th row with the reference image, starting at ScanPhase, which
+// moves on by 3 (mod 17) so that every row is compared within 17 ticks. A band grows while the
+// sampled rows below it differ, and is grabbed as one rectangle with a margin that covers the
+// rows between the samples.
+#include <cstdint>
+#include <vector>
+
+#include "capture/CaptureFormat.h"
+#include "capture/ScreenSource.h"
+
+namespace quorvane {
+
+class ScreenCapture {
+ public:
+  static constexpr int32_t SampleStep = 17;  // rows between samples, and a band's vertical margin
+
+  explicit ScreenCapture(ScreenSource& screen) : screen_(screen) {}
+
+  // Fixes the format for a recording at `bitsPerPixel` (4, 8, 16 or 32), replaces the four buffers
+  // with zero-filled ones, builds the DibHeader with its colour table and sets ScanPhase to 0.
+  void PrepareCapture(int32_t bitsPerPixel, uint32_t rasterOp);
+
+  // Steps of one tick up to the frame emission: samples the pointer into cursorX/cursorY, fills
+  // `packet` with this tick's RegionBlocks (top to bottom), splices them into the ReferenceImage
+  // and advances ScanPhase. Allocates nothing once `packet` has grown to its working size.
+  void ScanScreen(std::vector<uint8_t>& packet, int32_t& cursorX, int32_t& cursorY);
+
+  // Grabs a band, clamped to the screen in place, into the ReferenceImage and the packet.
+  struct Band {
+    int32_t Left, Top, Right, Bottom;
+  };
+  void CaptureRegion(Band& band, std::vector<uint8_t>& packet);
+
+  // The platform grab, which also records the rectangle in the DibHeader's biWidth/biHeight;
+  // `bits` null is the palette query.
+  void GrabScreenRect(int32_t x, int32_t y, int32_t cx, int32_t lines, uint8_t* bits, uint32_t rasterOp);
+
+  const CaptureFormat& Format() const { return format_; }
+  int32_t ScanPhase() const { return scanPhase_; }
+  const std::vector<uint8_t>& DibHeader() const { return dibHeader_; }
+  const std::vector<uint8_t>& ReferenceImage() const { return referenceImage_; }
+  const std::vector<uint8_t>& RegionBuffer() const { return regionBuffer_; }
+  const std::vector<uint8_t>& RowBuffer() const { return rowBuffer_; }
+  // Bytes a packet may need at most: the whole screen in one band per sampled row pair.
+  size_t MaxPacketSize() const;
+
+ private:
+  ScreenSource& screen_;
+  CaptureFormat format_;
+  int32_t scanPhase_ = 0;
+  std::vector<uint8_t> dibHeader_;
+  std::vector<uint8_t> regionBuffer_;
+  std::vector<uint8_t> referenceImage_;
+  std::vector<uint8_t> rowBuffer_;
+};
+
+}  // namespace quorvane

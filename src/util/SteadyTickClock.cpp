@@ -1,0 +1,12 @@
+#include "util/SteadyTickClock.h"
+
+#include <chrono>
+
+namespace quorvane {
+
+uint32_t SteadyTickClock::GetTickCount() {
+  const auto now = std::chrono::steady_clock::now().time_since_epoch();
+  return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+}
+
+}  // namespace quorvane

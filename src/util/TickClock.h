@@ -1,0 +1,14 @@
+#pragma once
+#include <cstdint>
+
+namespace quorvane {
+
+// The system's millisecond tick count (GetTickCount meaning): it wraps every 2^32 ms, so
+// durations are always taken as unsigned 32-bit differences.
+class TickClock {
+ public:
+  virtual ~TickClock() = default;
+  virtual uint32_t GetTickCount() = 0;
+};
+
+}  // namespace quorvane
