@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Runs one command under a private Xvfb on a free display and stops the server afterwards.
+# The screen is 1024x768x24 unless QUORVANE_XVFB_SCREEN says otherwise (e.g. 1366x768x16).
+set -u
+screen=${QUORVANE_XVFB_SCREEN:-1024x768x24}
+fifo=$(mktemp -u)
+mkfifo "$fifo"
+Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp +extension MIT-SHM +extension XInputExtension \
+  +extension RANDR 3>"$fifo" >/dev/null 2>&1 &
+xvfb=$!
+display=
+if read -r -t 30 display <"$fifo"; then :; fi
+rm -f "$fifo"
+if [ -z "$display" ]; then
+  echo "run-with-xvfb: Xvfb did not start" >&2
+  kill "$xvfb" 2>/dev/null
+  exit 1
+fi
+export DISPLAY=":$display"
+"$@"
+status=$?
+kill "$xvfb" 2>/dev/null
+wait "$xvfb" 2>/dev/null
+exit $status
