@@ -5,6 +5,7 @@
 // moves on by 3 (mod 17) so that every row is compared within 17 ticks. A band grows while the
 // sampled rows below it differ, and is grabbed as one rectangle with a margin that covers the
 // rows between the samples.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

@@ -1,0 +1,172 @@
+#include "capture/ScreenCapture.h"
+
+#include <cstring>
+#include <limits>
+#include <stdexcept>
+#include <string>
+
+#include "recorder/RegionBlock.h"
+#include "util/ByteOrder.h"
+#include "util/PubUtils.h"
+
+namespace quorvane {
+
+namespace {
+constexpr int BitmapInfoHeaderSize = 40;
+
+// Brackets one scan with the source, also when a grab throws.
+class ScanGuard {
+ public:
+  explicit ScanGuard(ScreenSource& screen) : screen_(screen) { screen_.BeginScan(); }
+  ~ScanGuard() { screen_.EndScan(); }
+  ScanGuard(const ScanGuard&) = delete;
+  ScanGuard& operator=(const ScanGuard&) = delete;
+
+ private:
+  ScreenSource& screen_;
+};
+
+inline uint32_t WordAt(const uint8_t* p) {
+  uint32_t w;
+  std::memcpy(&w, p, sizeof w);
+  return w;
+}
+}  // namespace
+
+void ScreenCapture::PrepareCapture(int32_t bitsPerPixel, uint32_t rasterOp) {
+  if (bitsPerPixel != 4 && bitsPerPixel != 8 && bitsPerPixel != 16 && bitsPerPixel != 32)
+    throw std::invalid_argument("Unsupported colour depth " + std::to_string(bitsPerPixel) + " bits");
+  int32_t width = 0, height = 0;
+  screen_.GetScreenSize(width, height);
+  // A screen the 32-bit image fields cannot describe is refused rather than overflowing them.
+  if (width <= 0 || height <= 0 ||
+      static_cast<int64_t>(width) * 32 > std::numeric_limits<int32_t>::max() ||
+      static_cast<int64_t>(DibStride(width * 32)) * height > std::numeric_limits<int32_t>::max())
+    throw std::runtime_error("The screen size " + std::to_string(width) + "x" + std::to_string(height) +
+                             " cannot be recorded");
+
+  CaptureFormat f;
+  f.Width = width;
+  f.Height = height;
+  f.BitsPerPixel = bitsPerPixel;
+  f.PixelsPerWord = 32 / bitsPerPixel;
+  f.Stride = DibStride(width * bitsPerPixel);
+  f.ImageSize = f.Stride * height;
+  f.HeaderSize = bitsPerPixel <= 8 ? BitmapInfoHeaderSize + 4 * (1 << bitsPerPixel) : BitmapInfoHeaderSize;
+  f.RasterOp = rasterOp;
+  format_ = f;
+  scanPhase_ = 0;
+
+  // Free the previous recording's buffers before allocating the new ones.
+  dibHeader_ = {};
+  regionBuffer_ = {};
+  referenceImage_ = {};
+  rowBuffer_ = {};
+  dibHeader_.assign(static_cast<size_t>(f.HeaderSize), 0);
+  regionBuffer_.assign(static_cast<size_t>(f.ImageSize), 0);
+  referenceImage_.assign(static_cast<size_t>(f.ImageSize), 0);
+  rowBuffer_.assign(static_cast<size_t>(f.Stride), 0);
+
+  uint8_t* h = dibHeader_.data();
+  le::PutU32(h + 0, BitmapInfoHeaderSize);
+  le::PutI32(h + 4, f.Width);
+  le::PutI32(h + 8, -f.Height);
+  le::PutU16(h + 12, 1);
+  le::PutU16(h + 14, static_cast<uint16_t>(bitsPerPixel));
+  le::PutU32(h + 16, 0);  // BI_RGB
+
+  // The palette query always copies plainly, whatever the recording's raster operation.
+  GrabScreenRect(0, 0, f.Width, f.Height, nullptr, SRCCOPY);
+}
+
+size_t ScreenCapture::MaxPacketSize() const {
+  const size_t bands = static_cast<size_t>(format_.Height) / SampleStep + 2;
+  return static_cast<size_t>(format_.ImageSize) + bands * RegionBlock::HeadSize;
+}
+
+void ScreenCapture::GrabScreenRect(int32_t x, int32_t y, int32_t cx, int32_t lines, uint8_t* bits,
+                                   uint32_t rasterOp) {
+  le::PutI32(dibHeader_.data() + 4, cx);
+  le::PutI32(dibHeader_.data() + 8, -lines);
+  if (bits == nullptr) {
+    if (format_.BitsPerPixel <= 8)
+      screen_.QueryPalette(format_.BitsPerPixel, dibHeader_.data() + BitmapInfoHeaderSize);
+    return;
+  }
+  screen_.GrabScreenRect(x, y, cx, lines, format_.BitsPerPixel, bits, rasterOp);
+}
+
+void ScreenCapture::ScanScreen(std::vector<uint8_t>& packet, int32_t& cursorX, int32_t& cursorY) {
+  packet.clear();
+  {
+    ScanGuard scan(screen_);
+    screen_.GetCursorPos(cursorX, cursorY);
+
+    const int32_t width = format_.Width;
+    const int32_t height = format_.Height;
+    const int32_t ppw = format_.PixelsPerWord;
+    const size_t stride = static_cast<size_t>(format_.Stride);
+    uint8_t* row = rowBuffer_.data();
+
+    int32_t y = scanPhase_;
+    while (y < height) {
+      Band band{width, height, 0, 0};
+      for (;;) {
+        int32_t rowLeft = width;
+        int32_t rowRight = 0;
+        GrabScreenRect(0, y, width, 1, row, format_.RasterOp);
+        const uint8_t* ref = referenceImage_.data() + static_cast<size_t>(y) * stride;
+        // Most sampled rows are unchanged: one block compare settles them.
+        if (std::memcmp(row, ref, stride) != 0) {
+          int32_t x = 0;
+          while (x < width) {
+            const size_t at = static_cast<size_t>(x / ppw) * 4;
+            if (WordAt(row + at) == WordAt(ref + at)) {
+              x += ppw;
+            } else {
+              if (rowLeft == width) rowLeft = x - ppw;  // one word of margin on the left
+              rowRight = x + 4 * ppw;                   // up to the end of the third word after
+              x += 4 * ppw;                             // those three are taken in unseen
+            }
+          }
+        }
+        if (rowRight == 0) break;
+        if (band.Top == height) band.Top = y - SampleStep;
+        if (rowLeft < band.Left) band.Left = rowLeft;
+        if (rowRight > band.Right) band.Right = rowRight;
+        band.Bottom = y + SampleStep;
+        y += SampleStep;
+        if (y >= height) break;
+      }
+      if (band.Bottom > 0) CaptureRegion(band, packet);
+      y += SampleStep;
+    }
+  }
+  scanPhase_ = (scanPhase_ + 3) % SampleStep;
+}
+
+void ScreenCapture::CaptureRegion(Band& band, std::vector<uint8_t>& packet) {
+  if (band.Left < 0) band.Left = 0;
+  if (band.Top < 0) band.Top = 0;
+  if (band.Right > format_.Width) band.Right = format_.Width;
+  if (band.Bottom > format_.Height) band.Bottom = format_.Height;
+
+  const int32_t w = band.Right - band.Left;
+  const int32_t h = band.Bottom - band.Top;
+  const size_t regionStride = static_cast<size_t>(DibStride(w * format_.BitsPerPixel));
+  GrabScreenRect(band.Left, band.Top, w, h, regionBuffer_.data(), format_.RasterOp);
+
+  // Left is a multiple of PixelsPerWord, so this is the exact byte offset of its column.
+  const size_t column = static_cast<size_t>(DibStride(band.Left * format_.BitsPerPixel));
+  const size_t stride = static_cast<size_t>(format_.Stride);
+  for (int32_t r = 0; r < h; ++r)
+    std::memcpy(referenceImage_.data() + (static_cast<size_t>(band.Top) + r) * stride + column,
+                regionBuffer_.data() + static_cast<size_t>(r) * regionStride, regionStride);
+
+  uint8_t head[RegionBlock::HeadSize];
+  RegionBlock{band.Left, band.Top, band.Right, band.Bottom}.Encode(head);
+  packet.insert(packet.end(), head, head + sizeof head);
+  packet.insert(packet.end(), regionBuffer_.data(), regionBuffer_.data() + static_cast<size_t>(h) * regionStride);
+}
+
+}  // namespace quorvane

@@ -1,0 +1,273 @@
+#include "recorder/Recorder.h"
+
+#include <filesystem>
+#include <fstream>
+#include <new>
+#include <system_error>
+
+#include "recorder/RecordingError.h"
+#include "recorder/RecordingHeader.h"
+#include "util/LocalDateTime.h"
+#include "util/PubUtils.h"
+
+namespace quorvane {
+
+namespace {
+constexpr int32_t SamplesPerSec = 8000;
+constexpr int32_t AvgBytesPerSec = 1625;
+constexpr uint32_t RecordingBufferSize = 1024;
+constexpr size_t GsmBlockSize = 65;
+
+// Copies the whole player stub to the head of the output file.
+void CopyStub(const std::string& stubPath, OutputFile& output) {
+  std::ifstream stub(stubPath, std::ios::binary);
+  if (!stub) {
+    std::error_code ec(errno, std::generic_category());
+    throw RecordingError("Cannot open the player stub \"" + stubPath + "\": " + ec.message());
+  }
+  std::vector<char> chunk(1 << 16);
+  for (;;) {
+    stub.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+    const std::streamsize got = stub.gcount();
+    if (got > 0) output.Write(chunk.data(), static_cast<size_t>(got));
+    if (stub.eof()) break;
+    if (!stub) throw RecordingError("Cannot read the player stub \"" + stubPath + "\"");
+  }
+}
+}  // namespace
+
+Recorder::Recorder(ScreenSource& screen, TickClock& clock, RecorderHost& host, MouseHook* mouseHook)
+    : screen_(screen), clock_(clock), host_(host), mouseHook_(mouseHook), capture_(screen) {}
+
+Recorder::~Recorder() {
+  try {
+    StopRecording();
+  } catch (...) {
+    // Nobody is left to tell; the stop has still closed the file.
+  }
+  clicks_.RemoveHook();
+}
+
+RecorderState Recorder::State() const {
+  if (!recording_) return RecorderState::Idle;
+  return paused_ ? RecorderState::Paused : RecorderState::Recording;
+}
+
+Recorder::StartResult Recorder::StartRecording(const std::string& outputPath) {
+  if (recording_) throw RecordingError("A recording is already running");
+  // Nothing of an earlier recording may reach this one.
+  pendingAudio_.clear();
+  clicks_.ClickCode = 0;
+
+  bool created = false;
+  try {
+    if (settings_.Sound) {
+      sound_ = host_.CreateSoundInput();
+      if (sound_) {
+        sound_->SetBufferSize(RecordingBufferSize);
+        sound_->SetOnBufferFull([this](SoundInput*, const uint8_t* data, int32_t size) { AudioBufferFull(data, size); });
+        sound_->Open(SamplesPerSec, AvgBytesPerSec);
+        settings_.Sound = sound_->Active();
+      } else {
+        settings_.Sound = false;  // this shell has no microphone at all
+      }
+    }
+
+    capture_.PrepareCapture(settings_.BitsPerPixel, settings_.RasterOp);
+    framePacket_.reserve(capture_.MaxPacketSize());
+    compressedPacket_.reserve(capture_.MaxPacketSize() / 2);
+
+    if (settings_.ShowClick) clicks_.InstallHook(mouseHook_);
+
+    std::error_code ec;
+    if (!std::filesystem::exists(settings_.StubPath, ec)) {
+      sound_.reset();
+      clicks_.RemoveHook();
+      host_.ReportMissingStub();
+      return StartResult::MissingStub;
+    }
+
+    output_.Create(outputPath, /*executable=*/true);
+    created = true;
+    CopyStub(settings_.StubPath, output_);
+    headerPosition_ = output_.Position();
+    outputPath_ = outputPath;
+    segmentStart_ = clock_.GetTickCount();
+
+    const CaptureFormat& f = capture_.Format();
+    RecordingHeader header;
+    header.StartTime = LocalDateTime::Now().ToOleDate();
+    header.FrameCount = 0;
+    header.DurationMs = RecordingHeader::UnfinishedDuration;
+    header.Width = f.Width;
+    header.Height = f.Height;
+    header.Stride = f.Stride;
+    header.ImageSize = f.ImageSize;
+    header.DibHeaderSize = f.HeaderSize;
+    header.HasSound = settings_.Sound ? 1 : 0;
+    uint8_t bytes[RecordingHeader::Size];
+    header.Encode(bytes);
+    output_.Write(bytes, sizeof bytes);
+    output_.Write(capture_.DibHeader().data(), capture_.DibHeader().size());
+  } catch (const std::exception& e) {
+    const std::string what = e.what();
+    ReleaseFailedStart();
+    if (created) {
+      std::error_code ignored;
+      std::filesystem::remove(outputPath, ignored);
+    }
+    if (dynamic_cast<const std::bad_alloc*>(&e))
+      throw RecordingError("Not enough memory for the capture buffers of this screen");
+    throw RecordingError(what);
+  }
+
+  recording_ = true;
+  paused_ = false;
+  frameCount_ = 0;
+  accumulatedMs_ = 0;
+  host_.TimerEnabledChanged(true);
+  host_.UpdateTrayIcon(RecorderState::Recording);
+  return StartResult::Started;
+}
+
+void Recorder::ReleaseFailedStart() {
+  if (sound_) {
+    sound_->Close();
+    sound_.reset();
+  }
+  clicks_.RemoveHook();
+  host_.UnregisterHotKeys();
+  try {
+    output_.Close();
+  } catch (...) {
+    // The file is removed anyway.
+  }
+}
+
+void Recorder::Timer1Timer() {
+  if (!recording_ || paused_) return;
+  try {
+    ScanScreen();
+  } catch (const std::exception& e) {
+    Fail(e.what());
+  }
+}
+
+void Recorder::ScanScreen() {
+  capture_.ScanScreen(framePacket_, frameRecord_.CursorX, frameRecord_.CursorY);
+  EmitFrame(framePacket_);
+  clicks_.ClickCode = 0;
+}
+
+void Recorder::EmitFrame(std::vector<uint8_t>& packet) {
+  compressor_.Compress(packet, compressedPacket_);
+  packet.clear();
+  frameRecord_.PacketSize = static_cast<int32_t>(compressedPacket_.size());
+  frameRecord_.AudioSize = static_cast<uint16_t>(pendingAudio_.size());
+  frameRecord_.ClickCode = clicks_.ClickCode;
+
+  uint8_t head[FrameRecord::Size];
+  frameRecord_.Encode(head);
+  const int64_t frameStart = output_.Position();
+  try {
+    output_.Write(head, sizeof head);
+    output_.Write(pendingAudio_.data(), pendingAudio_.size());
+    output_.Write(compressedPacket_.data(), compressedPacket_.size());
+  } catch (const FileError&) {
+    // Cut the partial record off, so the file ends with the last complete one.
+    try {
+      output_.Truncate(frameStart);
+    } catch (const FileError&) {
+    }
+    throw;
+  }
+  pendingAudio_.clear();
+  ++frameCount_;
+
+  sizeReadout_ = SizeText(output_.Position());
+  const uint32_t nominal = static_cast<uint32_t>(settings_.TimerInterval) * static_cast<uint32_t>(frameCount_);
+  timeReadout_ = TimeText(static_cast<int32_t>(nominal));
+  host_.ReadoutsChanged(sizeReadout_, timeReadout_);
+}
+
+void Recorder::Fail(const std::string& what) {
+  const std::string path = outputPath_;
+  const int32_t frames = frameCount_;
+  std::string extra;
+  try {
+    StopRecording();
+  } catch (const std::exception& e) {
+    extra = std::string(" (") + e.what() + ")";
+  }
+  throw RecordingError("The recording stopped: " + what + ". \"" + path + "\" keeps the " + std::to_string(frames) +
+                       " frames recorded before" + extra + ".");
+}
+
+void Recorder::Pause() {
+  if (!recording_ || paused_) return;
+  paused_ = true;
+  accumulatedMs_ = static_cast<int32_t>(static_cast<uint32_t>(accumulatedMs_) + (clock_.GetTickCount() - segmentStart_));
+  host_.UpdateTrayIcon(RecorderState::Paused);
+}
+
+void Recorder::Resume() {
+  if (!recording_ || !paused_) return;
+  paused_ = false;
+  segmentStart_ = clock_.GetTickCount();
+  host_.UpdateTrayIcon(RecorderState::Recording);
+}
+
+void Recorder::StopRecording() {
+  if (!recording_) return;
+  recording_ = false;
+  host_.TimerEnabledChanged(false);
+
+  std::string error;
+  try {
+    uint8_t bytes[RecordingHeader::Size];
+    output_.ReadAt(headerPosition_, bytes, sizeof bytes);
+    RecordingHeader header = RecordingHeader::Decode(bytes);
+    if (paused_) {
+      paused_ = false;
+      header.DurationMs = accumulatedMs_;
+    } else {
+      header.DurationMs =
+          static_cast<int32_t>(static_cast<uint32_t>(accumulatedMs_) + (clock_.GetTickCount() - segmentStart_));
+    }
+    header.FrameCount = frameCount_;
+    header.Encode(bytes);
+    output_.WriteAt(headerPosition_, bytes, sizeof bytes);
+  } catch (const std::exception& e) {
+    error = e.what();
+  }
+  paused_ = false;
+  try {
+    output_.Close();
+  } catch (const std::exception& e) {
+    if (error.empty()) error = e.what();
+  }
+  frameCount_ = 0;
+  accumulatedMs_ = 0;
+  clicks_.RemoveHook();
+  if (sound_) {
+    sound_->Close();
+    sound_.reset();
+  }
+  host_.UnregisterHotKeys();
+  host_.UpdateTrayIcon(RecorderState::Idle);
+  if (!error.empty()) throw RecordingError("The recording \"" + outputPath_ + "\" could not be completed: " + error);
+}
+
+void Recorder::AudioBufferFull(const uint8_t* data, int32_t size) {
+  // Sound of a pause is not recorded, just as its pictures are not.
+  if (!recording_ || paused_ || data == nullptr || size <= 0) return;
+  pendingAudio_.insert(pendingAudio_.end(), data, data + size);
+  if (pendingAudio_.size() > MaxPendingAudio) {
+    // Ticks have stalled: the oldest whole blocks go first.
+    const size_t excess = pendingAudio_.size() - MaxPendingAudio;
+    const size_t drop = (excess + GsmBlockSize - 1) / GsmBlockSize * GsmBlockSize;
+    pendingAudio_.erase(pendingAudio_.begin(), pendingAudio_.begin() + static_cast<std::ptrdiff_t>(drop));
+  }
+}
+
+}  // namespace quorvane
