@@ -1,0 +1,39 @@
+#pragma once
+// System-wide hotkeys on X11: each registration grabs its key on the root window, on a
+// connection of its own, once for every combination of Caps Lock, Num Lock and Scroll Lock so
+// the lock keys do not matter. A key that another client has grabbed already (BadAccess) is
+// refused and never fires; the other registrations are unaffected. The event loop watches
+// FileDescriptor() and calls ProcessPendingEvents(), which calls the handler with the id.
+#include <cstdint>
+#include <memory>
+
+#include "ui/HotKeyService.h"
+
+namespace quorvane {
+
+class GlobalHotKeysX11 final : public HotKeyService {
+ public:
+  // `displayName` null means $DISPLAY. Throws std::runtime_error when it cannot be opened.
+  explicit GlobalHotKeysX11(const char* displayName = nullptr);
+  ~GlobalHotKeysX11() override;  // lets every grab go
+  GlobalHotKeysX11(const GlobalHotKeysX11&) = delete;
+  GlobalHotKeysX11& operator=(const GlobalHotKeysX11&) = delete;
+
+  void SetHandler(HotKeyHandler handler) override;
+  // `virtualKey` is a Windows virtual-key code; MOD_SHIFT, MOD_CONTROL and MOD_ALT map to Shift,
+  // Control and Mod1. Registering an id again replaces its combination. Key 0, a key this
+  // keyboard lacks, a combination another registration or another client holds: false.
+  bool RegisterHotKey(int32_t id, uint32_t modifiers, uint32_t virtualKey) override;
+  bool UnregisterHotKey(int32_t id) override;
+
+  int FileDescriptor() const;
+  // Reads and dispatches every event already received, without blocking. Throws
+  // std::runtime_error when the connection has been lost.
+  void ProcessPendingEvents();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace quorvane
