@@ -112,10 +112,9 @@ Recorder::StartResult Recorder::StartRecording(const std::string& outputPath) {
   } catch (const std::exception& e) {
     const std::string what = e.what();
     ReleaseFailedStart();
-    if (created) {
-      std::error_code ignored;
-      std::filesystem::remove(outputPath, ignored);
-    }
+    // Only a regular file of our own making is removed; a device or pipe named as output stays.
+    std::error_code ignored;
+    if (created && std::filesystem::is_regular_file(outputPath, ignored)) std::filesystem::remove(outputPath, ignored);
     if (dynamic_cast<const std::bad_alloc*>(&e))
       throw RecordingError("Not enough memory for the capture buffers of this screen");
     throw RecordingError(what);

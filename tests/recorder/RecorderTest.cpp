@@ -1,0 +1,551 @@
+#include "recorder/Recorder.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <csignal>
+#include <filesystem>
+
+#include "recorder/FrameRecord.h"
+#include "recorder/RecordingError.h"
+#include "recorder/RecordingHeader.h"
+#include "recorder/RegionBlock.h"
+#include "support/FakeScreen.h"
+#include "support/FakeTickClock.h"
+#include "support/TempDir.h"
+#include "util/LocalDateTime.h"
+#include "util/PubUtils.h"
+
+namespace quorvane {
+namespace {
+
+using test::FakeScreen;
+using test::FakeTickClock;
+using test::ReadAll;
+using test::TempDir;
+using test::WriteAll;
+
+struct Host : RecorderHost {
+  void TimerEnabledChanged(bool on) override { timer = on; }
+  void ReadoutsChanged(const std::string& s, const std::string& t) override { size = s, time = t; }
+  void UpdateTrayIcon(RecorderState s) override { icons.push_back(s); }
+  void UnregisterHotKeys() override { ++unregistered; }
+  void ReportMissingStub() override { ++missingStub; }
+  std::unique_ptr<SoundInput> CreateSoundInput() override;
+  bool timer = false;
+  std::string size, time;
+  std::vector<RecorderState> icons;
+  int unregistered = 0, missingStub = 0;
+  bool giveSound = true;
+  struct FakeSound* sound = nullptr;
+};
+
+struct FakeSound : SoundInput {
+  explicit FakeSound(Host& h) : host(h) { host.sound = this; }
+  ~FakeSound() override { host.sound = nullptr; }
+  void SetBufferSize(uint32_t b) override { if (!active) bufferSize = b; }
+  void SetOnBufferFull(BufferFullEvent e) override { handler = std::move(e); }
+  void Open(int32_t s, int32_t a) override { active = true, rate = s, bytesPerSec = a; }
+  void Close() override { active = false, ++closes; }
+  bool Active() const override { return active; }
+  void Deliver(const std::vector<uint8_t>& bytes) { handler(this, bytes.data(), int32_t(bytes.size())); }
+  Host& host;
+  BufferFullEvent handler;
+  bool active = false;
+  uint32_t bufferSize = 8192;
+  int32_t rate = 0, bytesPerSec = 0;
+  int closes = 0;
+};
+
+std::unique_ptr<SoundInput> Host::CreateSoundInput() {
+  if (!giveSound) return nullptr;
+  return std::make_unique<FakeSound>(*this);
+}
+
+struct FakeHook : MouseHook {
+  bool Install(HookProc p) override {
+    ++installs;
+    if (refuse) return false;
+    proc = std::move(p);
+    return true;
+  }
+  bool Uninstall() override {
+    if (!proc || stuck) return false;
+    proc = nullptr;
+    return true;
+  }
+  void Press(uint32_t message) { if (proc) proc(0, message); }
+  HookProc proc;
+  int installs = 0;
+  bool refuse = false, stuck = false;
+};
+
+// The parts of a recording file, read straight from its bytes.
+struct Parsed {
+  RecordingHeader header;
+  std::vector<uint8_t> dib;
+  std::vector<FrameRecord> frames;
+  std::vector<std::vector<uint8_t>> audio, packets;
+  size_t end = 0;
+};
+
+Parsed Parse(const std::vector<uint8_t>& file, size_t stubLength) {
+  Parsed p;
+  p.header = RecordingHeader::Decode(file.data() + stubLength);
+  size_t at = stubLength + RecordingHeader::Size;
+  p.dib.assign(file.begin() + at, file.begin() + at + p.header.DibHeaderSize);
+  at += p.header.DibHeaderSize;
+  while (at + FrameRecord::Size <= file.size()) {
+    FrameRecord r = FrameRecord::Decode(file.data() + at);
+    at += FrameRecord::Size;
+    p.frames.push_back(r);
+    p.audio.emplace_back(file.begin() + at, file.begin() + at + r.AudioSize);
+    at += r.AudioSize;
+    p.packets.emplace_back(file.begin() + at, file.begin() + at + r.PacketSize);
+    at += r.PacketSize;
+  }
+  p.end = at;
+  return p;
+}
+
+std::vector<uint8_t> Inflate(const std::vector<uint8_t>& z, size_t limit) {
+  std::vector<uint8_t> out(limit);
+  uLongf n = limit;
+  EXPECT_EQ(uncompress(out.data(), &n, z.data(), z.size()), Z_OK);
+  out.resize(n);
+  return out;
+}
+
+class RecorderTest : public testing::Test {
+ public:
+  RecorderTest() : screen(64, 48), clock(1000), recorder(screen, clock, host, &hook) {
+    stub = {'S', 'T', 'U', 'B', 0, 1, 2, 3, 4, 5, 6};
+    WriteAll(dir / "HeadFile.hdf", stub);
+    recorder.Settings().StubPath = dir / "HeadFile.hdf";
+    recorder.Settings().BitsPerPixel = 32;
+    out = dir / "out.exe";
+  }
+  void Start() { ASSERT_EQ(recorder.StartRecording(out), Recorder::StartResult::Started); }
+  Parsed File() { return Parse(ReadAll(out), stub.size()); }
+
+  TempDir dir;
+  FakeScreen screen;
+  FakeTickClock clock;
+  Host host;
+  FakeHook hook;
+  Recorder recorder;
+  std::vector<uint8_t> stub;
+  std::string out;
+};
+
+TEST_F(RecorderTest, StartWritesStubHeaderAndBitmapHeader) {
+  recorder.Settings().BitsPerPixel = 8;
+  const double before = LocalDateTime::Now().ToOleDate();
+  Start();
+  EXPECT_EQ(recorder.State(), RecorderState::Recording);
+  EXPECT_TRUE(host.timer);
+  EXPECT_EQ(recorder.HeaderPosition(), int64_t(stub.size()));
+  EXPECT_EQ(recorder.OutputPath(), out);
+
+  const auto bytes = ReadAll(out);
+  ASSERT_EQ(bytes.size(), stub.size() + 37 + 1064);
+  EXPECT_TRUE(std::equal(stub.begin(), stub.end(), bytes.begin()));
+  const Parsed p = File();
+  EXPECT_GE(p.header.StartTime, before - 1e-6);
+  EXPECT_LE(p.header.StartTime, LocalDateTime::Now().ToOleDate() + 1e-6);
+  EXPECT_EQ(p.header.FrameCount, 0);
+  EXPECT_EQ(p.header.DurationMs, 1024);
+  EXPECT_EQ(p.header.Width, 64);
+  EXPECT_EQ(p.header.Height, 48);
+  EXPECT_EQ(p.header.Stride, 64);
+  EXPECT_EQ(p.header.ImageSize, 64 * 48);
+  EXPECT_EQ(p.header.DibHeaderSize, 1064);
+  EXPECT_EQ(p.header.HasSound, 0);
+  EXPECT_EQ(p.dib, recorder.Capture().DibHeader());  // nothing grabbed yet
+
+  struct stat st {};
+  ASSERT_EQ(stat(out.c_str(), &st), 0);
+  EXPECT_NE(st.st_mode & S_IXUSR, 0u) << "a recording is a program";
+}
+
+TEST_F(RecorderTest, AnEmptyTickWritesTheEightByteStream) {
+  Start();
+  recorder.Timer1Timer();  // black screen, black reference
+  const Parsed p = File();
+  ASSERT_EQ(p.frames.size(), 1u);
+  EXPECT_EQ(p.frames[0].PacketSize, 8);
+  EXPECT_EQ(p.frames[0].AudioSize, 0);
+  EXPECT_EQ(p.packets[0], (std::vector<uint8_t>{0x78, 0x9C, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01}));
+  EXPECT_EQ(p.end, ReadAll(out).size());
+}
+
+TEST_F(RecorderTest, ReadoutsCountTheFileAndTheNominalTime) {
+  recorder.Settings().TimerInterval = 166;  // 6 frames a second
+  Start();
+  for (int i = 0; i < 6; ++i) recorder.Timer1Timer();
+  EXPECT_EQ(host.time, "00:00:00");  // 996 ms
+  EXPECT_EQ(host.size, SizeText(int64_t(ReadAll(out).size())));
+  EXPECT_EQ(recorder.SizeReadout(), host.size);
+  recorder.StopRecording();
+  EXPECT_EQ(recorder.TimeReadout(), "00:00:00") << "a stop keeps the readouts";
+
+  recorder.Settings().TimerInterval = 1000;
+  Start();
+  recorder.Timer1Timer();
+  EXPECT_EQ(host.time, "00:00:01");
+}
+
+TEST_F(RecorderTest, RecordedTimeLeavesPausesOutAcrossTheTickWrap) {
+  clock.now = 0xFFFFFFFFu - 2000;  // the tick count wraps 2 s into the recording
+  Start();
+  clock.Advance(5000);
+  recorder.Pause();
+  EXPECT_EQ(recorder.State(), RecorderState::Paused);
+  clock.Advance(10000);
+  recorder.Pause();  // a second press changes nothing
+  recorder.Timer1Timer();  // paused ticks do nothing
+  recorder.Resume();
+  clock.Advance(3000);
+  recorder.StopRecording();
+  const Parsed p = File();
+  EXPECT_EQ(p.header.DurationMs, 8000);
+  EXPECT_EQ(p.header.FrameCount, 0);
+  EXPECT_EQ(host.icons, (std::vector<RecorderState>{RecorderState::Recording, RecorderState::Paused,
+                                                    RecorderState::Recording, RecorderState::Idle}));
+}
+
+TEST_F(RecorderTest, StopWhilePausedCountsOnlyTheRecordedStretches) {
+  Start();
+  clock.Advance(1500);
+  recorder.Timer1Timer();
+  recorder.Pause();
+  clock.Advance(60000);
+  recorder.StopRecording();
+  const Parsed p = File();
+  EXPECT_EQ(p.header.DurationMs, 1500);
+  EXPECT_EQ(p.header.FrameCount, 1);
+  EXPECT_EQ(recorder.State(), RecorderState::Idle);
+  EXPECT_FALSE(host.timer);
+  EXPECT_EQ(host.unregistered, 1);
+}
+
+TEST_F(RecorderTest, StopBeforeTheFirstTickEndsAfterTheBitmapHeader) {
+  Start();
+  clock.Advance(1234);
+  recorder.StopRecording();
+  const Parsed p = File();
+  EXPECT_EQ(p.header.FrameCount, 0);
+  EXPECT_EQ(p.header.DurationMs, 1234);
+  EXPECT_EQ(ReadAll(out).size(), stub.size() + 37 + 40);
+  recorder.StopRecording();  // in Idle: nothing
+  EXPECT_EQ(host.unregistered, 1);
+}
+
+TEST_F(RecorderTest, TwoRecordingsInARowShareNothing) {
+  screen.Fill(0x336699);
+  Start();
+  for (int i = 0; i < 3; ++i) recorder.Timer1Timer();
+  clock.Advance(700);
+  recorder.StopRecording();
+  EXPECT_EQ(recorder.FrameCount(), 0);
+  EXPECT_EQ(recorder.AccumulatedMs(), 0);
+
+  const std::string first = out;
+  out = dir / "second.exe";
+  recorder.Settings().BitsPerPixel = 16;
+  Start();
+  EXPECT_EQ(recorder.Capture().ScanPhase(), 0);
+  recorder.Timer1Timer();
+  clock.Advance(300);
+  recorder.StopRecording();
+  const Parsed p = File();
+  EXPECT_EQ(p.header.FrameCount, 1);
+  EXPECT_EQ(p.header.DurationMs, 300);
+  EXPECT_EQ(p.header.Stride, 128);
+  // The reference started at zero again: the first frame holds the whole screen.
+  const auto packet = Inflate(p.packets[0], 1 << 20);
+  const RegionBlock b = RegionBlock::Decode(packet.data());
+  EXPECT_EQ(b.Left, 0);
+  EXPECT_EQ(b.Top, 0);
+  EXPECT_EQ(b.Right, 64);
+  EXPECT_EQ(b.Bottom, 48);
+  EXPECT_EQ(Parse(ReadAll(first), stub.size()).header.FrameCount, 3);
+}
+
+TEST_F(RecorderTest, AnExistingFileIsReplaced) {
+  WriteAll(out, std::vector<uint8_t>(100000, 0xEE));
+  chmod(out.c_str(), 0644);
+  Start();
+  recorder.StopRecording();
+  EXPECT_EQ(ReadAll(out).size(), stub.size() + 37 + 40);
+  struct stat st {};
+  ASSERT_EQ(stat(out.c_str(), &st), 0);
+  EXPECT_NE(st.st_mode & S_IXUSR, 0u);
+}
+
+TEST_F(RecorderTest, AMissingStubCreatesNothing) {
+  recorder.Settings().Sound = true;
+  recorder.Settings().StubPath = dir / "nowhere.hdf";
+  EXPECT_EQ(recorder.StartRecording(out), Recorder::StartResult::MissingStub);
+  EXPECT_EQ(host.missingStub, 1);
+  EXPECT_FALSE(std::filesystem::exists(out));
+  EXPECT_EQ(recorder.State(), RecorderState::Idle);
+  EXPECT_EQ(host.sound, nullptr) << "the microphone component is freed";
+  EXPECT_FALSE(host.timer);
+}
+
+TEST_F(RecorderTest, AFailedStartReleasesWhatItSetUp) {
+  struct Case {
+    const char* name;
+    std::function<void(RecorderTest&)> arrange;
+  };
+  const Case cases[] = {
+      {"stub unreadable", [](RecorderTest& t) {
+         std::filesystem::create_directory(t.dir / "stubdir");
+         t.recorder.Settings().StubPath = t.dir / "stubdir";
+       }},
+      {"output not creatable", [](RecorderTest& t) { t.out = t.dir / "no/such/folder/out.exe"; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    out = dir / "out.exe";
+    recorder.Settings().StubPath = dir / "HeadFile.hdf";
+    recorder.Settings().Sound = true;
+    c.arrange(*this);
+    const int unregisteredBefore = host.unregistered;
+    try {
+      recorder.StartRecording(out);
+      ADD_FAILURE() << "the start did not fail";
+    } catch (const RecordingError& e) {
+      EXPECT_FALSE(std::string(e.what()).empty());
+    }
+    EXPECT_EQ(recorder.State(), RecorderState::Idle);
+    EXPECT_FALSE(host.timer);
+    EXPECT_EQ(host.sound, nullptr);
+    EXPECT_FALSE(recorder.Clicks().HookInstalled());
+    EXPECT_EQ(host.unregistered, unregisteredBefore + 1);
+    EXPECT_FALSE(std::filesystem::exists(out));
+  }
+  // And the recorder still works afterwards.
+  out = dir / "out.exe";
+  recorder.Settings().StubPath = dir / "HeadFile.hdf";
+  Start();
+}
+
+TEST_F(RecorderTest, AStubCopyThatFailsLeavesNoFileBehind) {
+  stub.assign(50000, 0x5A);
+  WriteAll(dir / "HeadFile.hdf", stub);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{4096, 4096};  // the disk fills up during the copy
+    setrlimit(RLIMIT_FSIZE, &limit);
+    int code = 10;
+    try {
+      recorder.StartRecording(out);
+    } catch (const RecordingError& e) {
+      code = recorder.State() == RecorderState::Idle && host.unregistered == 1 ? 0 : 11;
+    }
+    _exit(code);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+TEST_F(RecorderTest, ALostScreenStopsTheRecordingWithTheFileComplete) {
+  screen.Fill(0xFFFFFF);
+  Start();
+  recorder.Timer1Timer();
+  recorder.Timer1Timer();
+  clock.Advance(400);
+  screen.FailGrabs(true);
+  try {
+    recorder.Timer1Timer();
+    FAIL() << "the failure was swallowed";
+  } catch (const RecordingError& e) {
+    EXPECT_NE(std::string(e.what()).find(out), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("display went away"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(recorder.State(), RecorderState::Idle);
+  const Parsed p = File();
+  EXPECT_EQ(p.header.FrameCount, 2);
+  EXPECT_EQ(p.header.DurationMs, 400);
+  EXPECT_EQ(p.end, ReadAll(out).size());
+}
+
+// A full disk, made with a file size limit in a child process so the test's own files are spared.
+TEST_F(RecorderTest, AFailedWriteStopsTheRecordingAtItsLastCompleteFrame) {
+  for (int32_t y = 0; y < 48; ++y)
+    for (int32_t x = 0; x < 64; ++x) screen.Set(x, y, uint32_t(x * 7919 + y * 104729) & 0xFFFFFF);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{8000, 8000};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    int code = 10;
+    try {
+      recorder.StartRecording(out);
+      for (int i = 0; i < 200; ++i) {
+        screen.FillRect(0, 0, 64, 48, uint32_t(i * 2654435761u) & 0xFFFFFF);
+        recorder.Timer1Timer();
+      }
+    } catch (const RecordingError& e) {
+      code = std::string(e.what()).find(out) != std::string::npos ? 0 : 11;
+      if (recorder.State() != RecorderState::Idle) code = 12;
+    }
+    _exit(code);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0) << "10: never failed, 11: no path in the message, 12: not stopped";
+  const auto bytes = ReadAll(out);
+  const Parsed p = Parse(bytes, stub.size());
+  EXPECT_GT(p.header.FrameCount, 0);
+  EXPECT_EQ(size_t(p.header.FrameCount), p.frames.size());
+  EXPECT_EQ(p.end, bytes.size()) << "no partial frame record is left behind";
+  EXPECT_NE(p.header.DurationMs, 1024);
+}
+
+TEST_F(RecorderTest, ClicksMarkTheFrameTheyHappenedBefore) {
+  Start();
+  EXPECT_EQ(hook.installs, 1);
+  hook.Press(WM_LBUTTONDOWN);
+  hook.Press(WM_RBUTTONDOWN);
+  hook.Press(WM_LBUTTONUP);
+  recorder.Timer1Timer();  // left then right: the latest wins
+  hook.Press(WM_MOUSEMOVE);
+  hook.Press(WM_MBUTTONDOWN);
+  hook.Press(WM_RBUTTONUP);
+  recorder.Timer1Timer();  // nothing that counts
+  hook.Press(WM_RBUTTONDOWN);
+  hook.Press(WM_LBUTTONDOWN);
+  recorder.Timer1Timer();
+  recorder.Pause();
+  hook.Press(WM_LBUTTONDOWN);  // during the pause
+  recorder.Timer1Timer();
+  recorder.Resume();
+  recorder.Timer1Timer();
+  recorder.Timer1Timer();
+  screen.SetCursor(12, 34);
+  recorder.Timer1Timer();
+  recorder.StopRecording();
+  EXPECT_FALSE(recorder.Clicks().HookInstalled());
+  const Parsed p = File();
+  std::vector<int> codes;
+  for (const auto& f : p.frames) codes.push_back(f.ClickCode);
+  EXPECT_EQ(codes, (std::vector<int>{2, 0, 1, 1, 0, 0}));
+  EXPECT_EQ(p.frames.back().CursorX, 12);
+  EXPECT_EQ(p.frames.back().CursorY, 34);
+}
+
+TEST_F(RecorderTest, ClickMarkingOffInstallsNoHookAndAPressNeverLeaksIntoTheNextRecording) {
+  recorder.Settings().ShowClick = false;
+  Start();
+  EXPECT_EQ(hook.installs, 0);
+  recorder.StopRecording();
+
+  recorder.Settings().ShowClick = true;
+  hook.stuck = true;  // the removal fails: the hook stays, and no second one is installed
+  Start();
+  hook.Press(WM_RBUTTONDOWN);
+  recorder.StopRecording();
+  EXPECT_TRUE(recorder.Clicks().HookInstalled());
+  Start();
+  EXPECT_EQ(hook.installs, 1);
+  recorder.Timer1Timer();
+  EXPECT_EQ(File().frames[0].ClickCode, 0) << "the press after the last frame stays with its recording";
+}
+
+TEST_F(RecorderTest, TheMicrophoneIsDrivenForARecordingWithSound) {
+  recorder.Settings().Sound = true;
+  Start();
+  ASSERT_NE(host.sound, nullptr);
+  EXPECT_EQ(host.sound->bufferSize, 1024u);
+  EXPECT_EQ(host.sound->rate, 8000);
+  EXPECT_EQ(host.sound->bytesPerSec, 1625);
+  EXPECT_EQ(File().header.HasSound, 1);
+  recorder.StopRecording();
+  EXPECT_EQ(host.sound, nullptr);
+
+  host.giveSound = false;  // a shell without a microphone records without sound
+  recorder.Settings().Sound = true;
+  Start();
+  EXPECT_EQ(File().header.HasSound, 0);
+}
+
+TEST_F(RecorderTest, AudioIsAppendedInOrderAndNothingOfAPauseIsKept) {
+  recorder.Settings().Sound = true;
+  Start();
+  std::vector<uint8_t> a(975), b(650), c(650, 0xCC);
+  for (size_t i = 0; i < a.size(); ++i) a[i] = uint8_t(i);
+  for (size_t i = 0; i < b.size(); ++i) b[i] = uint8_t(255 - i);
+  host.sound->Deliver(a);
+  host.sound->Deliver(b);
+  recorder.Timer1Timer();
+  recorder.Timer1Timer();
+  recorder.Pause();
+  host.sound->Deliver(c);  // recorded while paused: dropped
+  recorder.Resume();
+  host.sound->Deliver(std::vector<uint8_t>{});
+  recorder.Timer1Timer();
+  const Parsed p = File();
+  ASSERT_EQ(p.frames.size(), 3u);
+  std::vector<uint8_t> joined = a;
+  joined.insert(joined.end(), b.begin(), b.end());
+  EXPECT_EQ(p.audio[0], joined);
+  EXPECT_EQ(p.frames[1].AudioSize, 0);
+  EXPECT_EQ(p.frames[2].AudioSize, 0);
+}
+
+TEST_F(RecorderTest, StalledTicksKeepTheNewestWholeBlocks) {
+  recorder.Settings().Sound = true;
+  Start();
+  std::vector<uint8_t> last;
+  for (int i = 0; i < 80; ++i) {
+    std::vector<uint8_t> buffer(975, uint8_t(i));
+    host.sound->Deliver(buffer);
+    last = buffer;
+  }
+  EXPECT_LE(recorder.PendingAudio().size(), Recorder::MaxPendingAudio);
+  EXPECT_EQ(recorder.PendingAudio().size() % 65, 0u);
+  EXPECT_GT(recorder.PendingAudio().size(), Recorder::MaxPendingAudio - 975);
+  recorder.Timer1Timer();
+  const Parsed p = File();
+  EXPECT_EQ(p.frames[0].AudioSize, recorder.PendingAudio().size() + p.audio[0].size());
+  EXPECT_TRUE(std::equal(last.rbegin(), last.rend(), p.audio[0].rbegin()));
+  recorder.StopRecording();
+
+  // Audio that came after the last frame does not open the next recording.
+  Start();
+  host.sound->Deliver(std::vector<uint8_t>(65, 1));
+  recorder.StopRecording();
+  Start();
+  recorder.Timer1Timer();
+  EXPECT_EQ(File().frames[0].AudioSize, 0);
+}
+
+TEST_F(RecorderTest, DestroyingTheRecorderCompletesTheFile) {
+  {
+    Recorder r(screen, clock, host, &hook);
+    r.Settings() = recorder.Settings();
+    ASSERT_EQ(r.StartRecording(out), Recorder::StartResult::Started);
+    r.Timer1Timer();
+    clock.Advance(250);
+  }
+  const Parsed p = File();
+  EXPECT_EQ(p.header.FrameCount, 1);
+  EXPECT_EQ(p.header.DurationMs, 250);
+}
+
+}  // namespace
+}  // namespace quorvane
