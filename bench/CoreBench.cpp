@@ -1,0 +1,88 @@
+// The recording core on a 1920x1080 screen at 32 bits, grabs served from memory.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "MemoryScreen.h"
+#include "capture/ScreenCapture.h"
+#include "recorder/PacketCompressor.h"
+#include "recorder/Recorder.h"
+#include "util/SteadyTickClock.h"
+
+namespace quorvane {
+namespace {
+
+constexpr int32_t W = 1920, H = 1080;
+
+// A tick over a screen that has not changed since the reference caught up with it.
+void BM_ScanUnchangedScreen(benchmark::State& state) {
+  bench::MemoryScreen screen(W, H);
+  screen.PaintText(0, 0, W, H, 7);
+  ScreenCapture capture(screen);
+  capture.PrepareCapture(32, SRCCOPY);
+  std::vector<uint8_t> packet;
+  packet.reserve(capture.MaxPacketSize());
+  int32_t x, y;
+  for (int i = 0; i < 17; ++i) capture.ScanScreen(packet, x, y);
+  for (auto _ : state) {
+    capture.ScanScreen(packet, x, y);
+    benchmark::DoNotOptimize(packet.data());
+  }
+}
+BENCHMARK(BM_ScanUnchangedScreen)->Unit(benchmark::kMicrosecond);
+
+struct NullHost : RecorderHost {};
+
+// A whole tick with a 600x500 area that changes every tick: scan, compression and the file write.
+void BM_TickWith600x500Change(benchmark::State& state) {
+  bench::MemoryScreen screen(W, H);
+  screen.PaintText(0, 0, W, H, 7);
+  SteadyTickClock clock;
+  NullHost host;
+  Recorder recorder(screen, clock, host);
+  const auto dir = std::filesystem::temp_directory_path();
+  const std::string stub = (dir / "quorvane-bench-stub").string();
+  { std::ofstream(stub, std::ios::binary) << "stub"; }
+  recorder.Settings().StubPath = stub;
+  recorder.Settings().BitsPerPixel = 32;
+  const std::string out = (dir / "quorvane-bench.exe").string();
+  recorder.StartRecording(out);
+  for (int i = 0; i < 17; ++i) recorder.Timer1Timer();
+  uint32_t seed = 1;
+  int64_t bytes = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    screen.PaintText(400, 300, 600, 500, ++seed);
+    state.ResumeTiming();
+    recorder.Timer1Timer();
+  }
+  bytes = std::filesystem::file_size(out);
+  recorder.StopRecording();
+  state.counters["file_MB_per_tick"] = benchmark::Counter(double(bytes) / 1e6 / double(state.iterations() + 17));
+  std::filesystem::remove(out);
+  std::filesystem::remove(stub);
+}
+BENCHMARK(BM_TickWith600x500Change)->Unit(benchmark::kMillisecond);
+
+// Compression throughput of one 600x500 region packet.
+void BM_EmitFrameCompression(benchmark::State& state) {
+  bench::MemoryScreen screen(600, 500);
+  screen.PaintText(0, 0, 600, 500, 3);
+  std::vector<uint8_t> packet(16);
+  packet.insert(packet.end(), screen.pixels.begin(), screen.pixels.end());
+  PacketCompressor compressor;
+  std::vector<uint8_t> out;
+  for (auto _ : state) {
+    compressor.Compress(packet, out);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(packet.size()));
+  state.counters["ratio"] = double(packet.size()) / double(out.size());
+}
+BENCHMARK(BM_EmitFrameCompression)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace quorvane
+
+BENCHMARK_MAIN();
