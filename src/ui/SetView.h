@@ -16,10 +16,10 @@ class SetView {
   virtual ~SetView() = default;
   virtual void SetHandlers(TFrmSet* handlers) = 0;
 
-  virtual std::string EdtName() const = 0;
-  virtual void SetEdtName(const std::string& text) = 0;
-  virtual std::string EdtPath() const = 0;
-  virtual void SetEdtPath(const std::string& text) = 0;
+  virtual std::string EdtNameText() const = 0;
+  virtual void SetEdtNameText(const std::string& text) = 0;
+  virtual std::string EdtPathText() const = 0;
+  virtual void SetEdtPathText(const std::string& text) = 0;
   // Grey for the placeholder, black for a chosen folder.
   virtual void SetEdtPathGrey(bool grey) = 0;
 

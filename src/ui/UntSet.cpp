@@ -12,7 +12,7 @@ std::string TFrmSet::DefaultName(const LocalDateTime& now) {
 }
 
 void TFrmSet::Fill(const RecorderOptions& o, const LocalDateTime& now) {
-  view_.SetEdtName(DefaultName(now));
+  view_.SetEdtNameText(DefaultName(now));
   view_.SetComboBox1Index(o.FrameIndex);
   view_.SetRadioGroup1Index(o.ColorIndex);
   view_.SetChecked(SetCheckBox::CheckBox1, o.Captureblt);
@@ -32,13 +32,13 @@ void TFrmSet::Button3Click() {
   std::string folder;
   if (!view_.BrowseForFolder(FolderTitle, folder)) return;
   view_.SetEdtPathGrey(false);
-  view_.SetEdtPath(folder);
+  view_.SetEdtPathText(folder);
 }
 
 void TFrmSet::EdtPathExit() {
-  if (!view_.EdtPath().empty()) return;
+  if (!view_.EdtPathText().empty()) return;
   view_.SetEdtPathGrey(true);
-  view_.SetEdtPath(PathPlaceholder);
+  view_.SetEdtPathText(PathPlaceholder);
 }
 
 void TFrmSet::HotKey1Change() {
@@ -88,9 +88,9 @@ void TFrmSet::CopyInto(RecorderOptions& o) const {
 
 std::string TFrmSet::ComposeOutputPath(const std::string& executableFolder,
                                        const LocalDateTime& now) {
-  if (view_.EdtName().empty()) view_.SetEdtName(DefaultName(now));
-  std::string name = view_.EdtName();
-  std::string folder = view_.EdtPath();
+  if (view_.EdtNameText().empty()) view_.SetEdtNameText(DefaultName(now));
+  std::string name = view_.EdtNameText();
+  std::string folder = view_.EdtPathText();
   if (folder == PathPlaceholder) {
     std::string base = executableFolder;
     if (!base.empty() && base.back() != '/') base += '/';
