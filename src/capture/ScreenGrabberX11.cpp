@@ -1,0 +1,375 @@
+// Grabs the primary output's rectangle of the root window.
+//
+// Pixels come through one staging image: a MIT-SHM segment large enough for the whole screen,
+// filled by XShmGetImage, or, where shared memory cannot be attached (a remote server), an image
+// from plain XGetImage. The rows are then converted by PixelRowConverter, so every grab of the
+// same content gives the same bytes whichever path fetched it.
+//
+// Row grabs or one snapshot per tick? Measured with bench/X11Bench (Xvfb 1920x1080x24, a still
+// screen, the 64 sampled rows of one scan at 32 bits), see RowGrabs below: asking the server for
+// each sampled row costs far less than copying 8 MB of screen per tick, both in our process and
+// in the server, because a still screen needs only every 17th row. A snapshot only wins when
+// nearly the whole screen changes on every tick, which the recording format handles poorly
+// anyway. Hence RowGrabs by default; TickSnapshot stays for the benchmark.
+//
+// An X root grab already holds every window, layered ones included, so the raster operation
+// (SRCCOPY with or without CAPTUREBLT) is accepted and has no further effect here.
+#include "capture/ScreenGrabberX11.h"
+
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <X11/extensions/Xrandr.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "capture/DisplayConnectionX11.h"
+#include "capture/FixedPalette.h"
+#include "capture/PixelRowConverter.h"
+#include "util/PubUtils.h"
+
+namespace quorvane {
+
+namespace {
+
+struct Rect {
+  int32_t x = 0, y = 0, w = 0, h = 0;
+  bool Empty() const { return w <= 0 || h <= 0; }
+};
+
+Rect Intersect(const Rect& a, const Rect& b) {
+  const int32_t x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  const int32_t x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+  return Rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+const char* VisualClassName(int c) {
+  switch (c) {
+    case StaticGray: return "StaticGray";
+    case GrayScale: return "GrayScale";
+    case StaticColor: return "StaticColor";
+    case PseudoColor: return "PseudoColor";
+    case TrueColor: return "TrueColor";
+    case DirectColor: return "DirectColor";
+    default: return "unknown";
+  }
+}
+
+}  // namespace
+
+struct ScreenGrabberX11::Impl {
+  explicit Impl(const char* displayName, GrabMode m) : connection(displayName), mode(m) {}
+  ~Impl() { ReleaseStaging(); }
+
+  DisplayConnectionX11 connection;
+  GrabMode mode;
+
+  // Screen format, checked by GetScreenSize.
+  bool formatKnown = false;
+  Visual* visual = nullptr;
+  int depth = 0;
+  SourcePixelFormat source;
+
+  Rect primary;     // the recorded rectangle on the root window
+  Rect rootBounds;  // the root window
+
+  // Staging image.
+  bool shmAvailable = true;
+  XImage* shmImage = nullptr;
+  XShmSegmentInfo shmInfo{};
+  int32_t capacityWidth = 0, capacityHeight = 0;
+  XImage* plainImage = nullptr;
+
+  // Fetched pixels: `fetched` (root coordinates) at `data` with `stride` bytes a row.
+  const uint8_t* data = nullptr;
+  int32_t stride = 0;
+  Rect fetched;
+
+  bool inScan = false;
+  bool snapshotTaken = false;
+
+  std::unique_ptr<PixelRowConverter> converter;
+  int32_t converterBits = 0;
+  std::vector<uint8_t> scratchRow;
+
+  Display* Dpy() const { return connection.Get(); }
+
+  void CheckFormat() {
+    Display* dpy = Dpy();
+    const int screen = DefaultScreen(dpy);
+    visual = DefaultVisual(dpy, screen);
+    depth = DefaultDepth(dpy, screen);
+    const int visualClass = visual->c_class;
+    int bitsPerPixel = 0;
+    int count = 0;
+    if (XPixmapFormatValues* formats = XListPixmapFormats(dpy, &count)) {
+      for (int i = 0; i < count; ++i)
+        if (formats[i].depth == depth) bitsPerPixel = formats[i].bits_per_pixel;
+      XFree(formats);
+    }
+    connection.ThrowIfLost();
+    const bool supported = visualClass == TrueColor && (depth == 16 || depth == 24 || depth == 32) &&
+                           (bitsPerPixel == 16 || bitsPerPixel == 24 || bitsPerPixel == 32);
+    if (!supported)
+      throw std::runtime_error("cannot record X display \"" + connection.Name() + "\": its visual is " +
+                               VisualClassName(visualClass) + " of depth " + std::to_string(depth) +
+                               "; only TrueColor screens of depth 16, 24 or 32 are supported");
+    source.BytesPerPixel = bitsPerPixel / 8;
+    source.RedMask = static_cast<uint32_t>(visual->red_mask);
+    source.GreenMask = static_cast<uint32_t>(visual->green_mask);
+    source.BlueMask = static_cast<uint32_t>(visual->blue_mask);
+    source.MostSignificantFirst = ImageByteOrder(dpy) == MSBFirst;
+    converter.reset();
+    converterBits = 0;
+    formatKnown = true;
+  }
+
+  void QueryGeometry() {
+    Display* dpy = Dpy();
+    const Window root = connection.Root();
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(dpy, root, &attributes)) connection.ThrowIfLost();
+    rootBounds = Rect{0, 0, attributes.width, attributes.height};
+    primary = rootBounds;
+
+    int eventBase = 0, errorBase = 0;
+    if (!XRRQueryExtension(dpy, &eventBase, &errorBase)) return;
+    const RROutput output = XRRGetOutputPrimary(dpy, root);
+    if (output == 0) return;
+    XRRScreenResources* resources = XRRGetScreenResourcesCurrent(dpy, root);
+    if (!resources) return;
+    if (XRROutputInfo* info = XRRGetOutputInfo(dpy, resources, output)) {
+      if (info->crtc != 0) {
+        if (XRRCrtcInfo* crtc = XRRGetCrtcInfo(dpy, resources, info->crtc)) {
+          if (crtc->width > 0 && crtc->height > 0)
+            primary = Rect{crtc->x, crtc->y, static_cast<int32_t>(crtc->width), static_cast<int32_t>(crtc->height)};
+          XRRFreeCrtcInfo(crtc);
+        }
+      }
+      XRRFreeOutputInfo(info);
+    }
+    XRRFreeScreenResources(resources);
+  }
+
+  void ReleaseStaging() {
+    if (shmImage) {
+      if (!connection.Lost()) {
+        XShmDetach(Dpy(), &shmInfo);
+        XSync(Dpy(), False);
+      }
+      shmImage->data = nullptr;
+      XDestroyImage(shmImage);
+      shmImage = nullptr;
+      shmdt(shmInfo.shmaddr);
+      shmInfo = XShmSegmentInfo{};
+    }
+    if (plainImage) {
+      XDestroyImage(plainImage);
+      plainImage = nullptr;
+    }
+    capacityWidth = capacityHeight = 0;
+  }
+
+  // A shared segment for grabs of up to width x height pixels; false when the server cannot
+  // share memory with us, and grabs then go through XGetImage.
+  bool MakeSharedImage(int32_t width, int32_t height) {
+    Display* dpy = Dpy();
+    if (!XShmQueryExtension(dpy)) return false;
+    shmImage = XShmCreateImage(dpy, visual, depth, ZPixmap, nullptr, &shmInfo, width, height);
+    if (!shmImage) return false;
+    const size_t bytes = static_cast<size_t>(shmImage->bytes_per_line) * height;
+    shmInfo.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    if (shmInfo.shmid < 0) {
+      XDestroyImage(shmImage);
+      shmImage = nullptr;
+      return false;
+    }
+    shmInfo.shmaddr = static_cast<char*>(shmat(shmInfo.shmid, nullptr, 0));
+    if (shmInfo.shmaddr == reinterpret_cast<char*>(-1)) {
+      shmctl(shmInfo.shmid, IPC_RMID, nullptr);
+      XDestroyImage(shmImage);
+      shmImage = nullptr;
+      return false;
+    }
+    shmImage->data = shmInfo.shmaddr;
+    shmInfo.readOnly = False;
+    connection.BeginTrap();
+    XShmAttach(dpy, &shmInfo);
+    const int error = connection.EndTrap();
+    shmctl(shmInfo.shmid, IPC_RMID, nullptr);  // goes away once both sides have detached
+    if (error != 0 || connection.Lost()) {
+      shmImage->data = nullptr;
+      XDestroyImage(shmImage);
+      shmImage = nullptr;
+      shmdt(shmInfo.shmaddr);
+      shmInfo = XShmSegmentInfo{};
+      connection.ThrowIfLost();
+      return false;
+    }
+    capacityWidth = width;
+    capacityHeight = height;
+    return true;
+  }
+
+  void PrepareStaging() {
+    if (shmImage && capacityWidth >= primary.w && capacityHeight >= primary.h) return;
+    ReleaseStaging();
+    if (shmAvailable) shmAvailable = MakeSharedImage(primary.w, primary.h);
+  }
+
+  // Fetches `area` (root coordinates, inside the root window) into the staging image.
+  bool Fetch(const Rect& area) {
+    Display* dpy = Dpy();
+    data = nullptr;
+    if (shmImage) {
+      shmImage->width = area.w;
+      shmImage->height = area.h;
+      shmImage->bytes_per_line = ((area.w * shmImage->bits_per_pixel + shmImage->bitmap_pad - 1) /
+                                  shmImage->bitmap_pad) * (shmImage->bitmap_pad / 8);
+      if (!XShmGetImage(dpy, connection.Root(), shmImage, area.x, area.y, AllPlanes)) return false;
+      data = reinterpret_cast<const uint8_t*>(shmImage->data);
+      stride = shmImage->bytes_per_line;
+    } else {
+      if (plainImage) XDestroyImage(plainImage);
+      plainImage = XGetImage(dpy, connection.Root(), area.x, area.y, area.w, area.h, AllPlanes, ZPixmap);
+      if (!plainImage) return false;
+      if (plainImage->bits_per_pixel != source.BytesPerPixel * 8) return false;
+      data = reinterpret_cast<const uint8_t*>(plainImage->data);
+      stride = plainImage->bytes_per_line;
+    }
+    fetched = area;
+    return true;
+  }
+
+  // Fetches `area`; after a failure the root may have shrunk, so it is measured again once.
+  bool FetchClipped(const Rect& wanted) {
+    Rect area = Intersect(wanted, rootBounds);
+    if (area.Empty()) return false;
+    if (Fetch(area)) return true;
+    connection.ThrowIfLost();
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(Dpy(), connection.Root(), &attributes))
+      rootBounds = Rect{0, 0, attributes.width, attributes.height};
+    connection.ThrowIfLost();
+    area = Intersect(wanted, rootBounds);
+    if (area.Empty()) return false;
+    if (Fetch(area)) return true;
+    connection.ThrowIfLost();
+    return false;
+  }
+
+  PixelRowConverter& ConverterFor(int32_t bits) {
+    if (!converter || converterBits != bits) {
+      converter = std::make_unique<PixelRowConverter>(source, bits);
+      converterBits = bits;
+    }
+    return *converter;
+  }
+
+  // Converts `wanted` (root coordinates) from the fetched pixels; pixels that were not fetched
+  // (outside the root window, or a failed grab) read as zero.
+  void Convert(const Rect& wanted, int32_t bits, uint8_t* out) {
+    PixelRowConverter& rows = ConverterFor(bits);
+    const int32_t outStride = DibStride(wanted.w * bits);
+    const int32_t bpp = source.BytesPerPixel;
+    const bool haveData = data != nullptr;
+    const bool fullWidth = haveData && wanted.x >= fetched.x && wanted.x + wanted.w <= fetched.x + fetched.w;
+    for (int32_t r = 0; r < wanted.h; ++r) {
+      const int32_t y = wanted.y + r;
+      const bool rowFetched = haveData && y >= fetched.y && y < fetched.y + fetched.h;
+      const uint8_t* in;
+      if (rowFetched && fullWidth) {
+        in = data + static_cast<size_t>(y - fetched.y) * stride + static_cast<size_t>(wanted.x - fetched.x) * bpp;
+      } else {
+        scratchRow.assign(static_cast<size_t>(wanted.w) * bpp, 0);
+        if (rowFetched) {
+          const Rect part = Intersect(Rect{wanted.x, y, wanted.w, 1}, fetched);
+          if (!part.Empty())
+            std::memcpy(scratchRow.data() + static_cast<size_t>(part.x - wanted.x) * bpp,
+                        data + static_cast<size_t>(y - fetched.y) * stride +
+                            static_cast<size_t>(part.x - fetched.x) * bpp,
+                        static_cast<size_t>(part.w) * bpp);
+        }
+        in = scratchRow.data();
+      }
+      rows.ConvertRow(in, wanted.w, out + static_cast<size_t>(r) * outStride);
+    }
+  }
+};
+
+ScreenGrabberX11::ScreenGrabberX11(const char* displayName, GrabMode mode)
+    : impl_(std::make_unique<Impl>(displayName, mode)) {}
+
+ScreenGrabberX11::~ScreenGrabberX11() = default;
+
+void ScreenGrabberX11::GetScreenSize(int32_t& width, int32_t& height) {
+  impl_->connection.ThrowIfLost();
+  impl_->CheckFormat();
+  impl_->QueryGeometry();
+  impl_->connection.ThrowIfLost();
+  impl_->PrepareStaging();
+  width = impl_->primary.w;
+  height = impl_->primary.h;
+}
+
+void ScreenGrabberX11::QueryPalette(int32_t bitsPerPixel, uint8_t* colourTable) {
+  FixedPalette::ForDepth(bitsPerPixel).FillColourTable(colourTable);
+}
+
+void ScreenGrabberX11::GrabScreenRect(int32_t x, int32_t y, int32_t cx, int32_t lines, int32_t bitsPerPixel,
+                                      uint8_t* bits, uint32_t /*rasterOp: a root grab holds every window*/) {
+  Impl& d = *impl_;
+  if (!bits || cx <= 0 || lines <= 0) return;
+  if (!d.formatKnown) {
+    int32_t w, h;
+    GetScreenSize(w, h);
+  }
+  d.connection.ThrowIfLost();
+  const Rect wanted{d.primary.x + x, d.primary.y + y, cx, lines};
+  if (d.mode == GrabMode::TickSnapshot && d.inScan) {
+    if (!d.snapshotTaken) {
+      d.snapshotTaken = true;
+      if (!d.FetchClipped(d.primary)) d.data = nullptr;
+    }
+  } else if (!d.FetchClipped(wanted)) {
+    d.data = nullptr;
+  }
+  d.Convert(wanted, bitsPerPixel, bits);
+}
+
+void ScreenGrabberX11::GetCursorPos(int32_t& x, int32_t& y) {
+  Impl& d = *impl_;
+  Window rootReturn, child;
+  int rootX = 0, rootY = 0, winX, winY;
+  unsigned int mask;
+  const Bool sameScreen =
+      XQueryPointer(d.Dpy(), d.connection.Root(), &rootReturn, &child, &rootX, &rootY, &winX, &winY, &mask);
+  d.connection.ThrowIfLost();
+  if (!sameScreen) return;  // the pointer is on another X screen: keep the last position
+  x = rootX - d.primary.x;
+  y = rootY - d.primary.y;
+}
+
+void ScreenGrabberX11::BeginScan() {
+  impl_->inScan = true;
+  impl_->snapshotTaken = false;
+}
+
+void ScreenGrabberX11::EndScan() {
+  impl_->inScan = false;
+  impl_->snapshotTaken = false;
+}
+
+bool ScreenGrabberX11::UsesSharedMemory() const { return impl_->shmImage != nullptr; }
+
+void ScreenGrabberX11::ScreenOrigin(int32_t& x, int32_t& y) const {
+  x = impl_->primary.x;
+  y = impl_->primary.y;
+}
+
+}  // namespace quorvane

@@ -1,0 +1,317 @@
+// quorvane-record: records the X screen without the bar, for scripts, benchmarks and tests.
+//
+//   quorvane-record [--fps 1..20] [--depth 4|8|16|32] [--no-clicks] [--no-layered] [--sound]
+//                   [--seconds N] [--stub PATH] OUTPUT
+//
+// SIGINT and SIGTERM stop the recording and complete the file; SIGUSR1 pauses, SIGUSR2 resumes.
+// Everything runs on one thread, in a PollLoop: the recorder's timer, the click watcher's X
+// connection, the signals and the microphone's buffers.
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "capture/ClickWatcherX11.h"
+#include "capture/ScreenGrabberX11.h"
+#include "recorder/Recorder.h"
+#include "recorder/RecorderHost.h"
+#include "util/PollLoop.h"
+#include "util/SteadyTickClock.h"
+#ifdef QUORVANE_HAVE_PULSE
+#include "audio/MicSourcePulse.h"
+#endif
+
+using namespace quorvane;
+
+namespace {
+
+constexpr const char* Usage =
+    "usage: quorvane-record [--fps 1..20] [--depth 4|8|16|32] [--no-clicks] [--no-layered] [--sound]\n"
+    "                       [--seconds N] [--stub PATH] OUTPUT\n"
+    "Records the screen of $DISPLAY into OUTPUT, a copy of the player stub (HeadFile.hdf in the\n"
+    "current directory unless --stub names another) followed by the recording.\n"
+    "Defaults: 6 fps, 8 bits, clicks marked, layered windows captured, no sound, until stopped.\n"
+    "SIGINT/SIGTERM stop and complete the file, SIGUSR1 pauses, SIGUSR2 resumes.\n";
+
+struct Options {
+  int fps = 6;
+  int depth = 8;
+  bool clicks = true;
+  bool layered = true;
+  bool sound = false;
+  double seconds = 0;  // 0: until a signal stops it
+  std::string stub = "HeadFile.hdf";
+  std::string output;
+};
+
+struct UsageError {
+  std::string message;
+};
+
+bool ParseInt(const std::string& text, int& value) {
+  char* end = nullptr;
+  errno = 0;
+  const long v = std::strtol(text.c_str(), &end, 10);
+  if (text.empty() || *end != '\0' || errno != 0 || v < -1000000 || v > 1000000) return false;
+  value = static_cast<int>(v);
+  return true;
+}
+
+Options ParseOptions(int argc, char** argv, bool& help) {
+  Options o;
+  bool haveOutput = false;
+  bool optionsEnded = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (optionsEnded || arg.size() < 2 || arg.compare(0, 2, "--") != 0) {
+      if (haveOutput) throw UsageError{"more than one OUTPUT given"};
+      if (arg.empty()) throw UsageError{"OUTPUT is empty"};
+      o.output = arg;
+      haveOutput = true;
+      continue;
+    }
+    if (arg == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    std::optional<std::string> inlineValue;
+    if (const size_t eq = arg.find('='); eq != std::string::npos) {
+      inlineValue = arg.substr(eq + 1);
+      arg.resize(eq);
+    }
+    auto value = [&]() -> std::string {
+      if (inlineValue) return *inlineValue;
+      if (i + 1 >= argc) throw UsageError{arg + " needs a value"};
+      return argv[++i];
+    };
+    auto flag = [&](bool& target, bool set) {
+      if (inlineValue) throw UsageError{arg + " takes no value"};
+      target = set;
+    };
+    if (arg == "--help") {
+      help = true;
+    } else if (arg == "--fps") {
+      const std::string v = value();
+      if (!ParseInt(v, o.fps) || o.fps < 1 || o.fps > 20) throw UsageError{"--fps must be 1 to 20, not \"" + v + "\""};
+    } else if (arg == "--depth") {
+      const std::string v = value();
+      if (!ParseInt(v, o.depth) || (o.depth != 4 && o.depth != 8 && o.depth != 16 && o.depth != 32))
+        throw UsageError{"--depth must be 4, 8, 16 or 32, not \"" + v + "\""};
+    } else if (arg == "--seconds") {
+      const std::string v = value();
+      char* end = nullptr;
+      o.seconds = std::strtod(v.c_str(), &end);
+      if (v.empty() || *end != '\0' || !(o.seconds > 0) || o.seconds > 1e7)
+        throw UsageError{"--seconds must be a positive number, not \"" + v + "\""};
+    } else if (arg == "--stub") {
+      o.stub = value();
+      if (o.stub.empty()) throw UsageError{"--stub needs a path"};
+    } else if (arg == "--no-clicks") {
+      flag(o.clicks, false);
+    } else if (arg == "--no-layered") {
+      flag(o.layered, false);
+    } else if (arg == "--sound") {
+      flag(o.sound, true);
+    } else {
+      throw UsageError{"unknown option " + arg};
+    }
+  }
+  if (!help && !haveOutput) throw UsageError{"OUTPUT is missing"};
+  return o;
+}
+
+// The shell around the recorder: its timer lives in the loop, its readouts on the terminal.
+class HeadlessHost final : public RecorderHost {
+ public:
+  HeadlessHost(PollLoop& loop, bool terminal) : loop_(loop), terminal_(terminal) {}
+
+  void Attach(Recorder& recorder, std::function<void()> onTick) {
+    recorder_ = &recorder;
+    onTick_ = std::move(onTick);
+  }
+
+  void TimerEnabledChanged(bool enabled) override {
+    if (enabled && timer_ == 0) {
+      timer_ = loop_.StartTimer(recorder_->Settings().TimerInterval, onTick_);
+    } else if (!enabled && timer_ != 0) {
+      loop_.StopTimer(timer_);
+      timer_ = 0;
+    }
+  }
+
+  void ReadoutsChanged(const std::string& sizeText, const std::string& timeText) override {
+    sizeText_ = sizeText;
+    timeText_ = timeText;
+    ShowReadouts();
+  }
+
+  void UpdateTrayIcon(RecorderState state) override {
+    state_ = state;
+    ShowReadouts();
+  }
+
+  std::unique_ptr<SoundInput> CreateSoundInput() override {
+#ifdef QUORVANE_HAVE_PULSE
+    return CreateMicSourcePulse(loop_);
+#else
+    return nullptr;
+#endif
+  }
+
+  void ReportMissingStub() override { missingStub_ = true; }
+  bool MissingStub() const { return missingStub_; }
+
+  // Ends the line of readouts so that later messages start on a line of their own.
+  void EndReadouts() {
+    if (terminal_ && shown_) std::fputs("\n", stdout);
+    std::fflush(stdout);
+    shown_ = false;
+  }
+
+ private:
+  void ShowReadouts() {
+    if (!terminal_ || state_ == RecorderState::Idle) return;
+    const char* paused = state_ == RecorderState::Paused ? "  (paused)" : "";
+    std::printf("\r\033[K%s  %s%s", sizeText_.c_str(), timeText_.c_str(), paused);
+    std::fflush(stdout);
+    shown_ = true;
+  }
+
+  PollLoop& loop_;
+  bool terminal_;
+  Recorder* recorder_ = nullptr;
+  std::function<void()> onTick_;
+  PollLoop::TimerId timer_ = 0;
+  RecorderState state_ = RecorderState::Idle;
+  std::string sizeText_ = "0KB", timeText_ = "00:00:00";
+  bool shown_ = false;
+  bool missingStub_ = false;
+};
+
+int Record(const Options& options) {
+  PollLoop loop;
+  HeadlessHost host(loop, isatty(STDOUT_FILENO) == 1);
+  ScreenGrabberX11 screen(nullptr);
+  std::unique_ptr<ClickWatcherX11> clicks;
+  if (options.clicks) clicks = std::make_unique<ClickWatcherX11>(nullptr);
+  SteadyTickClock clock;
+  Recorder recorder(screen, clock, host, clicks.get());
+
+  int status = 0;
+  auto fail = [&](const std::string& what) {
+    host.EndReadouts();
+    std::fprintf(stderr, "quorvane-record: %s\n", what.c_str());
+    status = 1;
+    loop.Quit();
+  };
+  auto stop = [&] {
+    try {
+      recorder.StopRecording();
+    } catch (const std::exception& e) {
+      fail(e.what());
+      return;
+    }
+    loop.Quit();
+  };
+
+  // The recorded time (pauses excluded) after which --seconds ends the recording.
+  PollLoop::TimerId deadline = 0;
+  auto armDeadline = [&] {
+    if (options.seconds <= 0 || !recorder.IsRecording() || recorder.IsPaused()) return;
+    const uint32_t recorded =
+        static_cast<uint32_t>(recorder.AccumulatedMs()) + (clock.GetTickCount() - recorder.SegmentStart());
+    const double left = options.seconds * 1000.0 - recorded;
+    deadline = loop.StartTimer(left < 1 ? 1 : static_cast<int32_t>(left + 0.5), stop, false);
+  };
+
+  host.Attach(recorder, [&] {
+    try {
+      recorder.Timer1Timer();
+    } catch (const std::exception& e) {
+      fail(e.what());  // the recorder has stopped and completed its file
+    }
+  });
+
+  if (clicks) {
+    loop.WatchReadable(clicks->FileDescriptor(), [&] {
+      try {
+        clicks->ProcessPendingEvents();
+      } catch (const std::exception& e) {
+        loop.Unwatch(clicks->FileDescriptor());
+        std::string what = e.what();
+        try {
+          recorder.StopRecording();
+        } catch (const std::exception& stopError) {
+          what += std::string("; ") + stopError.what();
+        }
+        fail("the recording stopped: " + what);
+      }
+    });
+  }
+  loop.WatchSignal(SIGINT, stop);
+  loop.WatchSignal(SIGTERM, stop);
+  loop.WatchSignal(SIGUSR1, [&] {
+    recorder.Pause();
+    loop.StopTimer(deadline);
+  });
+  loop.WatchSignal(SIGUSR2, [&] {
+    if (!recorder.IsPaused()) return;
+    recorder.Resume();
+    armDeadline();
+  });
+
+  RecorderSettings& settings = recorder.Settings();
+  settings.BitsPerPixel = options.depth;
+  settings.RasterOp = options.layered ? SRCCOPY_CAPTUREBLT : SRCCOPY;
+  settings.TimerInterval = 1000 / options.fps;
+  settings.ShowClick = options.clicks;
+  settings.Sound = options.sound;
+  settings.StubPath = options.stub;
+
+#ifndef QUORVANE_HAVE_PULSE
+  if (options.sound) std::fprintf(stderr, "quorvane-record: sound is not available yet; recording without it\n");
+#endif
+  if (recorder.StartRecording(options.output) == Recorder::StartResult::MissingStub) {
+    std::fprintf(stderr, "quorvane-record: the player stub \"%s\" does not exist; nothing was recorded\n",
+                 options.stub.c_str());
+    return 1;
+  }
+  if (options.sound && !recorder.Settings().Sound)
+    std::fprintf(stderr, "quorvane-record: no microphone could be opened; recording without sound\n");
+  armDeadline();
+
+  loop.Run();
+  if (recorder.IsRecording()) stop();
+  host.EndReadouts();
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  bool help = false;
+  try {
+    options = ParseOptions(argc, argv, help);
+  } catch (const UsageError& e) {
+    std::fprintf(stderr, "quorvane-record: %s\n%s", e.message.c_str(), Usage);
+    return 2;
+  }
+  if (help) {
+    std::fputs(Usage, stdout);
+    return 0;
+  }
+  try {
+    return Record(options);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "quorvane-record: %s\n", e.what());
+    return 1;
+  }
+}
