@@ -9,7 +9,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -20,13 +23,16 @@
 
 namespace quorvane::test {
 
-PulseServer::PulseServer(const std::string& sourceModule) {
+PulseServer::PulseServer(double toneHz) {
   char folder[] = "/tmp/quorvane-pulse-XXXXXX";  // short: a socket path has 108 bytes at most
   if (!mkdtemp(folder)) throw std::runtime_error("PulseServer: no temporary folder");
   dir_ = folder;
   socket_ = dir_ + "/native";
   const std::string log = dir_ + "/log";
   const std::string protocol = "module-native-protocol-unix auth-anonymous=1 socket=" + socket_;
+  const std::string fifo = dir_ + "/tone";
+  const std::string source =
+      "module-pipe-source source_name=tone format=s16le rate=8000 channels=1 file=" + fifo;
 
   pid_ = fork();
   if (pid_ < 0) throw std::runtime_error("PulseServer: fork failed");
@@ -47,7 +53,7 @@ PulseServer::PulseServer(const std::string& sourceModule) {
     }
     execlp("pulseaudio", "pulseaudio", "--daemonize=no", "--exit-idle-time=-1", "-n", "--system=false",
            "--use-pid-file=no", "--realtime=no", "--high-priority=no", "--log-target=stderr",
-           "-L", protocol.c_str(), "-L", sourceModule.c_str(), static_cast<char*>(nullptr));
+           "-L", protocol.c_str(), "-L", source.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
 
@@ -69,11 +75,42 @@ PulseServer::PulseServer(const std::string& sourceModule) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
+  // The module made the pipe and keeps it open for reading and writing, so this open never waits.
+  const int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    const std::string text = Log();
+    Stop();
+    throw std::runtime_error("PulseServer: no pipe source:\n" + text);
+  }
+  tone_ = std::thread([this, fd, toneHz] { FeedTone(fd, toneHz); });
+}
+
+void PulseServer::FeedTone(int fifo, double toneHz) {
+  // 20 ms at a time on a fixed schedule: a late wake-up writes the missed chunks at once, so the
+  // samples written always match the time passed. A full pipe drops samples rather than block.
+  constexpr int Chunk = 160;
+  int16_t samples[Chunk];
+  uint8_t bytes[2 * Chunk];
+  int64_t n = 0;
+  const auto start = std::chrono::steady_clock::now();
+  for (int64_t chunk = 0; !stopTone_; ++chunk) {
+    for (int i = 0; i < Chunk; ++i, ++n)
+      samples[i] = static_cast<int16_t>(12000 * std::sin(2 * M_PI * toneHz * static_cast<double>(n) / 8000));
+    for (int i = 0; i < Chunk; ++i) {
+      bytes[2 * i] = static_cast<uint8_t>(samples[i]);
+      bytes[2 * i + 1] = static_cast<uint8_t>(static_cast<uint16_t>(samples[i]) >> 8);
+    }
+    if (write(fifo, bytes, sizeof bytes) < 0 && errno != EAGAIN) break;
+    std::this_thread::sleep_until(start + std::chrono::milliseconds(20 * (chunk + 1)));
+  }
+  close(fifo);
 }
 
 PulseServer::~PulseServer() { Stop(); }
 
 void PulseServer::Stop() {
+  stopTone_ = true;
+  if (tone_.joinable()) tone_.join();
   if (pid_ > 0) {
     kill(pid_, SIGTERM);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);

@@ -1,19 +1,21 @@
 #pragma once
 // A private PulseAudio server for one test process: its own runtime folder and socket under /tmp,
 // so tests run side by side (also as root, as in CI) without touching a desktop's server.
+#include <atomic>
 #include <string>
 #include <sys/types.h>
+#include <thread>
 
 namespace quorvane::test {
 
+// The server's only source, and so its default, is a pipe that a thread of the test process feeds
+// with a tone of known frequency at exactly 8000 samples a second of wall-clock time. (The sine
+// source module renders up to two seconds ahead of time, so recorded lengths would not match.)
 class PulseServer {
  public:
-  // The server's only source, which is therefore its default: a module with its arguments.
-  static constexpr const char* Sine440 = "module-sine-source source_name=sine frequency=440 rate=8000";
-
-  // Starts the server and waits until it accepts clients; throws std::runtime_error with the
-  // server's log when it does not come up.
-  explicit PulseServer(const std::string& sourceModule = Sine440);
+  // Starts the server and the tone and waits until the server accepts clients; throws
+  // std::runtime_error with the server's log when it does not come up.
+  explicit PulseServer(double toneHz = 440);
   ~PulseServer();
   PulseServer(const PulseServer&) = delete;
   PulseServer& operator=(const PulseServer&) = delete;
@@ -27,10 +29,13 @@ class PulseServer {
  private:
   bool Accepting() const;
   void Stop();
+  void FeedTone(int fifo, double toneHz);
 
   std::string dir_;
   std::string socket_;
   pid_t pid_ = -1;
+  std::atomic<bool> stopTone_{false};
+  std::thread tone_;
 };
 
 }  // namespace quorvane::test

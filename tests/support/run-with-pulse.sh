@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs one command with a private PulseAudio server whose only (and so default) source is a
 # 440 Hz sine at 8000 Hz, and stops the server afterwards. The command finds the server through
-# PULSE_SERVER. Another source module can be given in QUORVANE_PULSE_SOURCE.
+# PULSE_SERVER. Another source module can be given in QUORVANE_PULSE_SOURCE. The sine source
+# renders up to two seconds ahead of time: right for "sound arrives", not for timing checks.
 # Works as root (as in CI) and side by side with other runs: every run has its own folder.
 set -u
 source_module=${QUORVANE_PULSE_SOURCE:-module-sine-source source_name=sine frequency=440 rate=8000}

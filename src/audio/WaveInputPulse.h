@@ -1,0 +1,59 @@
+#pragma once
+// A wave-input device on PulseAudio: a worker thread records 16-bit mono samples from the default
+// source, encodes them to GSM 6.10 blocks and fills the queued buffers with whole blocks. With no
+// free buffer the worker drops what it records, as a sound card does. Without a server or a
+// source the device stays silent and reports the failure once through Callbacks::Failed.
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "audio/WaveInput.h"
+
+struct pa_mainloop;
+struct pa_stream;
+
+namespace quorvane {
+
+class Gsm610EncoderPulse;
+
+class WaveInputPulse : public WaveInput {
+ public:
+  explicit WaveInputPulse(std::string clientName = "Quorvane");
+  ~WaveInputPulse() override;
+  WaveInputPulse(const WaveInputPulse&) = delete;
+  WaveInputPulse& operator=(const WaveInputPulse&) = delete;
+
+  int32_t Open(const Gsm610WaveFormat& format, Callbacks callbacks) override;
+  int32_t AddBuffer(WaveHeader* header) override;
+  int32_t Start() override;
+  void Reset() override;
+  void Close() override;
+
+ private:
+  void Run();
+  void Record();
+  bool Drain(pa_stream* stream, Gsm610EncoderPulse& encoder);
+  void PlaceBlock(const uint8_t* block);
+  void Fail(const char* operation, int32_t code);
+
+  const std::string clientName_;
+  bool open_ = false;
+  Gsm610WaveFormat format_;
+  Callbacks callbacks_;
+
+  std::mutex mutex_;
+  std::vector<WaveHeader*> queue_;        // free buffers, oldest first (guarded by mutex_)
+  pa_mainloop* mainloop_ = nullptr;       // the worker's loop while it runs (guarded by mutex_)
+  std::atomic<bool> stop_{false};
+  std::thread worker_;
+
+  // The worker's own: samples waiting for a whole block, and the buffer being filled.
+  std::vector<uint8_t> pcm_;
+  size_t pcmFilled_ = 0;
+  WaveHeader* current_ = nullptr;
+};
+
+}  // namespace quorvane
