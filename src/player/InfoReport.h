@@ -1,0 +1,20 @@
+#pragma once
+// The text of `quorvane-play --info`: one "name: value" a line.
+#include <ostream>
+
+#include "recorder/RecordingReader.h"
+
+namespace quorvane {
+
+class InfoReport {
+ public:
+  // Prints the header's fields and what the walk over the frame records found, after checking
+  // that every packet inflates and paints within the screen. Returns false when the file is
+  // malformed (a damaged record head or packet); a cut or unfinished file is readable.
+  static bool Print(const RecordingReader& reader, std::ostream& out);
+
+  // An OLE Automation date as "yyyy-mm-dd hh:mm:ss".
+  static std::string OleDateText(double oleDate);
+};
+
+}  // namespace quorvane
