@@ -17,3 +17,10 @@ add_executable(audio_pulse_tests ${CMAKE_CURRENT_LIST_DIR}/MicSourcePulseTest.cp
 target_link_libraries(audio_pulse_tests PRIVATE quorvane_pulse quorvane_test_pulse quorvane_test_gsm
                       GTest::gtest_main)
 gtest_discover_tests(audio_pulse_tests PROPERTIES TIMEOUT 120)
+
+# Recordings with sound through the recorder, read back from their files.
+add_executable(audio_recorder_tests ${CMAKE_CURRENT_LIST_DIR}/RecorderSoundTest.cpp)
+target_include_directories(audio_recorder_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/..)
+target_link_libraries(audio_recorder_tests PRIVATE quorvane_pulse quorvane_test_pulse quorvane_test_gsm
+                      GTest::gtest_main)
+gtest_discover_tests(audio_recorder_tests PROPERTIES TIMEOUT 120)
