@@ -67,6 +67,12 @@ TFrmSetQt::TFrmSetQt(QWidget* owner) : QDialog(owner) {
     RadioItems[size_t(i)] = Place(new QRadioButton(depths[i], RadioGroup1), 8, 16 + i * 16, 70, 17);
     RadioButtons->addButton(RadioItems[size_t(i)], i);
   }
+  // As in a radio group, Tab enters at the chosen item.
+  connect(RadioButtons, &QButtonGroup::idToggled, this, [this](int, bool) {
+    for (QRadioButton* item : RadioItems) {
+      item->setFocusPolicy(item->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+    }
+  });
   RadioItems[1]->setChecked(true);
 
   GroupBox3 = Place(new QGroupBox(QString::fromUtf8("其它选项"), this), b + 88, b + 74, 177, 86);
