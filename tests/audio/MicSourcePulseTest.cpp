@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "Gsm610Audio.h"
-#include "PulseServer.h"
+#include "PulseTest.h"
 #include "QueueDispatcher.h"
 #include "audio/GSM610In.h"
 #include "audio/Gsm610EncoderPulse.h"
@@ -48,20 +48,10 @@ class ObservedGSM610In : public TGSM610In {
   void WaveError(const std::string& operation, int32_t) override { Errors.push_back(operation); }
 };
 
-class MicSourcePulseTest : public ::testing::Test {
+class MicSourcePulseTest : public test::PulseTest<> {
  protected:
-  static void SetUpTestSuite() {
-    server = new test::PulseServer();
-    server->Export();
-  }
-  static void TearDownTestSuite() {
-    delete server;
-    server = nullptr;
-  }
-  static test::PulseServer* server;
   test::QueueDispatcher ui;
 };
-test::PulseServer* MicSourcePulseTest::server = nullptr;
 
 TEST_F(MicSourcePulseTest, FiveSecondsOfTheSourceDecodeToFiveSecondsOf440Hz) {
   std::unique_ptr<SoundInput> mic = CreateMicSourcePulse(ui);
@@ -77,7 +67,7 @@ TEST_F(MicSourcePulseTest, FiveSecondsOfTheSourceDecodeToFiveSecondsOf440Hz) {
   ui.RunPending();
 
   // Whole blocks only, as many as fit the recorder's 1024 bytes.
-  ASSERT_FALSE(sink.Sizes.empty()) << server->Log();
+  ASSERT_FALSE(sink.Sizes.empty()) << ServerLog();
   for (int32_t size : sink.Sizes) EXPECT_EQ(size, 975);
 
   const std::vector<int16_t> pcm = test::DecodeGsm610(sink.Bytes);
@@ -114,7 +104,7 @@ TEST_F(MicSourcePulseTest, WithNoFreeBufferTheRecordedSoundIsDropped) {
   // Both buffers come back filled, then nothing more can be recorded until they are requeued.
   const auto deadline = Clock::now() + 30s;
   while (ui.Pending() < 2 && Clock::now() < deadline) std::this_thread::sleep_for(10ms);
-  ASSERT_EQ(ui.Pending(), 2u) << server->Log();
+  ASSERT_EQ(ui.Pending(), 2u) << ServerLog();
   std::this_thread::sleep_for(1500ms);
   EXPECT_EQ(ui.Pending(), 2u);
 
@@ -132,7 +122,7 @@ TEST_F(MicSourcePulseTest, ABufferReturnedAfterCloseIsNotDelivered) {
   sink.Attach(*mic);
   mic->SetBufferSize(130);
   mic->Open(8000, 1625);
-  ASSERT_TRUE(ui.RunUntil([&] { return !sink.Sizes.empty(); }, 30s)) << server->Log();
+  ASSERT_TRUE(ui.RunUntil([&] { return !sink.Sizes.empty(); }, 30s)) << ServerLog();
   const auto deadline = Clock::now() + 30s;
   while (ui.Pending() == 0 && Clock::now() < deadline) std::this_thread::sleep_for(5ms);
   ASSERT_GT(ui.Pending(), 0u);

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "Gsm610Audio.h"
-#include "PulseServer.h"
+#include "PulseTest.h"
 #include "QueueDispatcher.h"
 #include "audio/MicSourcePulse.h"
 #include "recorder/Recorder.h"
@@ -99,19 +99,7 @@ class SoundRecording {
   Clock::time_point nextTick_;
 };
 
-class RecorderSoundTest : public ::testing::TestWithParam<int> {
- protected:
-  static void SetUpTestSuite() {
-    server = new test::PulseServer();
-    server->Export();
-  }
-  static void TearDownTestSuite() {
-    delete server;
-    server = nullptr;
-  }
-  static test::PulseServer* server;
-};
-test::PulseServer* RecorderSoundTest::server = nullptr;
+class RecorderSoundTest : public test::PulseTest<::testing::TestWithParam<int>> {};
 
 // However many buffers fall into one frame interval, all of their sound reaches the file: the
 // frames' audio, joined, lasts as long as the recording (less the last, unfinished buffer and the
@@ -125,7 +113,7 @@ TEST_P(RecorderSoundTest, TheFramesAudioDecodesToTheRecordedTimeAndTone) {
   ASSERT_FALSE(r.Frames().empty());
 
   const std::vector<uint8_t> audio = SoundRecording::JoinedAudio(r);
-  ASSERT_FALSE(audio.empty()) << server->Log();
+  ASSERT_FALSE(audio.empty()) << ServerLog();
   const std::vector<int16_t> pcm = test::DecodeGsm610(audio);
   const double decoded = pcm.size() / 8000.0;
   const double recorded = r.Header().DurationMs / 1000.0;
@@ -143,7 +131,7 @@ TEST_P(RecorderSoundTest, TheFramesAudioDecodesToTheRecordedTimeAndTone) {
 INSTANTIATE_TEST_SUITE_P(FramesPerSecond, RecorderSoundTest, ::testing::Values(6, 1),
                          [](const auto& info) { return std::to_string(info.param) + "fps"; });
 
-class RecorderPauseSoundTest : public RecorderSoundTest {};
+class RecorderPauseSoundTest : public test::PulseTest<> {};
 
 // The paused time is not recorded, and neither is its sound.
 TEST_F(RecorderPauseSoundTest, SoundOfAPauseDoesNotReachTheFile) {

@@ -53,14 +53,14 @@ PulseServer::PulseServer(double toneHz) {
     }
     execlp("pulseaudio", "pulseaudio", "--daemonize=no", "--exit-idle-time=-1", "-n", "--system=false",
            "--use-pid-file=no", "--realtime=no", "--high-priority=no", "--log-target=stderr",
-           "-L", protocol.c_str(), "-L", source.c_str(), static_cast<char*>(nullptr));
+           "-L", source.c_str(), "-L", protocol.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
 
-  // Modules given with -L load before the server reads from its socket, so a client that
-  // connects once the socket accepts finds the source there.
+  // The socket accepts as soon as its module is loaded, even before the server reads from it;
+  // the source is loaded first, and its pipe is there too before the server counts as up.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!Accepting()) {
+  while (!Accepting() || !std::filesystem::exists(fifo)) {
     int status = 0;
     if (waitpid(pid_, &status, WNOHANG) == pid_) {
       pid_ = -1;

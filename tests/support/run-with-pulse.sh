@@ -14,7 +14,7 @@ socket=$dir/native
   unset PULSE_SERVER DBUS_SESSION_BUS_ADDRESS
   exec pulseaudio --daemonize=no --exit-idle-time=-1 -n --system=false --use-pid-file=no \
     --realtime=no --high-priority=no --log-target=stderr \
-    -L "module-native-protocol-unix auth-anonymous=1 socket=$socket" -L "$source_module"
+    -L "$source_module" -L "module-native-protocol-unix auth-anonymous=1 socket=$socket"
 ) >"$dir/log" 2>&1 &
 server=$!
 
