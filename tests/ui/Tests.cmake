@@ -22,3 +22,17 @@ if(TARGET quorvane_views)
     set_tests_properties(ui_qt.${name} PROPERTIES TIMEOUT 120)
   endforeach()
 endif()
+
+if(TARGET quorvane)
+  add_executable(ui_e2e_tests ${CMAKE_CURRENT_LIST_DIR}/EndToEndX11Test.cpp)
+  target_include_directories(ui_e2e_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/..)
+  target_compile_definitions(ui_e2e_tests PRIVATE QUORVANE_APP="$<TARGET_FILE:quorvane>")
+  target_link_libraries(ui_e2e_tests PRIVATE quorvane_core GTest::gtest_main)
+  add_dependencies(ui_e2e_tests quorvane)
+  foreach(name EndToEndTest.StartOkRecordStopByHotKeyAndThePrompt
+               EndToEndTest.SigTermDuringARecordingCompletesTheFile)
+    add_test(NAME ui_e2e.${name}
+             COMMAND ${QUORVANE_XVFB_RUNNER} $<TARGET_FILE:ui_e2e_tests> --gtest_filter=${name})
+    set_tests_properties(ui_e2e.${name} PROPERTIES TIMEOUT 180)
+  endforeach()
+endif()
