@@ -1,0 +1,216 @@
+// The X11 screen grab against a real X server (a private Xvfb, screen size and depth chosen by
+// the test registration): known pictures give the expected bytes at every recording depth.
+#include <gtest/gtest.h>  // before Xlib, whose macros (None, Bool) break it
+
+#include <X11/Xlib.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ReferenceCaptureX11.h"
+#include "RootPainterX11.h"
+#include "ScenePattern.h"
+#include "capture/CaptureFormat.h"
+#include "capture/ScreenGrabberX11.h"
+#include "util/PubUtils.h"
+
+namespace quorvane {
+namespace {
+
+using test::PrimaryCell;
+using test::PrimaryPattern;
+
+class ScreenGrabberX11Test : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dpy_ = XOpenDisplay(nullptr);
+    ASSERT_NE(dpy_, nullptr) << "no X display; run under tests/support/run-with-xvfb.sh";
+    width_ = DisplayWidth(dpy_, DefaultScreen(dpy_));
+    height_ = DisplayHeight(dpy_, DefaultScreen(dpy_));
+    if (DefaultVisual(dpy_, DefaultScreen(dpy_))->c_class != TrueColor) GTEST_SKIP() << "the screen is not TrueColor";
+  }
+  void TearDown() override {
+    if (dpy_) XCloseDisplay(dpy_);
+  }
+
+  std::vector<uint8_t> Grab(ScreenGrabberX11& g, int x, int y, int w, int h, int bits) {
+    std::vector<uint8_t> out(static_cast<size_t>(DibStride(w * bits)) * h);
+    g.GrabScreenRect(x, y, w, h, bits, out.data(), SRCCOPY);
+    return out;
+  }
+
+  Display* dpy_ = nullptr;
+  int width_ = 0, height_ = 0;
+};
+
+uint32_t PixelAt(const uint8_t* row, int x, int bits) {
+  switch (bits) {
+    case 32: return row[4 * x] | row[4 * x + 1] << 8 | row[4 * x + 2] << 16 | uint32_t(row[4 * x + 3]) << 24;
+    case 16: return row[2 * x] | row[2 * x + 1] << 8;
+    case 8: return row[x];
+    default: return (row[x / 2] >> (x % 2 ? 0 : 4)) & 0xF;
+  }
+}
+
+// What the primary colours become at each depth, worked out by hand.
+uint32_t ExpectedPrimary(int cell, int bits) {
+  const bool r = cell & 1, g = cell & 2, b = cell & 4;
+  switch (bits) {
+    case 32: return (r ? 0xFF0000u : 0) | (g ? 0xFF00u : 0) | (b ? 0xFFu : 0);
+    case 16: return (r ? 0x7C00u : 0) | (g ? 0x03E0u : 0) | (b ? 0x001Fu : 0);
+    default: {
+      static const uint32_t vga[8] = {0, 9, 10, 11, 12, 13, 14, 15};  // black, red, green, yellow, ...
+      return vga[cell];
+    }
+  }
+}
+
+TEST_F(ScreenGrabberX11Test, ScreenSizeIsTheRootWindowsWithoutAPrimaryOutput) {
+  ScreenGrabberX11 grabber;
+  int32_t w = 0, h = 0;
+  grabber.GetScreenSize(w, h);
+  EXPECT_EQ(w, width_);
+  EXPECT_EQ(h, height_);
+  int32_t ox = -1, oy = -1;
+  grabber.ScreenOrigin(ox, oy);
+  EXPECT_EQ(ox, 0);
+  EXPECT_EQ(oy, 0);
+  EXPECT_TRUE(grabber.UsesSharedMemory());
+}
+
+TEST_F(ScreenGrabberX11Test, RowsAtEachDepthMatchAKnownPicture) {
+  test::RootPainterX11::Paint(dpy_, PrimaryPattern);
+  ScreenGrabberX11 grabber;
+  int32_t w, h;
+  grabber.GetScreenSize(w, h);
+  for (int bits : {4, 8, 16, 32}) {
+    SCOPED_TRACE(std::to_string(bits) + " bits");
+    const std::vector<uint8_t> image = Grab(grabber, 0, 0, w, h, bits);
+    const int32_t stride = DibStride(w * bits);
+    for (int y = 0; y < h; ++y) {
+      const uint8_t* row = image.data() + static_cast<size_t>(y) * stride;
+      for (int x = 0; x < w; ++x)
+        ASSERT_EQ(PixelAt(row, x, bits), ExpectedPrimary(PrimaryCell(x, y), bits)) << "pixel " << x << ", " << y;
+      // Pad bits: the rest of the last word is zero.
+      for (int bit = w * bits; bit < stride * 8; ++bit) {
+        const int shift = bits == 4 ? 7 - bit % 8 : bit % 8;
+        ASSERT_EQ((row[bit / 8] >> shift) & 1, 0) << "pad bit " << bit << " of row " << y;
+      }
+    }
+  }
+}
+
+TEST_F(ScreenGrabberX11Test, MidTonesAtEachDepthOnATwentyFourBitScreen) {
+  if (DefaultDepth(dpy_, DefaultScreen(dpy_)) != 24) GTEST_SKIP() << "mid tones are exact only at depth 24";
+  test::RootPainterX11::Paint(dpy_, [](int, int) { return 0x336699u; });
+  ScreenGrabberX11 grabber;
+  int32_t w, h;
+  grabber.GetScreenSize(w, h);
+  EXPECT_EQ(Grab(grabber, 8, 8, 1, 1, 32), (std::vector<uint8_t>{0x99, 0x66, 0x33, 0}));
+  EXPECT_EQ(Grab(grabber, 8, 8, 1, 1, 16), (std::vector<uint8_t>{0x93, 0x19, 0, 0}));  // 6<<10 | 12<<5 | 19
+  EXPECT_EQ(Grab(grabber, 8, 8, 1, 1, 8)[0], 16 + 36 * 1 + 6 * 2 + 3);  // the cube's (51, 102, 153)
+  EXPECT_EQ(Grab(grabber, 8, 8, 2, 1, 4)[0], 0x66);  // nearest VGA colour: dark cyan 0x008080
+}
+
+TEST_F(ScreenGrabberX11Test, NarrowGrabsAtWordBoundariesAreSlicesOfFullRows) {
+  test::RootPainterX11::Paint(dpy_, test::GradientPattern);
+  ScreenGrabberX11 grabber;
+  int32_t w, h;
+  grabber.GetScreenSize(w, h);
+  for (int bits : {4, 8, 16, 32}) {
+    const int perWord = 32 / bits;
+    const int32_t stride = DibStride(w * bits);
+    const std::vector<uint8_t> full = Grab(grabber, 0, 0, w, h, bits);
+    struct Rect {
+      int left, top, right, bottom;
+    };
+    const int lastWord = (w - 1) / perWord * perWord;
+    const Rect rects[] = {
+        {0, 0, perWord, 1},                          // first word of the first row
+        {5 * perWord, 17, 9 * perWord, 51},          // a band inside the screen
+        {lastWord, h - 20, w, h},                    // the last word, pad bits included
+        {perWord, 100, w, 117},                      // one word short of full width
+        {0, h - 1, w, h},                            // the last row in full
+    };
+    for (const Rect& r : rects) {
+      SCOPED_TRACE(std::to_string(bits) + " bits, rect " + std::to_string(r.left) + "," + std::to_string(r.top) + " to " +
+                   std::to_string(r.right) + "," + std::to_string(r.bottom));
+      const int cw = r.right - r.left, ch = r.bottom - r.top;
+      const std::vector<uint8_t> part = Grab(grabber, r.left, r.top, cw, ch, bits);
+      const int32_t partStride = DibStride(cw * bits);
+      const int32_t offset = DibStride(r.left * bits);
+      for (int row = 0; row < ch; ++row) {
+        const uint8_t* expected = full.data() + static_cast<size_t>(r.top + row) * stride + offset;
+        ASSERT_EQ(std::vector<uint8_t>(part.begin() + row * partStride, part.begin() + (row + 1) * partStride),
+                  std::vector<uint8_t>(expected, expected + partStride))
+            << "row " << row;
+      }
+    }
+  }
+}
+
+TEST_F(ScreenGrabberX11Test, GrabsAgreeWithAnIndependentCaptureAndAcrossGrabModes) {
+  test::RootPainterX11::Paint(dpy_, test::GradientPattern);
+  ScreenGrabberX11 rows(nullptr, ScreenGrabberX11::GrabMode::RowGrabs);
+  ScreenGrabberX11 snapshot(nullptr, ScreenGrabberX11::GrabMode::TickSnapshot);
+  int32_t w, h;
+  rows.GetScreenSize(w, h);
+  snapshot.GetScreenSize(w, h);
+  for (int bits : {4, 8, 16, 32}) {
+    SCOPED_TRACE(std::to_string(bits) + " bits");
+    const std::vector<uint8_t> reference = test::ReferenceCaptureX11::Capture(dpy_, bits);
+    EXPECT_TRUE(Grab(rows, 0, 0, w, h, bits) == reference);
+    // Inside a scan the snapshot source serves rows and bands from one fetch of the screen.
+    snapshot.BeginScan();
+    const std::vector<uint8_t> row = Grab(snapshot, 0, 100, w, 1, bits);
+    const std::vector<uint8_t> band = Grab(snapshot, 0, 0, w, h, bits);
+    snapshot.EndScan();
+    const int32_t stride = DibStride(w * bits);
+    EXPECT_TRUE(std::equal(row.begin(), row.end(), reference.begin() + 100 * stride));
+    EXPECT_TRUE(band == reference);
+  }
+}
+
+TEST_F(ScreenGrabberX11Test, PointerPositionFollowsThePointer) {
+  ScreenGrabberX11 grabber;
+  int32_t w, h;
+  grabber.GetScreenSize(w, h);
+  const Window root = DefaultRootWindow(dpy_);
+  for (auto [x, y] : {std::pair{123, 45}, std::pair{0, 0}, std::pair{w - 1, h - 1}}) {
+    XWarpPointer(dpy_, None, root, 0, 0, 0, 0, x, y);
+    XSync(dpy_, False);
+    int32_t px = -1, py = -1;
+    grabber.GetCursorPos(px, py);
+    EXPECT_EQ(px, x);
+    EXPECT_EQ(py, y);
+  }
+}
+
+TEST(ScreenGrabberX11Refusal, AScreenThatIsNotTrueColorIsRefusedClearly) {
+  Display* dpy = XOpenDisplay(nullptr);
+  ASSERT_NE(dpy, nullptr);
+  const bool trueColor = DefaultVisual(dpy, DefaultScreen(dpy))->c_class == TrueColor;
+  XCloseDisplay(dpy);
+  if (trueColor) GTEST_SKIP() << "needs a screen that is not TrueColor (e.g. depth 8)";
+  ScreenGrabberX11 grabber;
+  int32_t w, h;
+  try {
+    grabber.GetScreenSize(w, h);
+    FAIL() << "an 8-bit PseudoColor screen was accepted";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("only TrueColor screens of depth 16, 24 or 32"), std::string::npos) << e.what();
+  }
+}
+
+TEST(ScreenGrabberX11Open, AMissingDisplayIsAClearError) {
+  try {
+    ScreenGrabberX11 grabber(":987654");
+    FAIL() << "opened a display that does not exist";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find(":987654"), std::string::npos) << e.what();
+  }
+}
+
+}  // namespace
+}  // namespace quorvane
