@@ -39,6 +39,8 @@ TFrmMainQt::TFrmMainQt(TFrmMain::Parts parts) : QWidget(nullptr, Qt::Window | Qt
   setWindowTitle(QString::fromUtf8(TFrmMain::AppTitle));
   setFixedSize(285, 32);
   setWindowIcon(GlyphsQt::TrayIcon(RecorderState::Idle));
+  // The hints show while the pointer rests on a button, also when the bar is not the active window.
+  setAttribute(Qt::WA_AlwaysShowToolTips, true);
 
   Panel1 = new QFrame(this);
   Panel1->setGeometry(0, 0, 285, 32);
