@@ -5,12 +5,15 @@
 // from plain XGetImage. The rows are then converted by PixelRowConverter, so every grab of the
 // same content gives the same bytes whichever path fetched it.
 //
-// Row grabs or one snapshot per tick? Measured with bench/X11Bench (Xvfb 1920x1080x24, a still
-// screen, the 64 sampled rows of one scan at 32 bits), see RowGrabs below: asking the server for
-// each sampled row costs far less than copying 8 MB of screen per tick, both in our process and
-// in the server, because a still screen needs only every 17th row. A snapshot only wins when
-// nearly the whole screen changes on every tick, which the recording format handles poorly
-// anyway. Hence RowGrabs by default; TickSnapshot stays for the benchmark.
+// Row grabs or one snapshot per tick? Measured with bench/ScreenGrabX11Bench.cpp (one scan at
+// 32 bits, Xvfb on 2 cores, ms per scan: ours + the X server's CPU):
+//                      1920x1080 still   1920x1080 all changed   1024x768 still
+//   RowGrabs           1.53 + 1.40       4.41 + 2.70             1.05 + 1.01
+//   TickSnapshot       0.26 + 0.43       3.06 + 1.38             0.12 + 0.17
+// A request costs far more in round trips and scheduling (64 of them per scan at 1080 rows)
+// than the server spends copying the whole screen into shared memory once, so the snapshot
+// wins even on a still screen, where only every 17th row is looked at. TickSnapshot is the
+// default; RowGrabs stays for the benchmark.
 //
 // An X root grab already holds every window, layered ones included, so the raster operation
 // (SRCCOPY with or without CAPTUREBLT) is accepted and has no further effect here.

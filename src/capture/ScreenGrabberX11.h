@@ -13,11 +13,11 @@ class ScreenGrabberX11 final : public ScreenSource {
  public:
   // How a scan's grabs reach the server: RowGrabs asks for each sampled row and each band as it
   // is needed; TickSnapshot fetches the whole screen once in BeginScan and serves the scan's grabs
-  // from that copy. RowGrabs is the default (see the .cpp for the measurements).
+  // from that copy. TickSnapshot is the default: it is the cheaper (see the .cpp for the figures).
   enum class GrabMode { RowGrabs, TickSnapshot };
 
   // `displayName` null means $DISPLAY. Throws std::runtime_error when it cannot be opened.
-  explicit ScreenGrabberX11(const char* displayName = nullptr, GrabMode mode = GrabMode::RowGrabs);
+  explicit ScreenGrabberX11(const char* displayName = nullptr, GrabMode mode = GrabMode::TickSnapshot);
   ~ScreenGrabberX11() override;
   ScreenGrabberX11(const ScreenGrabberX11&) = delete;
   ScreenGrabberX11& operator=(const ScreenGrabberX11&) = delete;
