@@ -53,12 +53,16 @@ PulseServer::PulseServer(double toneHz) {
     }
     execlp("pulseaudio", "pulseaudio", "--daemonize=no", "--exit-idle-time=-1", "-n", "--system=false",
            "--use-pid-file=no", "--realtime=no", "--high-priority=no", "--log-target=stderr",
-           "-L", source.c_str(), "-L", protocol.c_str(), static_cast<char*>(nullptr));
+           "-L", source.c_str(), "-L", "module-null-sink sink_name=drain rate=8000 channels=1",
+           "-L", "module-loopback source=tone sink=drain", "-L", protocol.c_str(),
+           static_cast<char*>(nullptr));
     _exit(127);
   }
 
-  // The socket accepts as soon as its module is loaded, even before the server reads from it;
-  // the source is loaded first, and its pipe is there too before the server counts as up.
+  // The pipe source reads only while something records from it, and a pipe left unread would
+  // hold seconds of old tone for the next recording: a loopback into a null sink keeps it read.
+  // The socket accepts as soon as its module is loaded, even before the server reads from it, so
+  // it comes last, and the pipe must be there too before the server counts as up.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (!Accepting() || !std::filesystem::exists(fifo)) {
     int status = 0;

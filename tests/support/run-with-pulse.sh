@@ -12,10 +12,14 @@ fifo=$dir/tone
   export HOME=$dir XDG_RUNTIME_DIR=$dir XDG_CONFIG_HOME=$dir \
     PULSE_RUNTIME_PATH=$dir/runtime PULSE_STATE_PATH=$dir/state
   unset PULSE_SERVER DBUS_SESSION_BUS_ADDRESS
-  # The source first: the socket accepts clients as soon as its module is loaded.
+  # The pipe source reads only while something records from it: a loopback into a null sink
+  # keeps it read, so no old tone piles up. The socket comes last: it accepts clients as soon as
+  # its module is loaded.
   exec pulseaudio --daemonize=no --exit-idle-time=-1 -n --system=false --use-pid-file=no \
     --realtime=no --high-priority=no --log-target=stderr \
     -L "module-pipe-source source_name=tone format=s16le rate=8000 channels=1 file=$fifo" \
+    -L "module-null-sink sink_name=drain rate=8000 channels=1" \
+    -L "module-loopback source=tone sink=drain" \
     -L "module-native-protocol-unix auth-anonymous=1 socket=$socket"
 ) >"$dir/log" 2>&1 &
 server=$!
