@@ -9,7 +9,7 @@ packages=(
   # the portable core and its tests
   zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev
   # X11 capture, clicks and hotkeys
-  libx11-dev libxext-dev libxi-dev libxrandr-dev
+  libx11-dev libxext-dev libxi-dev libxrandr-dev libxdamage-dev
   # microphone
   libpulse-dev libgsm1-dev pulseaudio pulseaudio-utils
   # the player (linked statically against SDL2, libgsm and zlib) and its PNG tool

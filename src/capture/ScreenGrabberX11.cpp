@@ -6,14 +6,20 @@
 // same content gives the same bytes whichever path fetched it.
 //
 // Row grabs or one snapshot per tick? Measured with bench/ScreenGrabX11Bench.cpp (one scan at
-// 32 bits, Xvfb on 2 cores, ms per scan: ours + the X server's CPU):
-//                      1920x1080 still   1920x1080 all changed   1024x768 still
-//   RowGrabs           1.53 + 1.40       4.41 + 2.70             1.05 + 1.01
-//   TickSnapshot       0.26 + 0.43       3.06 + 1.38             0.12 + 0.17
+// 32 bits, Xvfb on 2 busy cores, ms per scan: ours + the X server's CPU):
+//                                 1920x1080 still   1920x1080 all changed   1024x768 still
+//   RowGrabs                      1.53 + 1.40       4.41 + 2.70             1.05 + 1.01
+//   TickSnapshot, always fetched  0.26 + 0.43       3.06 + 1.38             0.12 + 0.17
+//   TickSnapshot, as below        0.17 + 0.06       2.26 + 0.96             0.08 + 0.04
 // A request costs far more in round trips and scheduling (64 of them per scan at 1080 rows)
 // than the server spends copying the whole screen into shared memory once, so the snapshot
 // wins even on a still screen, where only every 17th row is looked at. TickSnapshot is the
 // default; RowGrabs stays for the benchmark.
+//
+// A still screen need not be copied at all: the DAMAGE extension tells us whether anything was
+// drawn since the last snapshot, and an undamaged screen reuses it. Damage is only a hint for
+// some kinds of drawing (direct rendering, video overlays), so every 17th scan fetches the screen
+// anyway, which bounds how long such a change can go unseen to one sampling cycle.
 //
 // An X root grab already holds every window, layered ones included, so the raster operation
 // (SRCCOPY with or without CAPTUREBLT) is accepted and has no further effect here.
@@ -21,6 +27,7 @@
 
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
+#include <X11/extensions/Xdamage.h>
 #include <X11/extensions/Xrandr.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
@@ -67,7 +74,10 @@ const char* VisualClassName(int c) {
 
 struct ScreenGrabberX11::Impl {
   explicit Impl(const char* displayName, GrabMode m) : connection(displayName), mode(m) {}
-  ~Impl() { ReleaseStaging(); }
+  ~Impl() {
+    if (damage != 0 && !connection.Lost()) XDamageDestroy(Dpy(), damage);
+    ReleaseStaging();
+  }
 
   DisplayConnectionX11 connection;
   GrabMode mode;
@@ -95,6 +105,14 @@ struct ScreenGrabberX11::Impl {
 
   bool inScan = false;
   bool snapshotTaken = false;
+
+  // Snapshot reuse on an undamaged screen.
+  static constexpr int RefreshEvery = 17;  // scans between fetches whatever the damage says
+  Damage damage = 0;
+  int damageEventBase = 0;
+  bool screenDamaged = true;   // something was drawn since the kept snapshot was fetched
+  bool snapshotKept = false;   // `data` still holds the last scan's snapshot of `primary`
+  int scansSinceFetch = 0;
 
   std::unique_ptr<PixelRowConverter> converter;
   int32_t converterBits = 0;
@@ -159,6 +177,39 @@ struct ScreenGrabberX11::Impl {
     XRRFreeScreenResources(resources);
   }
 
+  void WatchDamage() {
+    if (damage != 0) return;
+    int errorBase = 0;
+    if (!XDamageQueryExtension(Dpy(), &damageEventBase, &errorBase)) return;
+    damage = XDamageCreate(Dpy(), connection.Root(), XDamageReportNonEmpty);
+    screenDamaged = true;
+  }
+
+  // True when the kept snapshot may be out of date: damage was reported since it was fetched
+  // (a round trip makes sure every report of drawing done so far has arrived), or it is due.
+  bool SnapshotStale() {
+    if (!snapshotKept || damage == 0 || ++scansSinceFetch >= RefreshEvery) return true;
+    Display* dpy = Dpy();
+    XSync(dpy, False);
+    while (XPending(dpy) > 0) {
+      XEvent event;
+      XNextEvent(dpy, &event);
+      if (event.type == damageEventBase + XDamageNotify) screenDamaged = true;
+    }
+    connection.ThrowIfLost();
+    return screenDamaged;
+  }
+
+  void TakeSnapshot() {
+    if (!SnapshotStale()) return;
+    // Cleared before the fetch: drawing from here on is reported for the next scan.
+    if (damage != 0) XDamageSubtract(Dpy(), damage, None, None);
+    screenDamaged = false;
+    scansSinceFetch = 0;
+    snapshotKept = FetchClipped(primary);
+    if (!snapshotKept) data = nullptr;
+  }
+
   void ReleaseStaging() {
     if (shmImage) {
       if (!connection.Lost()) {
@@ -176,6 +227,8 @@ struct ScreenGrabberX11::Impl {
       plainImage = nullptr;
     }
     capacityWidth = capacityHeight = 0;
+    snapshotKept = false;
+    data = nullptr;
   }
 
   // A shared segment for grabs of up to width x height pixels; false when the server cannot
@@ -229,6 +282,7 @@ struct ScreenGrabberX11::Impl {
   bool Fetch(const Rect& area) {
     Display* dpy = Dpy();
     data = nullptr;
+    snapshotKept = false;
     if (shmImage) {
       shmImage->width = area.w;
       shmImage->height = area.h;
@@ -316,6 +370,8 @@ void ScreenGrabberX11::GetScreenSize(int32_t& width, int32_t& height) {
   impl_->QueryGeometry();
   impl_->connection.ThrowIfLost();
   impl_->PrepareStaging();
+  impl_->snapshotKept = false;
+  if (impl_->mode == GrabMode::TickSnapshot) impl_->WatchDamage();
   width = impl_->primary.w;
   height = impl_->primary.h;
 }
@@ -337,7 +393,7 @@ void ScreenGrabberX11::GrabScreenRect(int32_t x, int32_t y, int32_t cx, int32_t 
   if (d.mode == GrabMode::TickSnapshot && d.inScan) {
     if (!d.snapshotTaken) {
       d.snapshotTaken = true;
-      if (!d.FetchClipped(d.primary)) d.data = nullptr;
+      d.TakeSnapshot();
     }
   } else if (!d.FetchClipped(wanted)) {
     d.data = nullptr;

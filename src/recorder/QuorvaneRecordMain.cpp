@@ -6,6 +6,7 @@
 // SIGINT and SIGTERM stop the recording and complete the file; SIGUSR1 pauses, SIGUSR2 resumes.
 // Everything runs on one thread, in a PollLoop: the recorder's timer, the click watcher's X
 // connection, the signals and the microphone's buffers.
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -196,6 +197,10 @@ class HeadlessHost final : public RecorderHost {
 };
 
 int Record(const Options& options) {
+  // Every tick sets up and tears down a zlib stream of a few hundred KB. Keep freed memory in the
+  // heap instead of handing it back and faulting fresh zeroed pages in again on the next tick.
+  mallopt(M_TRIM_THRESHOLD, 256 << 20);
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
   PollLoop loop;
   HeadlessHost host(loop, isatty(STDOUT_FILENO) == 1);
   ScreenGrabberX11 screen(nullptr);

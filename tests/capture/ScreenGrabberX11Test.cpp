@@ -172,6 +172,57 @@ TEST_F(ScreenGrabberX11Test, GrabsAgreeWithAnIndependentCaptureAndAcrossGrabMode
   }
 }
 
+TEST_F(ScreenGrabberX11Test, EveryScanSeesWhatWasDrawnBeforeIt) {
+  // The snapshot of a scan may be kept for the next one while nothing is drawn; any drawing in
+  // between, however small, must show in the next scan.
+  test::RootPainterX11::Paint(dpy_, PrimaryPattern);
+  ScreenGrabberX11 grabber(nullptr, ScreenGrabberX11::GrabMode::TickSnapshot);
+  int32_t w, h;
+  grabber.GetScreenSize(w, h);
+  auto scan = [&] {
+    grabber.BeginScan();
+    std::vector<uint8_t> image = Grab(grabber, 0, 0, w, h, 32);
+    grabber.EndScan();
+    return image;
+  };
+  EXPECT_TRUE(scan() == test::ReferenceCaptureX11::Capture(dpy_, 32));
+  EXPECT_TRUE(scan() == test::ReferenceCaptureX11::Capture(dpy_, 32));  // nothing drawn
+
+  test::RootPainterX11::Paint(dpy_, test::GradientPattern);
+  EXPECT_TRUE(scan() == test::ReferenceCaptureX11::Capture(dpy_, 32));
+
+  // One pixel, drawn by another client straight onto the root window.
+  GC gc = XCreateGC(dpy_, DefaultRootWindow(dpy_), 0, nullptr);
+  XSetForeground(dpy_, gc, WhitePixel(dpy_, DefaultScreen(dpy_)));
+  XSetSubwindowMode(dpy_, gc, IncludeInferiors);
+  XDrawPoint(dpy_, DefaultRootWindow(dpy_), gc, 500, 300);
+  XFreeGC(dpy_, gc);
+  XSync(dpy_, False);
+  const std::vector<uint8_t> after = scan();
+  EXPECT_EQ(std::vector<uint8_t>(after.begin() + (300 * w + 500) * 4, after.begin() + (300 * w + 501) * 4),
+            (std::vector<uint8_t>{0xFF, 0xFF, 0xFF, 0}));
+  EXPECT_TRUE(after == test::ReferenceCaptureX11::Capture(dpy_, 32));
+
+  // A window mapped over the root and drawn into.
+  XSetWindowAttributes attributes{};
+  attributes.override_redirect = True;
+  attributes.background_pixel = BlackPixel(dpy_, DefaultScreen(dpy_));
+  const Window window = XCreateWindow(dpy_, DefaultRootWindow(dpy_), 10, 20, 100, 50, 0, CopyFromParent, InputOutput,
+                                      CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
+  XMapRaised(dpy_, window);
+  XSync(dpy_, False);
+  for (int attempt = 0; attempt < 100; ++attempt) {  // the map is drawn as the server gets to it
+    const std::vector<uint8_t> image = scan();
+    if (image[(30 * w + 50) * 4] == 0 && image[(30 * w + 50) * 4 + 1] == 0) break;
+    XSync(dpy_, False);
+  }
+  const std::vector<uint8_t> mapped = scan();
+  EXPECT_TRUE(mapped == test::ReferenceCaptureX11::Capture(dpy_, 32));
+  EXPECT_EQ(mapped[(30 * w + 50) * 4 + 2], 0);
+  XDestroyWindow(dpy_, window);
+  XSync(dpy_, False);
+}
+
 TEST_F(ScreenGrabberX11Test, PointerPositionFollowsThePointer) {
   ScreenGrabberX11 grabber;
   int32_t w, h;

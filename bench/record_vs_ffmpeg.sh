@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# Records the same screen with quorvane-record and with ffmpeg's x11grab (qtrle and zmbv, the
+# lossless screen codecs nearest to the recording format), side by side, and prints each one's
+# CPU seconds and file size.
+#
+#   bench/record_vs_ffmpeg.sh [BUILD_DIR]        (BUILD_DIR holds bin/quorvane-record; default: build)
+#
+# Environment: RUN_SECONDS (20), FPS (10), SCREEN (1920x1080x24), SCENES ("still terminal").
+# Scenes: still - a terminal showing a page of text and nothing else happening;
+#         terminal - a terminal printing a line every 100 ms.
+# CPU is the recorder's own (user + system, from wait4 via /usr/bin/time) plus the X server's,
+# read from /proc before and after each run; the X server's share is given net of what the scene
+# alone costs it over the same time (measured first, without any recorder).
+set -euo pipefail
+
+build=${1:-build}
+record=$(cd "$build" && pwd)/bin/quorvane-record
+seconds=${RUN_SECONDS:-20}
+fps=${FPS:-10}
+screen=${SCREEN:-1920x1080x24}
+scenes=${SCENES:-still terminal}
+size=${screen%x*}
+
+for tool in Xvfb xterm ffmpeg /usr/bin/time; do
+  command -v "$tool" >/dev/null || { echo "record_vs_ffmpeg: $tool is missing" >&2; exit 1; }
+done
+[ -x "$record" ] || { echo "record_vs_ffmpeg: $record is missing; build first" >&2; exit 1; }
+
+work=$(mktemp -d)
+xvfb=
+scene=
+cleanup() {
+  [ -n "$scene" ] && kill "$scene" 2>/dev/null || true
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A private server; -noreset keeps it up while no client is connected between the runs.
+mkfifo "$work/displayfd"
+Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset +extension MIT-SHM 3>"$work/displayfd" \
+  >/dev/null 2>&1 &
+xvfb=$!
+read -r -t 30 display <"$work/displayfd" || { echo "record_vs_ffmpeg: Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$display"
+
+hz=$(getconf CLK_TCK)
+server_ticks() { awk '{ print $14 + $15 }' "/proc/$xvfb/stat"; }
+
+head -c 65536 /dev/urandom >"$work/stub.bin"  # any bytes serve as the player stub here
+
+start_scene() {
+  case "$1" in
+    still) xterm -geometry 120x50+0+0 -e sh -c 'ls -l /usr/bin | head -45; exec sleep 100000' ;;
+    terminal) xterm -geometry 120x50+0+0 -e sh -c \
+      'i=0; while :; do i=$((i + 1)); echo "line $i $(date +%T.%N) the quick brown fox"; sleep 0.1; done' ;;
+  esac >/dev/null 2>&1 &
+  scene=$!
+  sleep 3  # the terminal is up and its first page drawn
+}
+
+# run NAME OUTPUT COMMAND...: prints "NAME own server size"
+run() {
+  local name=$1 output=$2
+  shift 2
+  local before after
+  before=$(server_ticks)
+  /usr/bin/time -f "%U %S" -o "$work/time" "$@" >/dev/null 2>"$work/stderr" || {
+    echo "record_vs_ffmpeg: $name failed:" >&2
+    cat "$work/stderr" >&2
+    exit 1
+  }
+  after=$(server_ticks)
+  read -r user system <"$work/time"
+  echo "$name $(awk -v u="$user" -v s="$system" 'BEGIN { print u + s }') \
+    $(awk -v a="$after" -v b="$before" -v hz="$hz" 'BEGIN { print (a - b) / hz }') $(stat -c %s "$output")"
+}
+
+echo "screen $screen, $seconds s at $fps fps, X server CPU net of the scene's own load"
+for s in $scenes; do
+  start_scene "$s"
+  before=$(server_ticks)
+  sleep "$seconds"
+  baseline=$(awk -v a="$(server_ticks)" -v b="$before" -v hz="$hz" 'BEGIN { print (a - b) / hz }')
+  {
+    run quorvane "$work/q.exe" "$record" --depth 32 --fps "$fps" --seconds "$seconds" --stub "$work/stub.bin" \
+      "$work/q.exe"
+    run qtrle "$work/q.mov" ffmpeg -y -loglevel error -f x11grab -framerate "$fps" -video_size "$size" \
+      -i "$DISPLAY" -t "$seconds" -c:v qtrle "$work/q.mov"
+    run zmbv "$work/z.avi" ffmpeg -y -loglevel error -f x11grab -framerate "$fps" -video_size "$size" \
+      -i "$DISPLAY" -t "$seconds" -c:v zmbv "$work/z.avi"
+  } >"$work/results"
+  kill "$scene" 2>/dev/null || true
+  wait "$scene" 2>/dev/null || true
+  scene=
+
+  echo
+  echo "scene: $s (the scene alone costs the X server $(printf %.2f "$baseline") s)"
+  awk -v base="$baseline" '
+    { name[NR] = $1; own[NR] = $2; server[NR] = $3 - base; if (server[NR] < 0) server[NR] = 0; bytes[NR] = $4
+      total[NR] = own[NR] + server[NR] }
+    END {
+      printf "  %-9s %9s %9s %9s %12s\n", "", "own s", "X s", "total s", "file bytes"
+      for (i = 1; i <= NR; ++i)
+        printf "  %-9s %9.2f %9.2f %9.2f %12d\n", name[i], own[i], server[i], total[i], bytes[i]
+      for (i = 2; i <= NR; ++i)
+        printf "  quorvane / %-5s  CPU %.3f   size %.3f\n", name[i], \
+          (total[i] > 0 ? total[1] / total[i] : 0), (bytes[i] > 0 ? bytes[1] / bytes[i] : 0)
+    }' "$work/results"
+done
