@@ -165,7 +165,15 @@ void TFrmMainQt::SetButtonDown(int speedButton) {
   if (QAbstractButton* button = Group1->button(speedButton)) button->setChecked(true);
 }
 
-void TFrmMainQt::SetBarVisible(bool visible) { setVisible(visible); }
+void TFrmMainQt::SetBarVisible(bool visible) {
+  // Without a tray host the icon could never bring the bar back: it is minimised instead.
+  if (!visible && !QSystemTrayIcon::isSystemTrayAvailable()) {
+    showMinimized();
+    return;
+  }
+  if (visible && isMinimized()) showNormal();
+  setVisible(visible);
+}
 
 void TFrmMainQt::BringToForeground() {
   if (!isVisible()) return;

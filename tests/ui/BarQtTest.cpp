@@ -13,6 +13,7 @@
 
 #include "QtFixture.h"
 #include "ui/HotKeyEditQt.h"
+#include "ui/IniFile.h"
 #include "ui/UntSet.h"
 #include "ui/UntSetQt.h"
 
@@ -117,6 +118,18 @@ TEST_F(BarQtTest, TrayIconMenuAndClicks) {
   Settle();
   Xdo("mousemove " + at + " click 1");
   ASSERT_TRUE(WaitFor([&] { return window->isVisible() && !window->Tray->isVisible(); }));
+}
+
+TEST_F(BarQtTest, ExitFromTheTrayMenuClosesTheHiddenBar) {
+  window->Logic().SpeedButton5Click();
+  ASSERT_TRUE(WaitFor([&] { return !window->isVisible() && window->Tray->isVisible(); }));
+  window->MoveBar(0, 300);
+  window->Exit1->trigger();
+  EXPECT_FALSE(window->Tray->isVisible());
+  IniFile ini(dir / "quorvane.ini");
+  ini.Load();
+  EXPECT_EQ(ini.ReadInteger("FormPosition", "SelfTop", -1), 300);
+  EXPECT_EQ(ini.ReadInteger("FormPosition", "SelfLeft", -1), 0);
 }
 
 class DialogQtTest : public QtBarFixture {

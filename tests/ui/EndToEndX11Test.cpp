@@ -178,5 +178,24 @@ TEST_F(EndToEndTest, SigTermDuringARecordingCompletesTheFile) {
   EXPECT_EQ(reader.Frames().size(), size_t(reader.Header().FrameCount));
 }
 
+TEST_F(EndToEndTest, AMissingStubIsReportedAndTheProgramEndsAfterSavingTheOptions) {
+  fs::remove(dir / "HeadFile.hdf");
+  Xdo("mousemove 390 165 click 1");
+  ASSERT_TRUE(WaitFor([] { return !VisibleWindow("Vandrel").empty(); })) << "no settings dialog";
+  std::this_thread::sleep_for(500ms);
+  Xdo("mousemove 486 525 click 1");
+  std::string box;
+  ASSERT_TRUE(WaitFor([&] { return !(box = VisibleWindow("^提示$")).empty(); })) << "no message";
+  EXPECT_EQ(waitpid(app, nullptr, WNOHANG), 0) << "the program waits for the user";
+  Xdo("windowfocus --sync " + box + " key Return");
+  EXPECT_EQ(Reap(app), 0);
+  app = -1;
+  EXPECT_TRUE(Recording().empty());
+  IniFile ini(dir / "quorvane.ini");
+  ini.Load();
+  EXPECT_EQ(ini.ReadInteger("Option", "Frame", -1), 5);
+  EXPECT_EQ(ini.ReadInteger("FormPosition", "SelfLeft", -1), 374);
+}
+
 }  // namespace
 }  // namespace quorvane::test

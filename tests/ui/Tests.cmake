@@ -13,6 +13,7 @@ if(TARGET quorvane_views)
   target_link_libraries(ui_qt_tests PRIVATE quorvane_views GTest::gtest)
   foreach(name BarQtTest.BarGeometryButtonsAndHints BarQtTest.ClicksMoveTheDownButtonOfTheGroup
                BarQtTest.DragsByTheFreePanelAreaWithTheLeftButtonOnly BarQtTest.TrayIconMenuAndClicks
+               BarQtTest.ExitFromTheTrayMenuClosesTheHiddenBar
                DialogQtTest.ControlsCaptionsAndPlaces DialogQtTest.TabOrder
                DialogQtTest.HotKeyFieldTakesACombinationAndEnablesItsPrompt
                DialogQtTest.EmptiedFolderFieldGetsThePlaceholderBackOnLeaving
@@ -30,7 +31,8 @@ if(TARGET quorvane)
   target_link_libraries(ui_e2e_tests PRIVATE quorvane_core GTest::gtest_main)
   add_dependencies(ui_e2e_tests quorvane)
   foreach(name EndToEndTest.StartOkRecordStopByHotKeyAndThePrompt
-               EndToEndTest.SigTermDuringARecordingCompletesTheFile)
+               EndToEndTest.SigTermDuringARecordingCompletesTheFile
+               EndToEndTest.AMissingStubIsReportedAndTheProgramEndsAfterSavingTheOptions)
     add_test(NAME ui_e2e.${name}
              COMMAND ${QUORVANE_XVFB_RUNNER} $<TARGET_FILE:ui_e2e_tests> --gtest_filter=${name})
     set_tests_properties(ui_e2e.${name} PROPERTIES TIMEOUT 180)
