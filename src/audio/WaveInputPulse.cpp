@@ -145,13 +145,15 @@ void WaveInputPulse::Record() {
   if (pa_stream_connect_record(stream.get(), nullptr, &attr, PA_STREAM_ADJUST_LATENCY) < 0)
     return Fail("WaveIn-Open", pa_context_errno(context.get()));
 
+  bool recording = false;  // the stream has been ready: a failure now ends a running recording
   while (!stop_) {
     const pa_stream_state_t state = pa_stream_get_state(stream.get());
-    if (state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED)
-      return Fail(state == PA_STREAM_FAILED ? "WaveIn-Open" : "WaveIn-Record",
-                  pa_context_errno(context.get()));
-    if (state == PA_STREAM_READY && !Drain(stream.get(), encoder))
-      return Fail("WaveIn-Record", pa_context_errno(context.get()));
+    if (!PA_STREAM_IS_GOOD(state))
+      return Fail(recording ? "WaveIn-Record" : "WaveIn-Open", pa_context_errno(context.get()));
+    if (state == PA_STREAM_READY) {
+      recording = true;
+      if (!Drain(stream.get(), encoder)) return Fail("WaveIn-Record", pa_context_errno(context.get()));
+    }
     if (pa_mainloop_iterate(loop.get(), 1, nullptr) < 0) return Fail("WaveIn-Record", PA_ERR_INTERNAL);
   }
 }

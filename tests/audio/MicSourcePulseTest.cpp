@@ -185,6 +185,66 @@ TEST_F(NoServerTest, TheFactorysComponentEndsActiveToo) {
   EXPECT_FALSE(mic->Active());
 }
 
+// A server of its own for one test, which the test may stop or freeze; PULSE_SERVER is restored
+// afterwards.
+class OwnServerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (const char* old = getenv("PULSE_SERVER")) saved_ = old;
+    ASSERT_NO_THROW(server = std::make_unique<test::PulseServer>());
+    server->Export();
+  }
+  void TearDown() override {
+    server.reset();
+    if (saved_.empty()) unsetenv("PULSE_SERVER");
+    else setenv("PULSE_SERVER", saved_.c_str(), 1);
+  }
+  std::unique_ptr<test::PulseServer> server;
+  std::string saved_;
+  test::QueueDispatcher ui;
+};
+
+TEST_F(OwnServerTest, TheServerEndingMidRecordingEndsTheSoundButNotTheComponent) {
+  ObservedGSM610In mic(ui, std::make_unique<WaveInputPulse>());
+  Sink sink;
+  sink.Attach(mic);
+  mic.SetBufferSize(130);
+  mic.Open(8000, 1625);
+  ASSERT_TRUE(ui.RunUntil([&] { return sink.Sizes.size() >= 2; }, 30s)) << server->Log();
+  server.reset();
+  ASSERT_TRUE(ui.RunUntil([&] { return !mic.Errors.empty(); }, 30s));
+  EXPECT_EQ(mic.Errors[0], "WaveIn-Record");
+  const size_t delivered = sink.Sizes.size();
+  ui.RunFor(500ms);
+  EXPECT_EQ(sink.Sizes.size(), delivered);
+  EXPECT_TRUE(mic.Active());
+  mic.Close();
+  EXPECT_FALSE(mic.Active());
+}
+
+// A server that stops answering, before the connection or while recording, never holds up Close
+// (the recorder's stop waits for it).
+TEST_F(OwnServerTest, CloseReturnsWhenTheServerHangs) {
+  for (bool frozenBeforeOpen : {true, false}) {
+    SCOPED_TRACE(frozenBeforeOpen ? "hung before Open" : "hung while recording");
+    std::unique_ptr<SoundInput> mic = CreateMicSourcePulse(ui);
+    Sink sink;
+    sink.Attach(*mic);
+    mic->SetBufferSize(130);
+    if (frozenBeforeOpen) server->Freeze();
+    mic->Open(8000, 1625);
+    if (!frozenBeforeOpen) {
+      ASSERT_TRUE(ui.RunUntil([&] { return !sink.Sizes.empty(); }, 30s));
+      server->Freeze();
+    }
+    ui.RunFor(300ms);
+    mic->Close();  // a hang here ends the test by its timeout
+    EXPECT_FALSE(mic->Active());
+    ui.RunPending();
+    server->Thaw();
+  }
+}
+
 // The encoder alone: its blocks are the WAV49 packing that libgsm and sox read back.
 TEST(Gsm610EncoderPulseTest, BlocksDecodeToTheEncodedTone) {
   Gsm610EncoderPulse encoder;

@@ -116,6 +116,7 @@ void PulseServer::Stop() {
   stopTone_ = true;
   if (tone_.joinable()) tone_.join();
   if (pid_ > 0) {
+    kill(pid_, SIGCONT);
     kill(pid_, SIGTERM);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     int status = 0;
@@ -145,6 +146,14 @@ bool PulseServer::Accepting() const {
   const bool ok = connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
   close(fd);
   return ok;
+}
+
+void PulseServer::Freeze() {
+  if (pid_ > 0) kill(pid_, SIGSTOP);
+}
+
+void PulseServer::Thaw() {
+  if (pid_ > 0) kill(pid_, SIGCONT);
 }
 
 void PulseServer::Export() const { setenv("PULSE_SERVER", Address().c_str(), 1); }

@@ -25,6 +25,9 @@ class PulseServer {
   // Points this process's PulseAudio clients at the server.
   void Export() const;
   std::string Log() const;
+  // Stops the server's process where it is (SIGSTOP), as a hung server would be, and lets it go on.
+  void Freeze();
+  void Thaw();
 
  private:
   bool Accepting() const;
