@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
+#include <QToolTip>
 
 #include "QtFixture.h"
 #include "ui/HotKeyEditQt.h"
@@ -118,6 +119,14 @@ TEST_F(BarQtTest, TrayIconMenuAndClicks) {
   Settle();
   Xdo("mousemove " + at + " click 1");
   ASSERT_TRUE(WaitFor([&] { return window->isVisible() && !window->Tray->isVisible(); }));
+}
+
+TEST_F(BarQtTest, ARestingPointerShowsTheHint) {
+  Xdo("mousemove " + At(243, 16));
+  Settle(100);
+  Xdo("mousemove " + At(244, 17));
+  ASSERT_TRUE(WaitFor([] { return QToolTip::isVisible(); }, 15000));
+  EXPECT_EQ(QToolTip::text(), QString::fromUtf8("最小化Vandrel精简录象设备"));
 }
 
 TEST_F(BarQtTest, ExitFromTheTrayMenuClosesTheHiddenBar) {

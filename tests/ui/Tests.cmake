@@ -13,7 +13,7 @@ if(TARGET quorvane_views)
   target_link_libraries(ui_qt_tests PRIVATE quorvane_views GTest::gtest)
   foreach(name BarQtTest.BarGeometryButtonsAndHints BarQtTest.ClicksMoveTheDownButtonOfTheGroup
                BarQtTest.DragsByTheFreePanelAreaWithTheLeftButtonOnly BarQtTest.TrayIconMenuAndClicks
-               BarQtTest.ExitFromTheTrayMenuClosesTheHiddenBar
+               BarQtTest.ExitFromTheTrayMenuClosesTheHiddenBar BarQtTest.ARestingPointerShowsTheHint
                DialogQtTest.ControlsCaptionsAndPlaces DialogQtTest.TabOrder
                DialogQtTest.HotKeyFieldTakesACombinationAndEnablesItsPrompt
                DialogQtTest.EmptiedFolderFieldGetsThePlaceholderBackOnLeaving
