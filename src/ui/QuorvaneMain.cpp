@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QMessageBox>
+#include <QSessionManager>
 #include <QSocketNotifier>
 #include <cstdlib>
 #include <memory>
@@ -105,6 +106,8 @@ int main(int argc, char** argv) {
   std::unique_ptr<QSocketNotifier> clickEvents;
   if (clicks) clickEvents = WatchEvents(*clicks);
   TerminationSignalsQt termination([bar] { bar->close(); });
+  // A logout through the session manager closes the bar too, completing a running recording.
+  QObject::connect(&app, &QGuiApplication::commitDataRequest, bar, [bar](QSessionManager&) { bar->close(); });
 
   window->show();
   int status = app.exec();
