@@ -15,6 +15,10 @@
 #include "QtFixture.h"
 #include "ui/HotKeyEditQt.h"
 #include "ui/IniFile.h"
+#include "ui/UiDispatcherQt.h"
+
+#include <algorithm>
+#include <thread>
 #include "ui/UntSet.h"
 #include "ui/UntSetQt.h"
 
@@ -139,6 +143,25 @@ TEST_F(BarQtTest, ExitFromTheTrayMenuClosesTheHiddenBar) {
   ini.Load();
   EXPECT_EQ(ini.ReadInteger("FormPosition", "SelfTop", -1), 300);
   EXPECT_EQ(ini.ReadInteger("FormPosition", "SelfLeft", -1), 0);
+}
+
+TEST(UiDispatcherQtTest, WorkPostedFromAnotherThreadRunsOnTheGuiThreadInOrder) {
+  UiDispatcherQt dispatcher(qApp);
+  std::vector<int> ran;
+  bool onGuiThread = true;
+  std::thread worker([&] {
+    for (int i = 0; i < 100; ++i) {
+      dispatcher.Post([&, i] {
+        onGuiThread = onGuiThread && QThread::currentThread() == qApp->thread();
+        ran.push_back(i);
+      });
+    }
+  });
+  worker.join();
+  EXPECT_TRUE(ran.empty()) << "nothing runs before the event loop does";
+  ASSERT_TRUE(WaitFor([&] { return ran.size() == 100; }));
+  EXPECT_TRUE(onGuiThread);
+  EXPECT_TRUE(std::is_sorted(ran.begin(), ran.end()));
 }
 
 class DialogQtTest : public QtBarFixture {

@@ -14,6 +14,7 @@ if(TARGET quorvane_views)
   foreach(name BarQtTest.BarGeometryButtonsAndHints BarQtTest.ClicksMoveTheDownButtonOfTheGroup
                BarQtTest.DragsByTheFreePanelAreaWithTheLeftButtonOnly BarQtTest.TrayIconMenuAndClicks
                BarQtTest.ExitFromTheTrayMenuClosesTheHiddenBar BarQtTest.ARestingPointerShowsTheHint
+               UiDispatcherQtTest.WorkPostedFromAnotherThreadRunsOnTheGuiThreadInOrder
                DialogQtTest.ControlsCaptionsAndPlaces DialogQtTest.TabOrder
                DialogQtTest.HotKeyFieldTakesACombinationAndEnablesItsPrompt
                DialogQtTest.EmptiedFolderFieldGetsThePlaceholderBackOnLeaving
