@@ -174,6 +174,25 @@ TEST_F(QuorvaneRecordClicks, WithoutClicksNoPressIsMarked) {
   for (const RecordingFrame& f : reader.Frames()) EXPECT_EQ(f.ClickCode, 0);
 }
 
+// --- sound ---------------------------------------------------------------------------------
+
+class QuorvaneRecordSound : public RecordFixture {};
+
+TEST_F(QuorvaneRecordSound, TheMicrophoneFillsTheFramesAtItsRate) {
+  if (!std::getenv("PULSE_SERVER")) GTEST_SKIP() << "needs a PulseAudio server (tests/support/run-with-pulse.sh)";
+  ChildProcess recorder(Command({"--fps", "10", "--sound", "--seconds", "3"}));
+  ASSERT_EQ(ExitCode(recorder.Wait(patience)), 0);
+  RecordingReader reader = RecordingReader::Open(output_, StubLength);
+  ASSERT_TRUE(reader.Finished());
+  EXPECT_EQ(reader.Header().HasSound, 1);
+  // GSM 6.10 at 8000 Hz: 1625 bytes a second, in whole 65-byte blocks. The first buffer takes a
+  // while to fill, and the last one may not be delivered before the stop.
+  const double expected = 1625.0 * reader.Header().DurationMs / 1000.0;
+  EXPECT_EQ(reader.TotalAudioBytes() % 65, 0);
+  EXPECT_GT(reader.TotalAudioBytes(), expected * 0.5);
+  EXPECT_LT(reader.TotalAudioBytes(), expected * 1.2);
+}
+
 // --- control: pause, stop, options, failures ------------------------------------------------
 
 class QuorvaneRecordControl : public RecordFixture {};

@@ -33,3 +33,8 @@ quorvane_x11_test(x11_record_image 1024x768x24 "*QuorvaneRecordImage*")
 quorvane_x11_test(x11_record_image_1366x768x16 1366x768x16 "*QuorvaneRecordImage*")
 quorvane_x11_test(x11_record_clicks 1024x768x24 "QuorvaneRecordClicks*")
 quorvane_x11_test(x11_record_control 1024x768x24 "QuorvaneRecordControl*")
+# With sound: a private PulseAudio server around the private X server.
+add_test(NAME x11_record_sound
+  COMMAND ${CMAKE_CURRENT_LIST_DIR}/../support/run-with-pulse.sh ${QUORVANE_XVFB_RUNNER} $<TARGET_FILE:x11_tests>
+    --gtest_filter=QuorvaneRecordSound*)
+set_tests_properties(x11_record_sound PROPERTIES TIMEOUT 300)
