@@ -24,3 +24,15 @@ target_include_directories(audio_recorder_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR
 target_link_libraries(audio_recorder_tests PRIVATE quorvane_pulse quorvane_test_pulse quorvane_test_gsm
                       GTest::gtest_main)
 gtest_discover_tests(audio_recorder_tests PROPERTIES TIMEOUT 120)
+
+# quorvane-record --sound as a user runs it, under a private X server and PulseAudio server.
+if(TARGET quorvane-record)
+  add_executable(audio_cli_tests ${CMAKE_CURRENT_LIST_DIR}/QuorvaneRecordSoundTest.cpp)
+  target_compile_definitions(audio_cli_tests PRIVATE QUORVANE_RECORD="$<TARGET_FILE:quorvane-record>")
+  target_link_libraries(audio_cli_tests PRIVATE quorvane_test_gsm GTest::gtest_main)
+  add_dependencies(audio_cli_tests quorvane-record)
+  add_test(NAME audio_cli.QuorvaneRecordSound
+           COMMAND ${QUORVANE_XVFB_RUNNER} ${CMAKE_CURRENT_LIST_DIR}/../support/run-with-pulse.sh
+                   $<TARGET_FILE:audio_cli_tests>)
+  set_tests_properties(audio_cli.QuorvaneRecordSound PROPERTIES TIMEOUT 120)
+endif()
