@@ -1,7 +1,4 @@
 # The application: the Qt bar, its settings dialog and tray, over the X11 and PulseAudio layers.
-# The bar's logic is toolkit-free, but its unit's name ends in "Main.cpp", which the core's
-# glob leaves out as a program entry; it is added to the core here.
-target_sources(quorvane_core PRIVATE ${CMAKE_CURRENT_LIST_DIR}/UntMain.cpp)
 
 find_package(Qt6 COMPONENTS Widgets)
 if(Qt6_FOUND)
