@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>  // before Xlib, whose macros (None, Bool) break it
 
 #include <X11/Xlib.h>
+#include <X11/extensions/Xrandr.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -235,6 +237,82 @@ TEST_F(ScreenGrabberX11Test, PointerPositionFollowsThePointer) {
     grabber.GetCursorPos(px, py);
     EXPECT_EQ(px, x);
     EXPECT_EQ(py, y);
+  }
+}
+
+TEST_F(ScreenGrabberX11Test, ThePrimaryOutputsCornerIsTheOrigin) {
+  // Give the one output a smaller mode of its own and move it to (100, 50) of the screen.
+  const Window root = DefaultRootWindow(dpy_);
+  XRRScreenResources* resources = XRRGetScreenResourcesCurrent(dpy_, root);
+  if (!resources || resources->noutput < 1) GTEST_SKIP() << "no RandR outputs";
+  RROutput outputs[1] = {resources->outputs[0]};
+  XRROutputInfo* info = XRRGetOutputInfo(dpy_, resources, outputs[0]);
+  ASSERT_NE(info, nullptr);
+  const RRCrtc crtcId = info->crtc;
+  XRRFreeOutputInfo(info);
+  if (crtcId == 0) GTEST_SKIP() << "the output has no CRTC";
+  XRRCrtcInfo* crtc = XRRGetCrtcInfo(dpy_, resources, crtcId);
+  ASSERT_NE(crtc, nullptr);
+  const RRMode originalMode = crtc->mode;
+  const Rotation rotation = crtc->rotation;
+  XRRFreeCrtcInfo(crtc);
+
+  const int outW = 640, outH = 480;
+  char name[] = "quorvane-test-640x480";
+  XRRModeInfo modeInfo{};
+  modeInfo.width = outW;
+  modeInfo.height = outH;
+  modeInfo.dotClock = 25175000;
+  modeInfo.hTotal = 800;
+  modeInfo.vTotal = 525;
+  modeInfo.name = name;
+  modeInfo.nameLength = sizeof name - 1;
+  const RRMode mode = XRRCreateMode(dpy_, root, &modeInfo);
+  XRRAddOutputMode(dpy_, outputs[0], mode);
+  const Status moved = XRRSetCrtcConfig(dpy_, resources, crtcId, CurrentTime, 100, 50, mode, rotation, outputs, 1);
+  XRRSetOutputPrimary(dpy_, root, outputs[0]);
+  XSync(dpy_, False);
+  struct Restore {
+    std::function<void()> undo;
+    ~Restore() { undo(); }
+  } restore{[&] {
+    XRRSetOutputPrimary(dpy_, root, 0);
+    XRRSetCrtcConfig(dpy_, resources, crtcId, CurrentTime, 0, 0, originalMode, rotation, outputs, 1);
+    XRRDeleteOutputMode(dpy_, outputs[0], mode);
+    XRRDestroyMode(dpy_, mode);
+    XSync(dpy_, False);
+    XRRFreeScreenResources(resources);
+  }};
+  if (moved != RRSetConfigSuccess) GTEST_SKIP() << "this server cannot move its output";
+
+  test::RootPainterX11::Paint(dpy_, test::GradientPattern);
+  ScreenGrabberX11 grabber;
+  int32_t w, h, ox, oy;
+  grabber.GetScreenSize(w, h);
+  grabber.ScreenOrigin(ox, oy);
+  EXPECT_EQ(w, outW);
+  EXPECT_EQ(h, outH);
+  EXPECT_EQ(ox, 100);
+  EXPECT_EQ(oy, 50);
+
+  // Grab (0, 0) is root (100, 50).
+  const std::vector<uint8_t> reference = test::ReferenceCaptureX11::Capture(dpy_, 32);
+  const int rootWidth = DisplayWidth(dpy_, DefaultScreen(dpy_));
+  const std::vector<uint8_t> band = Grab(grabber, 0, 0, w, 3, 32);
+  for (int row = 0; row < 3; ++row) {
+    const auto from = reference.begin() + ((50 + row) * rootWidth + 100) * 4;
+    EXPECT_TRUE(std::equal(from, from + w * 4, band.begin() + row * w * 4)) << "row " << row;
+  }
+
+  // The pointer is taken relative to that corner. (The server keeps the pointer on its outputs,
+  // so positions off this one cannot be made here.)
+  for (auto [x, y] : {std::pair{150, 60}, std::pair{100, 50}, std::pair{100 + outW - 1, 50 + outH - 1}}) {
+    XWarpPointer(dpy_, None, root, 0, 0, 0, 0, x, y);
+    XSync(dpy_, False);
+    int32_t px, py;
+    grabber.GetCursorPos(px, py);
+    EXPECT_EQ(px, x - 100);
+    EXPECT_EQ(py, y - 50);
   }
 }
 
