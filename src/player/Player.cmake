@@ -17,7 +17,8 @@ add_library(quorvane_player STATIC ${player_logic})
 target_include_directories(quorvane_player PUBLIC ${player_dir}/..)
 # The core and the codec libraries are named by whoever links the player logic: the tests take
 # the core as it is, HeadFile.hdf takes static archives only.
-set(QUORVANE_PLAYER_STATIC_LIBS ${QUORVANE_PNG_STATIC} ${QUORVANE_GSM_STATIC} ${QUORVANE_Z_STATIC} m)
+set(QUORVANE_PLAYER_STATIC_LIBS ${QUORVANE_PNG_STATIC} ${QUORVANE_GSM_STATIC} ${QUORVANE_Z_STATIC} m
+    CACHE INTERNAL "static archives the player logic needs")
 
 # The libraries Debian's libSDL2.a was built against, less SDL2 itself.
 set(player_sdl_deps ${QUORVANE_SDL2_STATIC_LIBRARIES})

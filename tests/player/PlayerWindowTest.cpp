@@ -1,0 +1,227 @@
+// The player's window on a real X server (the private Xvfb of the test runner): what it shows,
+// taken with the server's own screenshot, against the screen the reader rebuilds.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <sstream>
+#include <thread>
+
+#include "../recorder/RecordingBuilder.h"
+#include "PlayerProcess.h"
+#include "XwdScreenshot.h"
+#include "player/PointerShape.h"
+#include "player/RgbConverter.h"
+#include "recorder/RecordingReader.h"
+
+namespace quorvane {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::Bytes;
+using testing::RecordingBuilder;
+using testing::RunCommand;
+using testing::TempDir;
+using testing::WriteFile;
+
+const std::string Player = QUORVANE_PLAYER;
+
+struct Geometry {
+  std::string id;
+  int32_t x = 0, y = 0, width = 0, height = 0;
+};
+
+// Waits for the player's window to be mapped and returns where it lies.
+Geometry FindWindow() {
+  Geometry g;
+  const auto end = std::chrono::steady_clock::now() + 60s;
+  while (std::chrono::steady_clock::now() < end) {
+    const auto search = RunCommand("xdotool search --onlyvisible --name '^Quorvane'");
+    std::istringstream ids(search.output);
+    if (search.status == 0 && ids >> g.id) {
+      const auto geo = RunCommand("xdotool getwindowgeometry --shell " + g.id);
+      std::istringstream lines(geo.output);
+      std::string line;
+      while (std::getline(lines, line)) {
+        if (line.rfind("X=", 0) == 0) g.x = std::stoi(line.substr(2));
+        if (line.rfind("Y=", 0) == 0) g.y = std::stoi(line.substr(2));
+        if (line.rfind("WIDTH=", 0) == 0) g.width = std::stoi(line.substr(6));
+        if (line.rfind("HEIGHT=", 0) == 0) g.height = std::stoi(line.substr(7));
+      }
+      if (g.width > 0) return g;
+    }
+    std::this_thread::sleep_for(100ms);
+  }
+  ADD_FAILURE() << "the player's window did not appear";
+  return g;
+}
+
+// Draws a shape's opaque pixels into an image with its hot spot at (x, y).
+void Overlay(std::vector<uint32_t>& image, int32_t w, int32_t h, const PointerShape& s, int32_t x, int32_t y) {
+  for (int32_t sy = 0; sy < s.Height; ++sy)
+    for (int32_t sx = 0; sx < s.Width; ++sx) {
+      const int32_t px = x - s.HotX + sx, py = y - s.HotY + sy;
+      if (px >= 0 && py >= 0 && px < w && py < h && s.At(sx, sy) >> 24)
+        image[static_cast<size_t>(py) * w + px] = s.At(sx, sy) & 0xFFFFFF;
+    }
+}
+
+// Polls the screen until the window shows `expected` at 1:1, for up to a minute; returns the
+// number of differing pixels of the last look.
+size_t WaitForPicture(const Geometry& g, const std::vector<uint32_t>& expected, int32_t w, int32_t h) {
+  size_t differ = expected.size();
+  std::string last;
+  const auto end = std::chrono::steady_clock::now() + 60s;
+  while (std::chrono::steady_clock::now() < end) {
+    testing::Screenshot shot;
+    std::string why;
+    if (!testing::TakeScreenshot(shot, why)) {
+      ADD_FAILURE() << why;
+      return differ;
+    }
+    differ = 0;
+    std::string first;
+    for (int32_t y = 0; y < h; ++y)
+      for (int32_t x = 0; x < w; ++x) {
+        const int32_t sx = g.x + x, sy = g.y + y;
+        const bool inside = sx >= 0 && sy >= 0 && sx < shot.Width && sy < shot.Height;
+        if (!inside || shot.At(sx, sy) != expected[static_cast<size_t>(y) * w + x]) {
+          if (differ++ == 0 && inside) {
+            std::ostringstream m;
+            m << "first difference at (" << x << ", " << y << ") of the window at (" << g.x << ", " << g.y
+              << "): screen " << std::hex << shot.At(sx, sy) << ", expected " << expected[static_cast<size_t>(y) * w + x];
+            first = m.str();
+          }
+        }
+      }
+    if (differ == 0) return 0;
+    last = first;
+    std::this_thread::sleep_for(200ms);
+  }
+  ADD_FAILURE() << last;
+  return differ;
+}
+
+// The rebuilt screen at `frame` with the arrow where that frame's record puts the pointer.
+std::vector<uint32_t> Expected(const RecordingReader& r, size_t frame) {
+  const RgbConverter conv(r.BitsPerPixel(), r.ColourTable());
+  std::vector<uint32_t> image = conv.Convert(r.RebuildAt(frame));
+  const RecordingFrame& f = r.Frames()[frame];
+  Overlay(image, r.Header().Width, r.Header().Height, PointerShape::Arrow(), f.CursorX, f.CursorY);
+  return image;
+}
+
+// A known scene: a full screen, then blocks (one at the right edge), the pointer moving.
+RecordingBuilder Scene(int32_t bits) {
+  RecordingBuilder rec(333, 201, bits);
+  rec.AddFrame(rec.PaintRegion({0, 0, 333, 201}, 11), 10, 10);
+  rec.AddFrame(rec.PaintRegion({64, 40, 333, 90}, 12), 40, 30);
+  rec.AddFrame(rec.PaintRegion({32, 150, 96, 201}, 13), 120, 70);
+  rec.AddFrame({}, 150, 77);
+  return rec;
+}
+
+class PlayerWindowAtDepth : public ::testing::TestWithParam<int32_t> {};
+
+TEST_P(PlayerWindowAtDepth, ShowsTheRebuiltScreenWithThePointerAt1To1) {
+  TempDir dir;
+  const RecordingBuilder rec = Scene(GetParam());
+  WriteFile(dir / "scene.rec", [&] {
+    Bytes f = testing::ReadFile("/bin/true");
+    testing::Append(f, rec.Finished(400));
+    return f;
+  }());
+  const RecordingReader r = RecordingReader::Open(dir / "scene.rec");
+  testing::BackgroundProcess player({Player, dir / "scene.rec"});
+  const Geometry g = FindWindow();
+  ASSERT_EQ(g.width, 333);
+  ASSERT_EQ(g.height, 201);
+  // The last frame stays on screen once the recording has played.
+  EXPECT_EQ(WaitForPicture(g, Expected(r, 3), 333, 201), 0u);
+  EXPECT_TRUE(player.Running());
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, PlayerWindowAtDepth, ::testing::Values(4, 16, 32));
+
+// Twenty frames of 500 ms, each a screen of its own colour and its own pointer position.
+Bytes TwentyScreens(RecordingBuilder& rec, uint8_t clickAt1 = 0) {
+  for (int i = 0; i < 20; ++i) {
+    Bytes rows(static_cast<size_t>(rec.header.ImageSize));
+    for (size_t p = 0; p < rows.size(); p += 4) rows[p] = static_cast<uint8_t>(10 * i), rows[p + 1] = 200, rows[p + 2] = static_cast<uint8_t>(255 - 10 * i);
+    rec.AddFrame(rec.Region({0, 0, rec.header.Width, rec.header.Height}, rows), 20 + 5 * i, 30 + 3 * i,
+                 i == 1 ? clickAt1 : 0);
+  }
+  Bytes f = testing::ReadFile("/bin/true");
+  testing::Append(f, rec.Finished(10000));
+  return f;
+}
+
+TEST(PlayerWindow, StartsPausedAndJumpsFiveSecondsOnRight) {
+  TempDir dir;
+  RecordingBuilder rec(160, 120, 32);
+  WriteFile(dir / "steps.rec", TwentyScreens(rec));
+  const RecordingReader r = RecordingReader::Open(dir / "steps.rec");
+  testing::BackgroundProcess player({Player, "--paused", "--start", "1000", dir / "steps.rec"});
+  const Geometry g = FindWindow();
+  EXPECT_EQ(WaitForPicture(g, Expected(r, 2), 160, 120), 0u);
+  RunCommand("xdotool windowfocus --sync " + g.id);
+  RunCommand("xdotool key Right");
+  EXPECT_EQ(WaitForPicture(g, Expected(r, 12), 160, 120), 0u);  // 1 s + 5 s: frame 12, still paused
+  RunCommand("xdotool key Left Left");
+  EXPECT_EQ(WaitForPicture(g, Expected(r, 0), 160, 120), 0u);
+  RunCommand("xdotool key Escape");
+  EXPECT_EQ(player.WaitExit(60s), 0);
+}
+
+TEST(PlayerWindow, MarksARightClickWithARing) {
+  TempDir dir;
+  RecordingBuilder rec(160, 120, 32);
+  WriteFile(dir / "click.rec", TwentyScreens(rec, 2));
+  const RecordingReader r = RecordingReader::Open(dir / "click.rec");
+  testing::BackgroundProcess player({Player, "--paused", "--start", "600", dir / "click.rec"});
+  const Geometry g = FindWindow();
+  std::vector<uint32_t> expected = Expected(r, 1);
+  const RecordingFrame& f = r.Frames()[1];
+  std::vector<uint32_t> withRing = RgbConverter(32, {}).Convert(r.RebuildAt(1));
+  Overlay(withRing, 160, 120, PointerShape::ClickRing(2), f.CursorX, f.CursorY);
+  Overlay(withRing, 160, 120, PointerShape::Arrow(), f.CursorX, f.CursorY);
+  EXPECT_EQ(WaitForPicture(g, withRing, 160, 120), 0u);
+  RunCommand("xdotool windowfocus --sync " + g.id);
+  RunCommand("xdotool key q");
+  EXPECT_EQ(player.WaitExit(60s), 0);
+}
+
+TEST(PlayerWindow, ARecordingLargerThanTheScreenIsScaledDownKeepingItsShape) {
+  TempDir dir;
+  RecordingBuilder rec(2000, 1000, 8);
+  rec.AddFrame(rec.PaintRegion({0, 0, 2000, 1000}, 4), 1000, 500);
+  Bytes f = testing::ReadFile("/bin/true");
+  testing::Append(f, rec.Finished(100));
+  WriteFile(dir / "big.rec", f);
+  testing::BackgroundProcess player({Player, dir / "big.rec"});
+  const Geometry g = FindWindow();
+  testing::Screenshot shot;
+  std::string why;
+  ASSERT_TRUE(testing::TakeScreenshot(shot, why)) << why;
+  EXPECT_LE(g.width, shot.Width);
+  EXPECT_LE(g.height, shot.Height);
+  EXPECT_NEAR(static_cast<double>(g.width) / g.height, 2.0, 0.02);
+}
+
+TEST(PlayerWindow, ARecordingPlaysItselfAndACutOneStaysOnItsLastFrame) {
+  TempDir dir;
+  RecordingBuilder rec = Scene(8);
+  rec.stub = testing::ReadFile(Player);
+  Bytes file = rec.Finished(400);
+  file.resize(file.size() - 2);  // cut inside the last record
+  WriteFile(dir / "SCR_cut.exe", file);
+  std::filesystem::permissions(dir / "SCR_cut.exe", std::filesystem::perms::owner_all);
+  const RecordingReader r = RecordingReader::Open(dir / "SCR_cut.exe");
+  ASSERT_EQ(r.Frames().size(), 3u);
+  testing::BackgroundProcess player({dir / "SCR_cut.exe"});
+  const Geometry g = FindWindow();
+  EXPECT_EQ(WaitForPicture(g, Expected(r, 2), 333, 201), 0u);
+  EXPECT_TRUE(player.Running());
+}
+
+}  // namespace
+}  // namespace quorvane

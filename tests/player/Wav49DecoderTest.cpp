@@ -1,0 +1,88 @@
+#include "player/Wav49Decoder.h"
+
+#include <gsm.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "../recorder/RecordingBuilder.h"
+#include "player/AudioTimeline.h"
+#include "recorder/RecordingReader.h"
+
+namespace quorvane {
+namespace {
+
+// A 440 Hz tone encoded the way the recorder does: libgsm with its WAV49 option, 65-byte blocks.
+std::vector<uint8_t> EncodeTone(size_t blocks, std::vector<int16_t>* pcm = nullptr) {
+  gsm g = gsm_create();
+  int one = 1;
+  gsm_option(g, GSM_OPT_WAV49, &one);
+  std::vector<uint8_t> out(blocks * 65);
+  for (size_t b = 0; b < blocks; ++b) {
+    gsm_signal s[320];
+    for (int i = 0; i < 320; ++i)
+      s[i] = static_cast<gsm_signal>(8000 * std::sin(2 * M_PI * 440 * static_cast<double>(b * 320 + i) / 8000));
+    if (pcm) pcm->insert(pcm->end(), s, s + 320);
+    gsm_encode(g, s, out.data() + b * 65);
+    gsm_encode(g, s + 160, out.data() + b * 65 + 32);
+  }
+  gsm_destroy(g);
+  return out;
+}
+
+double Rms(const int16_t* s, size_t n) {
+  double sum = 0;
+  for (size_t i = 0; i < n; ++i) sum += static_cast<double>(s[i]) * s[i];
+  return std::sqrt(sum / static_cast<double>(n));
+}
+
+TEST(Wav49Decoder, GivesTheSamplesTheBlocksHold) {
+  std::vector<int16_t> original;
+  const std::vector<uint8_t> blocks = EncodeTone(25, &original);
+  Wav49Decoder d;
+  std::vector<int16_t> pcm;
+  EXPECT_EQ(d.Decode(blocks.data(), blocks.size(), pcm), 25u);
+  ASSERT_EQ(pcm.size(), 25u * 320);
+  // The tone comes back: about its loudness, and in phase with the original after the codec's
+  // start-up (GSM keeps phase within a few samples).
+  EXPECT_NEAR(Rms(pcm.data() + 1600, 4800), Rms(original.data() + 1600, 4800), 2000);
+  double dot = 0;
+  for (size_t i = 1600; i < pcm.size(); ++i) dot += static_cast<double>(pcm[i]) * original[i];
+  EXPECT_GT(dot, 0);
+}
+
+TEST(Wav49Decoder, DropsTheTailOfAPartialBlock) {
+  const std::vector<uint8_t> blocks = EncodeTone(3);
+  Wav49Decoder d;
+  std::vector<int16_t> pcm;
+  EXPECT_EQ(d.Decode(blocks.data(), 64, pcm), 0u);
+  EXPECT_EQ(d.Decode(blocks.data(), 3 * 65 - 1, pcm), 2u);
+  EXPECT_EQ(pcm.size(), 640u);
+}
+
+// The frames' chunks join into one stream from the start, whatever frame carries them.
+TEST(AudioTimeline, JoinsEveryFramesAudioInOrder) {
+  testing::TempDir dir;
+  testing::RecordingBuilder rec(16, 4, 32, true);
+  const std::vector<uint8_t> tone = EncodeTone(40);
+  const size_t sizes[] = {0, 975, 0, 650, 975, 0};  // 15 + 10 + 15 blocks
+  size_t at = 0;
+  for (size_t n : sizes) {
+    rec.AddFrame({}, 0, 0, 0, std::vector<uint8_t>(tone.begin() + at, tone.begin() + at + n));
+    at += n;
+  }
+  testing::WriteFile(dir / "rec", rec.Finished(6 * 100));
+  const RecordingReader r = RecordingReader::Open(dir / "rec", 0);
+  const AudioTimeline t = AudioTimeline::FromRecording(r);
+  ASSERT_EQ(t.Samples().size(), 40u * 320);
+  EXPECT_EQ(t.DurationMs(), 1600);
+
+  Wav49Decoder whole;
+  std::vector<int16_t> expected;
+  whole.Decode(tone.data(), tone.size(), expected);
+  EXPECT_EQ(t.Samples(), expected);  // the decoder's state runs on across chunks
+  EXPECT_EQ(AudioTimeline::SampleAt(1500), 12000);
+}
+
+}  // namespace
+}  // namespace quorvane
