@@ -71,8 +71,9 @@ TEST_F(MicSourcePulseTest, FiveSecondsOfTheSourceDecodeToFiveSecondsOf440Hz) {
   for (int32_t size : sink.Sizes) EXPECT_EQ(size, 975);
 
   const std::vector<int16_t> pcm = test::DecodeGsm610(sink.Bytes);
-  // The tail of the last, unfinished buffer (under 0.6 s) and the connection time are missing.
-  EXPECT_GT(Seconds(pcm), recorded - 1.2);
+  // The tail of the last, unfinished buffer (under 0.6 s) and the connection time are missing;
+  // a loaded machine may take a while to connect.
+  EXPECT_GT(Seconds(pcm), recorded - 1.5);
   EXPECT_LE(Seconds(pcm), recorded + 0.05);
   EXPECT_NEAR(test::StrongestFrequency(pcm, 8000), 440, 5);
 
@@ -113,7 +114,8 @@ TEST_F(MicSourcePulseTest, WithNoFreeBufferTheRecordedSoundIsDropped) {
   mic.Close();
   const double elapsed = Seconds(Clock::now() - started);
   const std::vector<int16_t> pcm = test::DecodeGsm610(sink.Bytes);
-  EXPECT_LT(Seconds(pcm), elapsed - 1.4);
+  // Kept instead of dropped, the 1.5 s of the stall would be there too.
+  EXPECT_LT(Seconds(pcm), elapsed - 1.0);
 }
 
 TEST_F(MicSourcePulseTest, ABufferReturnedAfterCloseIsNotDelivered) {

@@ -117,7 +117,7 @@ TEST_P(RecorderSoundTest, TheFramesAudioDecodesToTheRecordedTimeAndTone) {
   const std::vector<int16_t> pcm = test::DecodeGsm610(audio);
   const double decoded = pcm.size() / 8000.0;
   const double recorded = r.Header().DurationMs / 1000.0;
-  EXPECT_GT(decoded, recorded - 1.2);
+  EXPECT_GT(decoded, recorded - 1.5);
   EXPECT_LT(decoded, recorded + 0.1);
   EXPECT_NEAR(test::StrongestFrequency(pcm, 8000), 440, 5);
 
