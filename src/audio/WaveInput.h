@@ -1,7 +1,7 @@
 #pragma once
 // The wave-input device under TGSM610In: a device that fills the caller's buffers with GSM 6.10
 // blocks and returns each filled buffer. The component owns every buffer; the device only borrows
-// a queued one until it returns it. Results are 0 for success or a device-specific error code.
+// a queued one until it returns it. Results are 0 for success or an error code of the device.
 #include <cstdint>
 #include <functional>
 
