@@ -205,7 +205,14 @@ int Record(const Options& options) {
   HeadlessHost host(loop, isatty(STDOUT_FILENO) == 1);
   ScreenGrabberX11 screen(nullptr);
   std::unique_ptr<ClickWatcherX11> clicks;
-  if (options.clicks) clicks = std::make_unique<ClickWatcherX11>(nullptr);
+  if (options.clicks) {
+    // As with a refused mouse hook, the recording goes on without click marks.
+    try {
+      clicks = std::make_unique<ClickWatcherX11>(nullptr);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "quorvane-record: clicks cannot be marked: %s\n", e.what());
+    }
+  }
   SteadyTickClock clock;
   Recorder recorder(screen, clock, host, clicks.get());
 
