@@ -201,9 +201,13 @@ TEST_F(QuorvaneRecordControl, PauseHoldsFramesBackAndAPressDuringItMarksTheFirst
   ChildProcess recorder(Command({"--fps", "10", "--depth", "16"}));
   ASSERT_TRUE(WaitForFrames(3, &recorder));
   recorder.Signal(SIGUSR1);
-  // Once paused, no frame is written; a tick already under way may still land.
-  std::this_thread::sleep_for(milliseconds(500));
-  const size_t paused = Frames();
+  // Paused once the count stands still for 5 intervals (a tick under way may still land).
+  size_t paused = Frames();
+  for (auto still = steady_clock::now(), end = still + patience; steady_clock::now() - still < milliseconds(500);) {
+    ASSERT_LT(steady_clock::now(), end) << "the recording did not pause";
+    std::this_thread::sleep_for(milliseconds(20));
+    if (const size_t now = Frames(); now != paused) paused = now, still = steady_clock::now();
+  }
   Shell("xdotool click 1");
   std::this_thread::sleep_for(milliseconds(1500));
   EXPECT_EQ(Frames(), paused);
