@@ -20,7 +20,14 @@ namespace {
 
 struct SdlSession {
   SdlSession() {
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
+    // Only drivers that show a window: left to itself SDL ends up "offscreen" when no display
+    // answers, and the player would run invisible. SDL_VIDEODRIVER still overrides this.
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11,wayland", SDL_HINT_DEFAULT);
+    // A display that is busy starting up may refuse the first connection.
+    for (int attempt = 0; SDL_Init(SDL_INIT_VIDEO) != 0; ++attempt) {
+      if (attempt == 2) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
+      SDL_Delay(500);
+    }
   }
   ~SdlSession() { SDL_Quit(); }
 };
@@ -143,20 +150,23 @@ int PlayerWindowSdl::Run() {
         ++applied;
         redraw = true;
       }
+      // At 32 bits the canvas rows already are the texture's blue, green, red, unused bytes.
+      auto upload = [&](int32_t x, int32_t y, int32_t bw, int32_t bh) {
+        const SDL_Rect r{x, y, bw, bh};
+        if (reader_.BitsPerPixel() == 32) {
+          SDL_UpdateTexture(screen.get(), &r, canvas.Row(y) + 4 * static_cast<size_t>(x), canvas.Stride());
+          return;
+        }
+        staging.resize(static_cast<size_t>(bw) * bh);
+        converter.Convert(canvas, x, y, bw, bh, staging.data(), bw);
+        SDL_UpdateTexture(screen.get(), &r, staging.data(), bw * 4);
+      };
       if (wholeScreen) {
-        staging.resize(static_cast<size_t>(w) * h);
-        converter.Convert(canvas, 0, 0, w, h, staging.data(), w);
-        SDL_UpdateTexture(screen.get(), nullptr, staging.data(), w * 4);
+        upload(0, 0, w, h);
         wholeScreen = false;
         redraw = true;
       } else {
-        for (const RegionBlock& b : changed) {
-          const int32_t bw = b.Right - b.Left, bh = b.Bottom - b.Top;
-          staging.resize(static_cast<size_t>(bw) * bh);
-          converter.Convert(canvas, b.Left, b.Top, bw, bh, staging.data(), bw);
-          const SDL_Rect r{b.Left, b.Top, bw, bh};
-          SDL_UpdateTexture(screen.get(), &r, staging.data(), bw * 4);
-        }
+        for (const RegionBlock& b : changed) upload(b.Left, b.Top, b.Right - b.Left, b.Bottom - b.Top);
       }
     }
     const bool ringShown = ring.code && position < ring.until;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "recorder/Adler32.h"
 #include "recorder/RecordingFormatError.h"
 #include "recorder/StubLocator.h"
 #include "util/ByteOrder.h"
@@ -197,6 +198,8 @@ size_t RecordingReader::Inflate(size_t frame) const {
   const size_t limit = static_cast<size_t>(MaxPacketBytes()) + 1;
   if (scratch_.empty()) scratch_.resize(std::min<size_t>(limit, size_t{1} << 18));
   Inflater zs;
+  // The checksum is verified below with a faster sum than zlib's own.
+  inflateValidate(zs.get(), 0);
   zs->next_in = compressed_.data();
   zs->avail_in = static_cast<uInt>(compressed_.size());
   size_t used = 0;
@@ -227,6 +230,12 @@ size_t RecordingReader::Inflate(size_t frame) const {
                                " bytes one screen can change");
   if (zs->avail_in != 0)
     throw RecordingFormatError(which + " holds " + N(zs->avail_in) + " bytes behind its zlib stream");
+  // The stream ended on the last byte of the packet: its last four bytes are the Adler-32 of the
+  // inflated data, most significant byte first.
+  const uint8_t* check = compressed_.data() + compressed_.size() - 4;
+  const uint32_t stored = uint32_t{check[0]} << 24 | uint32_t{check[1]} << 16 | uint32_t{check[2]} << 8 | check[3];
+  if (Adler32::Update(Adler32::Initial, scratch_.data(), used) != stored)
+    throw RecordingFormatError(which + " is not a valid zlib stream (its checksum does not match)");
   return used;
 }
 

@@ -73,7 +73,10 @@ class BackgroundProcess {
     return -2;
   }
   bool Running() {
-    return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0;
+    if (pid_ <= 0) return false;
+    if (waitpid(pid_, nullptr, WNOHANG) == 0) return true;
+    pid_ = -1;  // reaped: nothing left to kill
+    return false;
   }
 
  private:

@@ -31,10 +31,14 @@ struct Geometry {
 };
 
 // Waits for the player's window to be mapped and returns where it lies.
-Geometry FindWindow() {
+Geometry FindWindow(testing::BackgroundProcess& player) {
   Geometry g;
   const auto end = std::chrono::steady_clock::now() + 60s;
   while (std::chrono::steady_clock::now() < end) {
+    if (!player.Running()) {
+      ADD_FAILURE() << "the player ended before its window appeared";
+      return g;
+    }
     const auto search = RunCommand("xdotool search --onlyvisible --name '^Quorvane'");
     std::istringstream ids(search.output);
     if (search.status == 0 && ids >> g.id) {
@@ -132,7 +136,7 @@ TEST_P(PlayerWindowAtDepth, ShowsTheRebuiltScreenWithThePointerAt1To1) {
   }());
   const RecordingReader r = RecordingReader::Open(dir / "scene.rec");
   testing::BackgroundProcess player({Player, dir / "scene.rec"});
-  const Geometry g = FindWindow();
+  const Geometry g = FindWindow(player);
   ASSERT_EQ(g.width, 333);
   ASSERT_EQ(g.height, 201);
   // The last frame stays on screen once the recording has played.
@@ -161,7 +165,7 @@ TEST(PlayerWindow, StartsPausedAndJumpsFiveSecondsOnRight) {
   WriteFile(dir / "steps.rec", TwentyScreens(rec));
   const RecordingReader r = RecordingReader::Open(dir / "steps.rec");
   testing::BackgroundProcess player({Player, "--paused", "--start", "1000", dir / "steps.rec"});
-  const Geometry g = FindWindow();
+  const Geometry g = FindWindow(player);
   EXPECT_EQ(WaitForPicture(g, Expected(r, 2), 160, 120), 0u);
   RunCommand("xdotool windowfocus --sync " + g.id);
   RunCommand("xdotool key Right");
@@ -178,7 +182,7 @@ TEST(PlayerWindow, MarksARightClickWithARing) {
   WriteFile(dir / "click.rec", TwentyScreens(rec, 2));
   const RecordingReader r = RecordingReader::Open(dir / "click.rec");
   testing::BackgroundProcess player({Player, "--paused", "--start", "600", dir / "click.rec"});
-  const Geometry g = FindWindow();
+  const Geometry g = FindWindow(player);
   std::vector<uint32_t> expected = Expected(r, 1);
   const RecordingFrame& f = r.Frames()[1];
   std::vector<uint32_t> withRing = RgbConverter(32, {}).Convert(r.RebuildAt(1));
@@ -198,7 +202,7 @@ TEST(PlayerWindow, ARecordingLargerThanTheScreenIsScaledDownKeepingItsShape) {
   testing::Append(f, rec.Finished(100));
   WriteFile(dir / "big.rec", f);
   testing::BackgroundProcess player({Player, dir / "big.rec"});
-  const Geometry g = FindWindow();
+  const Geometry g = FindWindow(player);
   testing::Screenshot shot;
   std::string why;
   ASSERT_TRUE(testing::TakeScreenshot(shot, why)) << why;
@@ -218,7 +222,7 @@ TEST(PlayerWindow, ARecordingPlaysItselfAndACutOneStaysOnItsLastFrame) {
   const RecordingReader r = RecordingReader::Open(dir / "SCR_cut.exe");
   ASSERT_EQ(r.Frames().size(), 3u);
   testing::BackgroundProcess player({dir / "SCR_cut.exe"});
-  const Geometry g = FindWindow();
+  const Geometry g = FindWindow(player);
   EXPECT_EQ(WaitForPicture(g, Expected(r, 2), 333, 201), 0u);
   EXPECT_TRUE(player.Running());
 }

@@ -310,6 +310,13 @@ TEST(RecordingReader, RefusesMalformedPackets) {
          return z;
        },
        true, "behind its zlib stream"},
+      {"checksum wrong",
+       [](const RecordingBuilder& b) {
+         Bytes z = testing::Deflate(b.Region({0, 0, 4, 1}, Bytes(16, 9)));
+         z.back() ^= 1;
+         return z;
+       },
+       true, "checksum does not match"},
       {"no packet at all", [](const RecordingBuilder&) { return Bytes(); }, true, "ends before"},
   };
   TempDir dir;
