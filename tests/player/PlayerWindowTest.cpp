@@ -11,7 +11,10 @@
 #include "XwdScreenshot.h"
 #include "player/PointerShape.h"
 #include "player/RgbConverter.h"
+#include "recorder/Recorder.h"
 #include "recorder/RecordingReader.h"
+#include "support/FakeScreen.h"
+#include "support/FakeTickClock.h"
 
 namespace quorvane {
 namespace {
@@ -226,6 +229,57 @@ TEST(PlayerWindow, ARecordingPlaysItselfAndACutOneStaysOnItsLastFrame) {
   EXPECT_EQ(WaitForPicture(g, Expected(r, 2), 333, 201), 0u);
   EXPECT_TRUE(player.Running());
 }
+
+// The whole way: the recorder records a scripted screen with HeadFile.hdf as its stub, and the
+// recording it writes, run as a program, shows that screen with the pointer where it was.
+class RecordedScene : public ::testing::TestWithParam<int32_t> {};
+
+TEST_P(RecordedScene, PlaysItselfShowingTheRecordedScreen) {
+  const int32_t bits = GetParam();
+  TempDir dir;
+  test::FakeScreen screen(300, 180);
+  test::FakeTickClock clock(1000);
+  RecorderHost host;
+  Recorder recorder(screen, clock, host);
+  recorder.Settings().BitsPerPixel = bits;
+  recorder.Settings().StubPath = Player;
+  recorder.Settings().TimerInterval = 100;
+  screen.Fill(0x204060);
+  screen.FillRect(20, 30, 100, 50, 0xF0C010);
+  screen.SetCursor(50, 60);
+  const std::string path = dir / "SCR_20261215_203000.exe";
+  ASSERT_EQ(recorder.StartRecording(path), Recorder::StartResult::Started);
+  for (int tick = 0; tick < 30; ++tick) {
+    if (tick == 5) {
+      screen.FillRect(150, 100, 80, 40, 0x10E040);
+      screen.SetCursor(200, 120);
+    }
+    clock.Advance(100);
+    recorder.Timer1Timer();
+  }
+  recorder.StopRecording();
+
+  const RecordingReader r = RecordingReader::Open(path);
+  ASSERT_EQ(r.Frames().size(), 30u);
+  EXPECT_EQ(r.StubLength(), static_cast<int64_t>(testing::ReadFile(Player).size()));
+  // What the screen showed, in the recording's format, through the recording's colour table.
+  const Bytes image = screen.Image(bits);
+  FrameCanvas shown(300, 180, bits);
+  Bytes packet(RegionBlock::HeadSize);
+  RegionBlock{0, 0, 300, 180}.Encode(packet.data());
+  testing::Append(packet, image);
+  shown.ApplyPacket(packet.data(), packet.size());
+  ASSERT_EQ(r.RebuildAt(29).Pixels(), shown.Pixels());
+  std::vector<uint32_t> expected = RgbConverter(bits, r.ColourTable()).Convert(shown);
+  Overlay(expected, 300, 180, PointerShape::Arrow(), 200, 120);
+
+  testing::BackgroundProcess player({path});
+  const Geometry g = FindWindow(player);
+  ASSERT_EQ(g.width, 300);
+  EXPECT_EQ(WaitForPicture(g, expected, 300, 180), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, RecordedScene, ::testing::Values(8, 32));
 
 }  // namespace
 }  // namespace quorvane
