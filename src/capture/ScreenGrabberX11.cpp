@@ -17,9 +17,11 @@
 // default; RowGrabs stays for the benchmark.
 //
 // A still screen need not be copied at all: the DAMAGE extension tells us whether anything was
-// drawn since the last snapshot, and an undamaged screen reuses it. Damage is only a hint for
-// some kinds of drawing (direct rendering, video overlays), so every 17th scan fetches the screen
-// anyway, which bounds how long such a change can go unseen to one sampling cycle.
+// drawn since the last snapshot, and an undamaged screen reuses it; after drawing, only the rows
+// it touched are fetched again, as full-width bands straight into their place in the shared
+// segment. Damage is only a hint for some kinds of drawing (direct rendering, video overlays),
+// so every 17th scan fetches the whole screen anyway, which bounds how long such a change can go
+// unseen to one sampling cycle.
 //
 // An X root grab already holds every window, layered ones included, so the raster operation
 // (SRCCOPY with or without CAPTUREBLT) is accepted and has no further effect here.
@@ -28,6 +30,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 #include <X11/extensions/Xdamage.h>
+#include <X11/extensions/Xfixes.h>
 #include <X11/extensions/Xrandr.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
@@ -112,6 +115,8 @@ struct ScreenGrabberX11::Impl {
   int damageEventBase = 0;
   bool screenDamaged = true;   // something was drawn since the kept snapshot was fetched
   bool snapshotKept = false;   // `data` still holds the last scan's snapshot of `primary`
+  bool haveFixes = false;      // damaged regions can be read back (XFixes 2)
+  static constexpr size_t MaxBandsPerRefresh = 8;  // more become one band from first to last
   int scansSinceFetch = 0;
 
   std::unique_ptr<PixelRowConverter> converter;
@@ -183,6 +188,60 @@ struct ScreenGrabberX11::Impl {
     if (!XDamageQueryExtension(Dpy(), &damageEventBase, &errorBase)) return;
     damage = XDamageCreate(Dpy(), connection.Root(), XDamageReportNonEmpty);
     screenDamaged = true;
+    int fixesEvent = 0, fixesError = 0, major = 2, minor = 0;
+    haveFixes = XFixesQueryExtension(Dpy(), &fixesEvent, &fixesError) && XFixesQueryVersion(Dpy(), &major, &minor) &&
+                major >= 2;
+  }
+
+  // Brings the kept snapshot up to date in the rows that were drawn on, fetching full-width
+  // bands straight into their place in the shared segment. False when that cannot be done;
+  // the caller then fetches the whole screen.
+  bool RefreshDamagedRows() {
+    if (!haveFixes || !shmImage || !snapshotKept || fetched.x != primary.x || fetched.y != primary.y ||
+        fetched.w != primary.w || fetched.h != primary.h)
+      return false;
+    Display* dpy = Dpy();
+    const XserverRegion parts = XFixesCreateRegion(dpy, nullptr, 0);
+    XDamageSubtract(dpy, damage, None, parts);  // before the fetches, as in TakeSnapshot
+    int count = 0;
+    XRectangle* rects = XFixesFetchRegion(dpy, parts, &count);
+    XFixesDestroyRegion(dpy, parts);
+    connection.ThrowIfLost();
+    if (!rects) return false;
+    // Damaged rows of the primary output, as sorted and merged intervals [first, last).
+    std::vector<std::pair<int32_t, int32_t>> rows;
+    for (int i = 0; i < count; ++i) {
+      const Rect r = Intersect(Rect{rects[i].x, rects[i].y, rects[i].width, rects[i].height}, primary);
+      if (!r.Empty()) rows.emplace_back(r.y - primary.y, r.y - primary.y + r.h);
+    }
+    XFree(rects);
+    std::sort(rows.begin(), rows.end());
+    std::vector<std::pair<int32_t, int32_t>> merged;
+    for (const auto& band : rows) {
+      if (!merged.empty() && band.first <= merged.back().second)
+        merged.back().second = std::max(merged.back().second, band.second);
+      else
+        merged.push_back(band);
+    }
+    if (merged.size() > MaxBandsPerRefresh) merged = {{merged.front().first, merged.back().second}};
+
+    char* const base = shmInfo.shmaddr;
+    const int32_t fullStride = stride;
+    bool ok = true;
+    for (const auto& [first, last] : merged) {
+      shmImage->data = base + static_cast<size_t>(first) * fullStride;
+      shmImage->width = primary.w;
+      shmImage->height = last - first;
+      shmImage->bytes_per_line = fullStride;
+      if (!XShmGetImage(dpy, connection.Root(), shmImage, primary.x, primary.y + first, AllPlanes)) {
+        ok = false;
+        break;
+      }
+    }
+    shmImage->data = base;
+    shmImage->height = primary.h;
+    connection.ThrowIfLost();
+    return ok;
   }
 
   // True when the kept snapshot may be out of date: damage was reported since it was fetched
@@ -202,6 +261,11 @@ struct ScreenGrabberX11::Impl {
 
   void TakeSnapshot() {
     if (!SnapshotStale()) return;
+    const bool due = scansSinceFetch >= RefreshEvery;
+    if (!due && RefreshDamagedRows()) {
+      screenDamaged = false;
+      return;
+    }
     // Cleared before the fetch: drawing from here on is reported for the next scan.
     if (damage != 0) XDamageSubtract(Dpy(), damage, None, None);
     screenDamaged = false;

@@ -1,6 +1,6 @@
 # The X11 layer (screen grab, click watcher, hotkeys) and the headless recorder.
 find_package(PkgConfig REQUIRED)
-pkg_check_modules(X11LIBS REQUIRED IMPORTED_TARGET GLOBAL x11 xext xi xrandr xdamage)
+pkg_check_modules(X11LIBS REQUIRED IMPORTED_TARGET GLOBAL x11 xext xi xrandr xdamage xfixes)
 
 add_library(quorvane_x11 STATIC
   ${CMAKE_CURRENT_LIST_DIR}/DisplayConnectionX11.cpp

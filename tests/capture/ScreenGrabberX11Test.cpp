@@ -205,6 +205,19 @@ TEST_F(ScreenGrabberX11Test, EveryScanSeesWhatWasDrawnBeforeIt) {
             (std::vector<uint8_t>{0xFF, 0xFF, 0xFF, 0}));
   EXPECT_TRUE(after == test::ReferenceCaptureX11::Capture(dpy_, 32));
 
+  // Drawing scattered over the screen between two scans: two places, then a dozen.
+  for (int places : {2, 12}) {
+    GC dots = XCreateGC(dpy_, DefaultRootWindow(dpy_), 0, nullptr);
+    XSetSubwindowMode(dpy_, dots, IncludeInferiors);
+    for (int i = 0; i < places; ++i) {
+      XSetForeground(dpy_, dots, static_cast<unsigned long>(0x102030 * (i + places)));
+      XFillRectangle(dpy_, DefaultRootWindow(dpy_), dots, 37 * i + 3, (h - 10) * i / places + 2, 5, 3);
+    }
+    XFreeGC(dpy_, dots);
+    XSync(dpy_, False);
+    EXPECT_TRUE(scan() == test::ReferenceCaptureX11::Capture(dpy_, 32)) << places << " places";
+  }
+
   // A window mapped over the root and drawn into.
   XSetWindowAttributes attributes{};
   attributes.override_redirect = True;
