@@ -5,7 +5,9 @@
 // typing every third frame, and a band of the whole width every 17th frame.
 //
 //   player_bench                       runs the benchmarks (real-time factor in the counters)
-//   player_bench --write FILE [SECS]   writes that recording (no stub) for player-cpu.sh
+//   player_bench --write FILE [SECS] [light]
+//                                      writes that recording (no stub) for player-cpu.sh;
+//                                      "light": only the typing and the bands, no scrolling window
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -52,7 +54,7 @@ void AddBlock(std::vector<uint8_t>& packet, int32_t l, int32_t t, int32_t r, int
     for (int32_t x = l; x < r; ++x, p += 4) PutPixel(packet, p, paint(x, y));
 }
 
-void WriteRecording(const std::string& path, int seconds) {
+void WriteRecording(const std::string& path, int seconds, bool light = false) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   const int frames = seconds * FramesPerSecond;
   RecordingHeader h;
@@ -77,7 +79,8 @@ void WriteRecording(const std::string& path, int seconds) {
       const int32_t band = (f * 3) % 17 * 60;  // a band of the whole width now and then
       if (f % 17 == 0) AddBlock(packet, 0, band, W, band + 24, [&](int32_t x, int32_t y) { return Desktop(x + f, y); });
       const int32_t wl = 640, wt = 300;
-      AddBlock(packet, wl, wt, wl + 600, wt + 500, [&](int32_t x, int32_t y) {
+      if (!light)
+        AddBlock(packet, wl, wt, wl + 600, wt + 500, [&](int32_t x, int32_t y) {
         const int32_t line = (y + 2 * f) % 18;  // scrolling text
         return line < 10 && (x * 7 + (y + 2 * f) / 18 * 13) % 11 < 7 ? 0x202020u : 0xFFFFFFu;
       });
@@ -156,7 +159,7 @@ BENCHMARK(BM_RebuildLastFrame1080p)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   if (argc >= 3 && std::strcmp(argv[1], "--write") == 0) {
-    WriteRecording(argv[2], argc >= 4 ? std::atoi(argv[3]) : 60);
+    WriteRecording(argv[2], argc >= 4 ? std::atoi(argv[3]) : 60, argc >= 5 && std::strcmp(argv[4], "light") == 0);
     return 0;
   }
   benchmark::Initialize(&argc, argv);
