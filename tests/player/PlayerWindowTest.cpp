@@ -1,7 +1,11 @@
 // The player's window on a real X server (the private Xvfb of the test runner): what it shows,
 // taken with the server's own screenshot, against the screen the reader rebuilds.
+#include <gsm.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <chrono>
 #include <sstream>
 #include <thread>
@@ -280,6 +284,45 @@ TEST_P(RecordedScene, PlaysItselfShowingTheRecordedScreen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, RecordedScene, ::testing::Values(8, 32));
+
+// With a sound server there (the run under tests/support/run-with-pulse.sh), a recording with
+// sound opens a playing stream named after the recording while it plays.
+TEST(PlayerSound, PlaysTheRecordingsSoundThroughTheSoundServer) {
+  if (!std::getenv("PULSE_SERVER")) GTEST_SKIP() << "no private PulseAudio server";
+  TempDir dir;
+  RecordingBuilder rec(64, 48, 32, true);
+  gsm g = gsm_create();
+  int one = 1;
+  gsm_option(g, GSM_OPT_WAV49, &one);
+  rec.AddFrame(rec.PaintRegion({0, 0, 64, 48}, 1));
+  size_t block = 0;
+  for (int f = 1; f < 100; ++f) {  // 10 s at 10 frames a second, 15 blocks every 6 frames
+    Bytes audio;
+    for (int b = 0; f % 6 == 0 && b < 15; ++b, ++block) {
+      gsm_signal s[320];
+      for (int i = 0; i < 320; ++i)
+        s[i] = static_cast<gsm_signal>(8000 * std::sin(2 * M_PI * 440 * static_cast<double>(block * 320 + i) / 8000));
+      uint8_t out[65];
+      gsm_encode(g, s, out);
+      gsm_encode(g, s + 160, out + 32);
+      audio.insert(audio.end(), out, out + 65);
+    }
+    rec.AddFrame({}, f, f, 0, audio);
+  }
+  gsm_destroy(g);
+  rec.stub = testing::ReadFile(Player);
+  WriteFile(dir / "SCR_sound.exe", rec.Finished(10000));
+  std::filesystem::permissions(dir / "SCR_sound.exe", std::filesystem::perms::owner_all);
+  testing::BackgroundProcess player({dir / "SCR_sound.exe"});
+  bool playing = false;
+  const auto end = std::chrono::steady_clock::now() + 60s;
+  while (!playing && std::chrono::steady_clock::now() < end && player.Running()) {
+    const std::string inputs = RunCommand("pactl list sink-inputs").output;
+    playing = inputs.find("application.name = \"SCR_sound.exe\"") != std::string::npos;
+    if (!playing) std::this_thread::sleep_for(200ms);
+  }
+  EXPECT_TRUE(playing) << RunCommand("pactl list sink-inputs").output;
+}
 
 }  // namespace
 }  // namespace quorvane

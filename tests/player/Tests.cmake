@@ -22,3 +22,7 @@ gtest_discover_tests(player_tests DISCOVERY_TIMEOUT 60)
 # One Xvfb for the window tests; they run one after another inside it.
 add_test(NAME player_window COMMAND ${QUORVANE_XVFB_RUNNER} $<TARGET_FILE:player_window_tests>)
 set_tests_properties(player_window PROPERTIES TIMEOUT 600)
+# The sound, with a private PulseAudio server as well.
+add_test(NAME player_window_sound COMMAND ${CMAKE_CURRENT_LIST_DIR}/../support/run-with-pulse.sh
+         ${QUORVANE_XVFB_RUNNER} $<TARGET_FILE:player_window_tests> --gtest_filter=PlayerSound.*)
+set_tests_properties(player_window_sound PROPERTIES TIMEOUT 300)
