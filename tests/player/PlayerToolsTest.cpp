@@ -179,5 +179,14 @@ TEST(PlayerSelf, ARecordingCarryingThePlayerReadsItself) {
   EXPECT_EQ(RunCommand(Player + " --info").status, 2);
 }
 
+// The stub travels inside every recording to desktops without our build: SDL2, libgsm, libpng
+// and zlib are inside it, not beside it.
+TEST(PlayerStub, CarriesItsCodecAndWindowLibrariesInside) {
+  const auto r = RunCommand("ldd " + Player);
+  ASSERT_EQ(r.status, 0) << r.output;
+  for (const char* lib : {"libSDL2", "libgsm", "libpng", "libz.so"})
+    EXPECT_EQ(r.output.find(lib), std::string::npos) << lib << " is linked dynamically:\n" << r.output;
+}
+
 }  // namespace
 }  // namespace quorvane
