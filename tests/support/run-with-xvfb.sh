@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Runs one command under a private Xvfb on a free display and stops the server afterwards.
-# The screen is 1024x768x24 unless QUORVANE_XVFB_SCREEN says otherwise (e.g. 1366x768x16).
+# -noreset: the server would otherwise reset (and refuse connections for a moment) whenever its
+# last client leaves. The screen is 1024x768x24 unless QUORVANE_XVFB_SCREEN says otherwise (e.g. 1366x768x16).
 set -u
 screen=${QUORVANE_XVFB_SCREEN:-1024x768x24}
 fifo=$(mktemp -u)
 mkfifo "$fifo"
-Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp +extension MIT-SHM +extension XInputExtension \
+Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset +extension MIT-SHM +extension XInputExtension \
   +extension RANDR 3>"$fifo" >/dev/null 2>&1 &
 xvfb=$!
 display=
