@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
 
 #include "RecordingBuilder.h"
 #include "recorder/RecordingFormatError.h"
@@ -352,6 +353,34 @@ TEST(RecordingReader, RefusesABlockOffA32BitWordAt4Bits) {
   const RecordingReader r = RecordingReader::Open(dir / "rec", 0);
   FrameCanvas c = r.NewCanvas();
   EXPECT_THROW(r.ApplyFrame(0, c), RecordingFormatError);
+}
+
+// Damage anywhere: random bytes overwritten, random cuts. Every outcome is a reader that keeps
+// what it could read, or RecordingFormatError; never another failure (and, under a sanitizer,
+// never a read out of bounds).
+TEST(RecordingReader, SurvivesRandomDamage) {
+  TempDir dir;
+  std::mt19937 rng(20261215);
+  for (int32_t bits : {4, 16, 32}) {
+    Scripted s(bits);
+    const Bytes whole = s.rec.Finished();
+    for (int round = 0; round < 150; ++round) {
+      Bytes file = whole;
+      const int hits = 1 + static_cast<int>(rng() % 4);
+      for (int i = 0; i < hits; ++i) file[rng() % file.size()] = static_cast<uint8_t>(rng());
+      if (round % 3 == 0) file.resize(rng() % file.size());
+      WriteFile(dir / "rec", file);
+      try {
+        const RecordingReader r = RecordingReader::Open(dir / "rec", 0);
+        FrameCanvas c = r.NewCanvas();
+        for (size_t i = 0; i < r.Frames().size(); ++i) {
+          r.ReadAudio(i);
+          r.ApplyFrame(i, c);
+        }
+      } catch (const RecordingFormatError&) {
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <sstream>
 
 #include "RecordingBuilder.h"
@@ -118,6 +119,25 @@ TEST(StubLocator, RefusesWhatIsNoStubOrPointsOutsideTheFile) {
 TEST(StubLocator, ReadsAFileByName) {
   EXPECT_EQ(StubLocator::Length("/bin/true"), static_cast<int64_t>(testing::ReadFile("/bin/true").size()));
   EXPECT_THROW(StubLocator::Length("/nonexistent/stub"), RecordingFormatError);
+}
+
+// Damaged headers give a length within the file or RecordingFormatError, nothing else.
+TEST(StubLocator, SurvivesDamagedHeaders) {
+  std::mt19937 rng(4);
+  const Bytes elf = testing::ReadFile("/bin/true"), pe = SyntheticPe(true, true);
+  for (const Bytes* original : {&elf, &pe}) {
+    for (int round = 0; round < 400; ++round) {
+      Bytes b = *original;
+      for (int i = 0; i < 3; ++i) b[rng() % std::min<size_t>(b.size(), 0x400)] = static_cast<uint8_t>(rng());
+      if (original == &elf) b[rng() % 0x40] = static_cast<uint8_t>(rng());  // the ELF header itself
+      try {
+        const int64_t length = LengthOf(b);
+        EXPECT_GE(length, 0);
+        EXPECT_LE(length, static_cast<int64_t>(b.size()));
+      } catch (const RecordingFormatError&) {
+      }
+    }
+  }
 }
 
 }  // namespace
