@@ -31,8 +31,9 @@ add_dependencies(HeadFile quorvane_core)
 # The core is named by its file, not its target, so that its shared zlib does not come along.
 target_link_libraries(HeadFile PRIVATE quorvane_player $<TARGET_FILE:quorvane_core> ${QUORVANE_SDL2_STATIC}
                       ${QUORVANE_PLAYER_STATIC_LIBS} ${player_sdl_deps} dl pthread)
-# Stripped: every recording carries a copy.
-target_link_options(HeadFile PRIVATE -Wl,--as-needed -s)
+# Stripped, since every recording carries a copy; the C++ runtime inside too, so that an older
+# desktop's libstdc++ does not stop it (about 1 MB more).
+target_link_options(HeadFile PRIVATE -Wl,--as-needed -static-libstdc++ -static-libgcc -s)
 add_custom_command(TARGET HeadFile POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E create_symlink HeadFile.hdf $<TARGET_FILE_DIR:HeadFile>/quorvane-play
   COMMENT "quorvane-play -> HeadFile.hdf")
