@@ -28,7 +28,7 @@ measure() {
   wait "$pid" 2>/dev/null || true
   hz=$(getconf CLK_TCK)
   awk -v a="$t0" -v b="$t1" -v s="$s0" -v e="$s1" -v hz="$hz" \
-    'BEGIN { printf "player CPU while playing: %.1f %% of one core over %.1f s (renderer: %s)\n", 100 * (b - a) / hz / (e - s), e - s, ENVIRON["SDL_RENDER_DRIVER"] ? ENVIRON["SDL_RENDER_DRIVER"] : "SDL default" }'
+    'BEGIN { printf "player CPU while playing: %.1f %% of one core over %.1f s\n", 100 * (b - a) / hz / (e - s), e - s }'
 }
 export -f measure
 export tmp seconds

@@ -1,3 +1,7 @@
+// The window is drawn through SDL's window surface rather than a renderer: at 1:1, the usual
+// case, only the rectangles a frame changed and those under the pointer marks are copied and
+// sent to the display, so a screen where little moves costs little. A window smaller or larger
+// than the recording gets the whole picture scaled on every redraw.
 #include "player/PlayerWindowSdl.h"
 
 #define SDL_MAIN_HANDLED
@@ -34,20 +38,18 @@ struct SdlSession {
 struct WindowDeleter {
   void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
 };
-struct RendererDeleter {
-  void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
+struct SurfaceDeleter {
+  void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
 };
-struct TextureDeleter {
-  void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
-};
-using Texture = std::unique_ptr<SDL_Texture, TextureDeleter>;
+using Surface = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
-Texture MakeTexture(SDL_Renderer* renderer, const PointerShape& shape) {
-  Texture t(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, shape.Width, shape.Height));
-  if (!t) throw std::runtime_error(std::string("cannot make a texture: ") + SDL_GetError());
-  SDL_UpdateTexture(t.get(), nullptr, shape.Pixels.data(), shape.Width * 4);
-  SDL_SetTextureBlendMode(t.get(), SDL_BLENDMODE_BLEND);
-  return t;
+// A pointer mark as a blendable surface over the shape's own pixels (which outlive it).
+Surface MakeSurface(const PointerShape& shape) {
+  Surface s(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(shape.Pixels.data()), shape.Width,
+                                               shape.Height, 32, shape.Width * 4, SDL_PIXELFORMAT_ARGB8888));
+  if (!s) throw std::runtime_error(std::string("cannot make the pointer's image: ") + SDL_GetError());
+  SDL_SetSurfaceBlendMode(s.get(), SDL_BLENDMODE_BLEND);
+  return s;
 }
 
 PlaybackKey KeyOf(SDL_Keycode k) {
@@ -65,6 +67,12 @@ PlaybackKey KeyOf(SDL_Keycode k) {
 
 constexpr int64_t RingMs = 600;  // how long a click mark stays
 
+struct Mark {
+  SDL_Surface* image;
+  const PointerShape* shape;
+  int32_t x, y;  // in recording pixels
+};
+
 }  // namespace
 
 PlayerWindowSdl::PlayerWindowSdl(const RecordingReader& reader, const AudioTimeline& audio, PlaybackController& clock,
@@ -72,7 +80,6 @@ PlayerWindowSdl::PlayerWindowSdl(const RecordingReader& reader, const AudioTimel
     : reader_(reader), audio_(audio), clock_(clock), name_(std::move(name)) {}
 
 int PlayerWindowSdl::Run() {
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SdlSession session;
   const int32_t w = reader_.Header().Width, h = reader_.Header().Height;
@@ -88,15 +95,18 @@ int PlayerWindowSdl::Run() {
   std::unique_ptr<SDL_Window, WindowDeleter> window(SDL_CreateWindow(
       ("Quorvane - " + name_).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ww, wh, SDL_WINDOW_RESIZABLE));
   if (!window) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
-  std::unique_ptr<SDL_Renderer, RendererDeleter> renderer(SDL_CreateRenderer(window.get(), -1, 0));
-  if (!renderer) renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE));
-  if (!renderer) throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
-  Texture screen(SDL_CreateTexture(renderer.get(), SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC, w, h));
-  if (!screen) throw std::runtime_error(std::string("cannot make a texture of the screen: ") + SDL_GetError());
+  // On X11 the window surface is shared memory sent rectangle by rectangle; SDL would otherwise
+  // put it in a GL texture, which redraws the whole window for every change (and, without a GPU,
+  // costs more than everything else). Wayland has only the texture way.
+  if (std::string(SDL_GetCurrentVideoDriver()) == "x11")
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+  // The rebuilt screen as the display takes it (0x00RRGGBB words).
+  const Surface screen(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888));
+  if (!screen) throw std::runtime_error(std::string("cannot hold the screen's picture: ") + SDL_GetError());
   const PointerShape arrowShape = PointerShape::Arrow();
   const PointerShape ringShapes[2] = {PointerShape::ClickRing(1), PointerShape::ClickRing(2)};
-  const Texture arrow = MakeTexture(renderer.get(), arrowShape);
-  const Texture rings[2] = {MakeTexture(renderer.get(), ringShapes[0]), MakeTexture(renderer.get(), ringShapes[1])};
+  const Surface arrow = MakeSurface(arrowShape);
+  const Surface rings[2] = {MakeSurface(ringShapes[0]), MakeSurface(ringShapes[1])};
 
   AudioOutputSdl sound(audio_);
   if (!audio_.Samples().empty()) sound.Open();
@@ -105,20 +115,28 @@ int PlayerWindowSdl::Run() {
   const auto& frames = reader_.Frames();
   const PlaybackSchedule& schedule = clock_.Schedule();
   FrameCanvas canvas = reader_.NewCanvas();
-  std::vector<uint32_t> staging;
   std::vector<RegionBlock> changed;
-  size_t applied = 0;            // frames painted onto the canvas
+  std::vector<SDL_Rect> dirty;     // window rectangles to send at the next redraw
+  std::vector<SDL_Rect> lastMarks;  // where the pointer marks were drawn last
+  size_t applied = 0;               // frames painted onto the canvas
   size_t playable = frames.size();  // lowered to the first frame that fails
   std::string damage;
-  bool wholeScreen = true;  // the texture needs every row again
+  bool wholeScreen = true;  // the picture needs every row converted again
+  bool full = true;         // the window needs everything drawn again
   struct Ring {
     uint8_t code = 0;
     int32_t x = 0, y = 0;
     int64_t until = -1;
   } ring;
+  bool ringWasShown = false;
+  size_t markedFrame = SIZE_MAX;  // the frame whose pointer is drawn
   uint64_t generation = ~uint64_t{0};
   std::string title;
-  bool redraw = true;
+
+  auto convert = [&](int32_t x, int32_t y, int32_t bw, int32_t bh) {
+    uint32_t* out = static_cast<uint32_t*>(screen->pixels) + static_cast<size_t>(y) * (screen->pitch / 4) + x;
+    converter.Convert(canvas, x, y, bw, bh, out, screen->pitch / 4);
+  };
 
   clock_.Start(static_cast<int64_t>(SDL_GetTicks64()), clock_.PositionMs(0), clock_.Paused());
   for (;;) {
@@ -148,28 +166,21 @@ int PlayerWindowSdl::Run() {
         const RecordingFrame& f = frames[applied];
         if (f.ClickCode) ring = Ring{f.ClickCode, f.CursorX, f.CursorY, schedule.FrameTimeMs(applied) + RingMs};
         ++applied;
-        redraw = true;
       }
-      // At 32 bits the canvas rows already are the texture's blue, green, red, unused bytes.
-      auto upload = [&](int32_t x, int32_t y, int32_t bw, int32_t bh) {
-        const SDL_Rect r{x, y, bw, bh};
-        if (reader_.BitsPerPixel() == 32) {
-          SDL_UpdateTexture(screen.get(), &r, canvas.Row(y) + 4 * static_cast<size_t>(x), canvas.Stride());
-          return;
-        }
-        staging.resize(static_cast<size_t>(bw) * bh);
-        converter.Convert(canvas, x, y, bw, bh, staging.data(), bw);
-        SDL_UpdateTexture(screen.get(), &r, staging.data(), bw * 4);
-      };
       if (wholeScreen) {
-        upload(0, 0, w, h);
+        convert(0, 0, w, h);
         wholeScreen = false;
-        redraw = true;
+        full = true;
       } else {
-        for (const RegionBlock& b : changed) upload(b.Left, b.Top, b.Right - b.Left, b.Bottom - b.Top);
+        for (const RegionBlock& b : changed) {
+          convert(b.Left, b.Top, b.Right - b.Left, b.Bottom - b.Top);
+          dirty.push_back(SDL_Rect{b.Left, b.Top, b.Right - b.Left, b.Bottom - b.Top});
+        }
       }
     }
     const bool ringShown = ring.code && position < ring.until;
+    const size_t marked = applied > 0 ? applied - 1 : SIZE_MAX;
+    const bool marksMoved = marked != markedFrame || ringShown != ringWasShown;
 
     std::string next = "Quorvane - " + name_ + " - " + TimeText(static_cast<int32_t>(position)) + " / " +
                        TimeText(static_cast<int32_t>(schedule.TotalMs()));
@@ -185,28 +196,68 @@ int PlayerWindowSdl::Run() {
     if (clock_.Generation() != generation) {
       generation = clock_.Generation();
       sound.Resync(position, clock_.Paused());
-      redraw = true;
     }
     sound.Feed();
 
-    if (redraw) {
-      int ow = 0, oh = 0;
-      SDL_GetRendererOutputSize(renderer.get(), &ow, &oh);
-      const double scale = std::min(static_cast<double>(ow) / w, static_cast<double>(oh) / h);
-      const SDL_Rect dst{static_cast<int>((ow - w * scale) / 2), static_cast<int>((oh - h * scale) / 2),
-                         static_cast<int>(w * scale), static_cast<int>(h * scale)};
-      SDL_SetRenderDrawColor(renderer.get(), 0, 0, 0, 255);
-      SDL_RenderClear(renderer.get());
-      SDL_RenderCopy(renderer.get(), screen.get(), nullptr, &dst);
-      auto overlay = [&](SDL_Texture* t, const PointerShape& s, int32_t x, int32_t y) {
-        const SDL_Rect r{dst.x + static_cast<int>(x * scale) - s.HotX, dst.y + static_cast<int>(y * scale) - s.HotY,
-                         s.Width, s.Height};
-        SDL_RenderCopy(renderer.get(), t, nullptr, &r);
-      };
-      if (ringShown) overlay(rings[ring.code == 2].get(), ringShapes[ring.code == 2], ring.x, ring.y);
-      if (applied > 0) overlay(arrow.get(), arrowShape, frames[applied - 1].CursorX, frames[applied - 1].CursorY);
-      SDL_RenderPresent(renderer.get());
-      redraw = false;
+    if (full || marksMoved || !dirty.empty()) {
+      SDL_Surface* out = SDL_GetWindowSurface(window.get());
+      if (!out) throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
+      const double scale = std::min(static_cast<double>(out->w) / w, static_cast<double>(out->h) / h);
+      const bool oneToOne = out->w >= w && out->h >= h;  // never scaled up: centred at 1:1
+      const double s = oneToOne ? 1.0 : scale;
+      SDL_Rect dst{static_cast<int>((out->w - w * s) / 2), static_cast<int>((out->h - h * s) / 2),
+                   static_cast<int>(w * s), static_cast<int>(h * s)};
+      std::vector<Mark> marks;
+      if (ringShown) marks.push_back({rings[ring.code == 2].get(), &ringShapes[ring.code == 2], ring.x, ring.y});
+      if (marked != SIZE_MAX)
+        marks.push_back({arrow.get(), &arrowShape, frames[marked].CursorX, frames[marked].CursorY});
+      std::vector<SDL_Rect> markRects;
+      for (const Mark& m : marks)
+        markRects.push_back(SDL_Rect{dst.x + static_cast<int>(m.x * s) - m.shape->HotX,
+                                     dst.y + static_cast<int>(m.y * s) - m.shape->HotY, m.shape->Width,
+                                     m.shape->Height});
+      std::vector<SDL_Rect> update;
+      if (full || !oneToOne) {
+        SDL_FillRect(out, nullptr, SDL_MapRGB(out->format, 0, 0, 0));
+        SDL_Rect d = dst;
+        if (oneToOne)
+          SDL_BlitSurface(screen.get(), nullptr, out, &d);
+        else
+          SDL_BlitScaled(screen.get(), nullptr, out, &d);
+      } else {
+        // The picture under the changed regions and under the marks as they were and are now.
+        for (const SDL_Rect& r : dirty) update.push_back(SDL_Rect{r.x + dst.x, r.y + dst.y, r.w, r.h});
+        update.insert(update.end(), lastMarks.begin(), lastMarks.end());
+        update.insert(update.end(), markRects.begin(), markRects.end());
+        for (SDL_Rect& r : update) {
+          SDL_Rect src{r.x - dst.x, r.y - dst.y, r.w, r.h};
+          SDL_Rect area{0, 0, w, h}, clipped;
+          if (!SDL_IntersectRect(&src, &area, &clipped)) continue;
+          SDL_Rect d{clipped.x + dst.x, clipped.y + dst.y, clipped.w, clipped.h};
+          SDL_BlitSurface(screen.get(), &clipped, out, &d);
+        }
+      }
+      for (size_t i = 0; i < marks.size(); ++i) {
+        SDL_Rect d = markRects[i];
+        SDL_BlitSurface(marks[i].image, nullptr, out, &d);
+      }
+      if (update.empty()) {
+        SDL_UpdateWindowSurface(window.get());
+      } else {
+        // Only what lies in the window goes out.
+        std::vector<SDL_Rect> sent;
+        const SDL_Rect bounds{0, 0, out->w, out->h};
+        for (const SDL_Rect& r : update) {
+          SDL_Rect c;
+          if (SDL_IntersectRect(&r, &bounds, &c)) sent.push_back(c);
+        }
+        if (!sent.empty()) SDL_UpdateWindowSurfaceRects(window.get(), sent.data(), static_cast<int>(sent.size()));
+      }
+      lastMarks = markRects;
+      markedFrame = marked;
+      ringWasShown = ringShown;
+      dirty.clear();
+      full = false;
     }
 
     // Sleep until the next frame is due, the click mark ends, or a key comes.
@@ -220,12 +271,9 @@ int PlayerWindowSdl::Run() {
       const int64_t t = static_cast<int64_t>(SDL_GetTicks64());
       if (ev.type == SDL_QUIT) return 0;
       if (ev.type == SDL_KEYDOWN && !clock_.HandleKey(KeyOf(ev.key.keysym.sym), t)) return 0;
-      if (ev.type == SDL_WINDOWEVENT) redraw = true;
-      if (ev.type == SDL_RENDER_TARGETS_RESET || ev.type == SDL_RENDER_DEVICE_RESET) wholeScreen = redraw = true;
+      if (ev.type == SDL_WINDOWEVENT) full = true;  // exposed, resized: the surface is new or spoilt
       got = SDL_PollEvent(&ev);
     }
-    if (ringShown && !(ring.code && clock_.PositionMs(static_cast<int64_t>(SDL_GetTicks64())) < ring.until))
-      redraw = true;
   }
 }
 
