@@ -1,6 +1,8 @@
 #include "player/RgbConverter.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 namespace quorvane {
 
@@ -20,9 +22,18 @@ void RgbConverter::Convert(const FrameCanvas& canvas, int32_t x, int32_t y, int3
     uint32_t* dst = out + static_cast<size_t>(row) * outPitch;
     switch (bits_) {
       case 32:
-        for (int32_t i = 0; i < w; ++i) {
-          const uint8_t* p = src + 4 * (x + i);
-          dst[i] = static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[1]) << 8 | p[0];
+        if constexpr (std::endian::native == std::endian::little) {
+          // Blue, green, red, pad in memory is 0xPPRRGGBB read as one word.
+          for (int32_t i = 0; i < w; ++i) {
+            uint32_t v;
+            std::memcpy(&v, src + 4 * static_cast<size_t>(x + i), 4);
+            dst[i] = v & 0x00FFFFFFu;
+          }
+        } else {
+          for (int32_t i = 0; i < w; ++i) {
+            const uint8_t* p = src + 4 * (x + i);
+            dst[i] = static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[1]) << 8 | p[0];
+          }
         }
         break;
       case 16:
