@@ -71,7 +71,6 @@ class Recorder {
   const std::string& TimeReadout() const { return timeReadout_; }  // Label2
   const ScreenCapture& Capture() const { return capture_; }
   MouseClickMarker& Clicks() { return clicks_; }
-  FrameRecord& StagingRecord() { return frameRecord_; }
   const std::vector<uint8_t>& PendingAudio() const { return pendingAudio_; }
 
  private:

@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
 
 #include "recorder/FrameRecord.h"
 #include "recorder/RecordingError.h"
@@ -118,6 +119,22 @@ std::vector<uint8_t> Inflate(const std::vector<uint8_t>& z, size_t limit) {
   EXPECT_EQ(uncompress(out.data(), &n, z.data(), z.size()), Z_OK);
   out.resize(n);
   return out;
+}
+
+// Runs `body` in a child process whose files may grow to `maxBytes` only, as on a full disk;
+// the test's own files are spared. Returns the child's exit code, or -1 if it did not exit.
+int ExitCodeWithFileSizeLimit(rlim_t maxBytes, const std::function<int()>& body) {
+  const pid_t child = fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{maxBytes, maxBytes};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    _exit(body());
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 class RecorderTest : public testing::Test {
@@ -339,24 +356,15 @@ TEST_F(RecorderTest, AFailedStartReleasesWhatItSetUp) {
 TEST_F(RecorderTest, AStubCopyThatFailsLeavesNoFileBehind) {
   stub.assign(50000, 0x5A);
   WriteAll(dir / "HeadFile.hdf", stub);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit{4096, 4096};  // the disk fills up during the copy
-    setrlimit(RLIMIT_FSIZE, &limit);
-    int code = 10;
+  const int code = ExitCodeWithFileSizeLimit(4096, [&] {  // the disk fills up during the copy
     try {
       recorder.StartRecording(out);
-    } catch (const RecordingError& e) {
-      code = recorder.State() == RecorderState::Idle && host.unregistered == 1 ? 0 : 11;
+    } catch (const RecordingError&) {
+      return recorder.State() == RecorderState::Idle && host.unregistered == 1 ? 0 : 11;
     }
-    _exit(code);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+    return 10;
+  });
+  EXPECT_EQ(code, 0);
   EXPECT_FALSE(std::filesystem::exists(out));
 }
 
@@ -381,17 +389,10 @@ TEST_F(RecorderTest, ALostScreenStopsTheRecordingWithTheFileComplete) {
   EXPECT_EQ(p.end, ReadAll(out).size());
 }
 
-// A full disk, made with a file size limit in a child process so the test's own files are spared.
 TEST_F(RecorderTest, AFailedWriteStopsTheRecordingAtItsLastCompleteFrame) {
   for (int32_t y = 0; y < 48; ++y)
     for (int32_t x = 0; x < 64; ++x) screen.Set(x, y, uint32_t(x * 7919 + y * 104729) & 0xFFFFFF);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit{8000, 8000};
-    setrlimit(RLIMIT_FSIZE, &limit);
-    int code = 10;
+  const int code = ExitCodeWithFileSizeLimit(8000, [&] {
     try {
       recorder.StartRecording(out);
       for (int i = 0; i < 200; ++i) {
@@ -399,15 +400,12 @@ TEST_F(RecorderTest, AFailedWriteStopsTheRecordingAtItsLastCompleteFrame) {
         recorder.Timer1Timer();
       }
     } catch (const RecordingError& e) {
-      code = std::string(e.what()).find(out) != std::string::npos ? 0 : 11;
-      if (recorder.State() != RecorderState::Idle) code = 12;
+      if (recorder.State() != RecorderState::Idle) return 12;
+      return std::string(e.what()).find(out) != std::string::npos ? 0 : 11;
     }
-    _exit(code);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  ASSERT_EQ(WEXITSTATUS(status), 0) << "10: never failed, 11: no path in the message, 12: not stopped";
+    return 10;
+  });
+  ASSERT_EQ(code, 0) << "10: never failed, 11: no path in the message, 12: not stopped";
   const auto bytes = ReadAll(out);
   const Parsed p = Parse(bytes, stub.size());
   EXPECT_GT(p.header.FrameCount, 0);
