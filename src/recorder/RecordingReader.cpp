@@ -109,7 +109,11 @@ void RecordingReader::ReadHeaders() {
   if (biPlanes != 1 || biCompression != 0)
     throw RecordingFormatError("the DibHeader is not an uncompressed one-plane bitmap");
 
-  const int64_t stride = (static_cast<int64_t>(h.Width) * bits_ + 31) / 32 * 4;
+  // DibStride and the canvas count a row's bits in an int32_t: a wider row would overflow them.
+  if (static_cast<int64_t>(h.Width) * bits_ > INT32_MAX - 31)
+    throw RecordingFormatError("a row of " + N(h.Width) + " pixels at " + N(bits_) +
+                               " bits is wider than this player takes");
+  const int64_t stride = DibStride(h.Width * bits_);
   if (h.Stride != stride)
     throw RecordingFormatError("the header's Stride is " + N(h.Stride) + " where a row of " + N(h.Width) +
                                " pixels at " + N(bits_) + " bits takes " + N(stride));

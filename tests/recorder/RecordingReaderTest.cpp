@@ -7,13 +7,14 @@
 
 #include "RecordingBuilder.h"
 #include "recorder/RecordingFormatError.h"
+#include "support/TempDir.h"
 
 namespace quorvane {
 namespace {
 
 using testing::Bytes;
 using testing::RecordingBuilder;
-using testing::TempDir;
+using test::TempDir;
 using testing::WriteFile;
 
 // A few frames at one depth on a screen whose width pads its rows: a first full screen, a
@@ -215,6 +216,15 @@ TEST(RecordingReader, RefusesHeadersThatContradictThemselvesOrTheFile) {
          le::PutI32(b.dib.data() + 8, -8000);
        },
        "larger than"},
+      // Within the size limit, but its row's bits do not fit the 32-bit counts of the canvas.
+      {"row too wide",
+       [](RecordingBuilder& b) {
+         b.header.Width = 1 << 27, b.header.Height = 1, b.header.Stride = 1 << 29;
+         b.header.ImageSize = 1 << 29;
+         le::PutI32(b.dib.data() + 4, 1 << 27);
+         le::PutI32(b.dib.data() + 8, -1);
+       },
+       "wider than"},
   };
   TempDir dir;
   for (const Case& c : cases) {
