@@ -12,6 +12,7 @@
 #include "PlayerProcess.h"
 #include "player/RgbConverter.h"
 #include "recorder/RecordingReader.h"
+#include "support/TempDir.h"
 
 namespace quorvane {
 namespace {
@@ -19,7 +20,7 @@ namespace {
 using testing::Bytes;
 using testing::RecordingBuilder;
 using testing::RunCommand;
-using testing::TempDir;
+using test::TempDir;
 using testing::WriteFile;
 
 const std::string Player = QUORVANE_PLAYER;

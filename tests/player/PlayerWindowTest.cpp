@@ -19,6 +19,7 @@
 #include "recorder/RecordingReader.h"
 #include "support/FakeScreen.h"
 #include "support/FakeTickClock.h"
+#include "support/TempDir.h"
 
 namespace quorvane {
 namespace {
@@ -27,7 +28,7 @@ using namespace std::chrono_literals;
 using testing::Bytes;
 using testing::RecordingBuilder;
 using testing::RunCommand;
-using testing::TempDir;
+using test::TempDir;
 using testing::WriteFile;
 
 const std::string Player = QUORVANE_PLAYER;

@@ -8,6 +8,7 @@
 #include "../recorder/RecordingBuilder.h"
 #include "player/AudioTimeline.h"
 #include "recorder/RecordingReader.h"
+#include "support/TempDir.h"
 
 namespace quorvane {
 namespace {
@@ -62,7 +63,7 @@ TEST(Wav49Decoder, DropsTheTailOfAPartialBlock) {
 
 // The frames' chunks join into one stream from the start, whatever frame carries them.
 TEST(AudioTimeline, JoinsEveryFramesAudioInOrder) {
-  testing::TempDir dir;
+  test::TempDir dir;
   testing::RecordingBuilder rec(16, 4, 32, true);
   const std::vector<uint8_t> tone = EncodeTone(40);
   const size_t sizes[] = {0, 975, 0, 650, 975, 0};  // 15 + 10 + 15 blocks

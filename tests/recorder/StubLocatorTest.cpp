@@ -8,6 +8,7 @@
 #include "RecordingBuilder.h"
 #include "recorder/RecordingFormatError.h"
 #include "recorder/RecordingReader.h"
+#include "support/TempDir.h"
 
 namespace quorvane {
 namespace {
@@ -74,7 +75,7 @@ TEST(StubLocator, APeImageEndsBehindItsLastSectionOrCertificate) {
 }
 
 TEST(StubLocator, APeStubCarriesARecordingToo) {
-  testing::TempDir dir;
+  test::TempDir dir;
   testing::RecordingBuilder rec(40, 10, 8);
   rec.stub = SyntheticPe(false);
   rec.AddFrame(rec.PaintRegion({4, 2, 40, 9}, 3), 7, 8, 1);
