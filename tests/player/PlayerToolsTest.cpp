@@ -2,7 +2,6 @@
 // built here byte by byte, and a recording that carries the player and plays itself.
 #include <gtest/gtest.h>
 #include <png.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <map>

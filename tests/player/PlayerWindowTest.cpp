@@ -1,9 +1,7 @@
 // The player's window on a real X server (the private Xvfb of the test runner): what it shows,
 // taken with the server's own screenshot, against the screen the reader rebuilds.
-#include <gsm.h>
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <chrono>
@@ -11,6 +9,7 @@
 #include <thread>
 
 #include "../recorder/RecordingBuilder.h"
+#include "GsmTone.h"
 #include "PlayerProcess.h"
 #include "XwdScreenshot.h"
 #include "player/PointerShape.h"
@@ -136,12 +135,9 @@ class PlayerWindowAtDepth : public ::testing::TestWithParam<int32_t> {};
 
 TEST_P(PlayerWindowAtDepth, ShowsTheRebuiltScreenWithThePointerAt1To1) {
   TempDir dir;
-  const RecordingBuilder rec = Scene(GetParam());
-  WriteFile(dir / "scene.rec", [&] {
-    Bytes f = testing::ReadFile("/bin/true");
-    testing::Append(f, rec.Finished(400));
-    return f;
-  }());
+  RecordingBuilder rec = Scene(GetParam());
+  rec.stub = testing::ReadFile("/bin/true");
+  WriteFile(dir / "scene.rec", rec.Finished(400));
   const RecordingReader r = RecordingReader::Open(dir / "scene.rec");
   testing::BackgroundProcess player({Player, dir / "scene.rec"});
   const Geometry g = FindWindow(player);
@@ -162,9 +158,8 @@ Bytes TwentyScreens(RecordingBuilder& rec, uint8_t clickAt1 = 0) {
     rec.AddFrame(rec.Region({0, 0, rec.header.Width, rec.header.Height}, rows), 20 + 5 * i, 30 + 3 * i,
                  i == 1 ? clickAt1 : 0);
   }
-  Bytes f = testing::ReadFile("/bin/true");
-  testing::Append(f, rec.Finished(10000));
-  return f;
+  rec.stub = testing::ReadFile("/bin/true");
+  return rec.Finished(10000);
 }
 
 TEST(PlayerWindow, StartsPausedAndJumpsFiveSecondsOnRight) {
@@ -206,9 +201,8 @@ TEST(PlayerWindow, ARecordingLargerThanTheScreenIsScaledDownKeepingItsShape) {
   TempDir dir;
   RecordingBuilder rec(2000, 1000, 8);
   rec.AddFrame(rec.PaintRegion({0, 0, 2000, 1000}, 4), 1000, 500);
-  Bytes f = testing::ReadFile("/bin/true");
-  testing::Append(f, rec.Finished(100));
-  WriteFile(dir / "big.rec", f);
+  rec.stub = testing::ReadFile("/bin/true");
+  WriteFile(dir / "big.rec", rec.Finished(100));
   testing::BackgroundProcess player({Player, dir / "big.rec"});
   const Geometry g = FindWindow(player);
   testing::Screenshot shot;
@@ -292,25 +286,14 @@ TEST(PlayerSound, PlaysTheRecordingsSoundThroughTheSoundServer) {
   if (!std::getenv("PULSE_SERVER")) GTEST_SKIP() << "no private PulseAudio server";
   TempDir dir;
   RecordingBuilder rec(64, 48, 32, true);
-  gsm g = gsm_create();
-  int one = 1;
-  gsm_option(g, GSM_OPT_WAV49, &one);
   rec.AddFrame(rec.PaintRegion({0, 0, 64, 48}, 1));
-  size_t block = 0;
+  const Bytes tone = testing::EncodeTone(16 * 15);
+  auto next = tone.begin();
   for (int f = 1; f < 100; ++f) {  // 10 s at 10 frames a second, 15 blocks every 6 frames
     Bytes audio;
-    for (int b = 0; f % 6 == 0 && b < 15; ++b, ++block) {
-      gsm_signal s[320];
-      for (int i = 0; i < 320; ++i)
-        s[i] = static_cast<gsm_signal>(8000 * std::sin(2 * M_PI * 440 * static_cast<double>(block * 320 + i) / 8000));
-      uint8_t out[65];
-      gsm_encode(g, s, out);
-      gsm_encode(g, s + 160, out + 32);
-      audio.insert(audio.end(), out, out + 65);
-    }
+    if (f % 6 == 0) audio.assign(next, next + 15 * 65), next += 15 * 65;
     rec.AddFrame({}, f, f, 0, audio);
   }
-  gsm_destroy(g);
   rec.stub = testing::ReadFile(Player);
   WriteFile(dir / "SCR_sound.exe", rec.Finished(10000));
   std::filesystem::permissions(dir / "SCR_sound.exe", std::filesystem::perms::owner_all);
