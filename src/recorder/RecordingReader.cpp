@@ -142,7 +142,7 @@ void RecordingReader::WalkFrames() {
   frames_.reserve(std::min<size_t>(wanted == SIZE_MAX ? 0 : wanted,
                                    static_cast<size_t>((fileSize_ - pos) / (FrameRecord::Size + 8) + 1)));
   while (frames_.size() < wanted) {
-    const std::string which = "frame record " + N(static_cast<int64_t>(frames_.size()));
+    auto which = [this] { return "frame record " + N(static_cast<int64_t>(frames_.size())); };
     if (pos == fileSize_) {
       if (finished_) {
         truncated_ = true;
@@ -153,7 +153,7 @@ void RecordingReader::WalkFrames() {
     }
     if (fileSize_ - pos < FrameRecord::Size) {
       truncated_ = true;
-      note_ = "the file is cut inside the head of " + which;
+      note_ = "the file is cut inside the head of " + which();
       break;
     }
     uint8_t raw[FrameRecord::Size];
@@ -161,7 +161,7 @@ void RecordingReader::WalkFrames() {
     const FrameRecord rec = FrameRecord::Decode(raw);
     if (rec.PacketSize < 0 || rec.PacketSize > maxCompressed || rec.ClickCode > 2) {
       damaged_ = true;
-      note_ = which + " at offset " + N(pos) + " is damaged (PacketSize " + N(rec.PacketSize) +
+      note_ = which() + " at offset " + N(pos) + " is damaged (PacketSize " + N(rec.PacketSize) +
               ", ClickCode " + N(rec.ClickCode) + ")";
       break;
     }
@@ -174,7 +174,7 @@ void RecordingReader::WalkFrames() {
     f.AudioSize = rec.AudioSize;
     if (f.End() > fileSize_) {
       truncated_ = true;
-      note_ = "the file is cut inside " + which + " (" + N(fileSize_ - pos) + " of its " +
+      note_ = "the file is cut inside " + which() + " (" + N(fileSize_ - pos) + " of its " +
               N(f.End() - pos) + " bytes are there)";
       break;
     }
@@ -194,7 +194,8 @@ std::vector<uint8_t> RecordingReader::ReadAudio(size_t frame) const {
 
 size_t RecordingReader::Inflate(size_t frame) const {
   const RecordingFrame& f = frames_.at(frame);
-  const std::string which = "the packet of frame " + N(static_cast<int64_t>(frame));
+  // Named only for an error: this runs for every frame played.
+  auto which = [frame] { return "the packet of frame " + N(static_cast<int64_t>(frame)); };
   compressed_.resize(static_cast<size_t>(f.PacketSize));
   if (!compressed_.empty()) ReadAt(f.PacketOffset(), compressed_.data(), compressed_.size());
 
@@ -210,7 +211,7 @@ size_t RecordingReader::Inflate(size_t frame) const {
   for (;;) {
     if (used == scratch_.size()) {
       if (scratch_.size() >= limit)
-        throw RecordingFormatError(which + " inflates to more than the " + N(MaxPacketBytes()) +
+        throw RecordingFormatError(which() + " inflates to more than the " + N(MaxPacketBytes()) +
                                    " bytes one screen can change");
       scratch_.resize(std::min(limit, scratch_.size() * 2));
     }
@@ -221,25 +222,24 @@ size_t RecordingReader::Inflate(size_t frame) const {
     used += before - zs->avail_out;
     if (rc == Z_STREAM_END) break;
     if (rc == Z_DATA_ERROR || rc == Z_NEED_DICT)
-      throw RecordingFormatError(which + " is not a valid zlib stream (" +
+      throw RecordingFormatError(which() + " is not a valid zlib stream (" +
                                  (zs->msg ? zs->msg : "bad data") + ")");
-    if (rc == Z_MEM_ERROR) throw RecordingFormatError("out of memory inflating " + which);
-    if (rc == Z_BUF_ERROR && zs->avail_in == 0)
-      throw RecordingFormatError(which + " ends before its zlib stream does");
+    if (rc == Z_MEM_ERROR) throw RecordingFormatError("out of memory inflating " + which());
+    // The input is used up while output room is left: the stream is cut short.
     if (zs->avail_in == 0 && zs->avail_out != 0)
-      throw RecordingFormatError(which + " ends before its zlib stream does");
+      throw RecordingFormatError(which() + " ends before its zlib stream does");
   }
   if (used >= limit)
-    throw RecordingFormatError(which + " inflates to more than the " + N(MaxPacketBytes()) +
+    throw RecordingFormatError(which() + " inflates to more than the " + N(MaxPacketBytes()) +
                                " bytes one screen can change");
   if (zs->avail_in != 0)
-    throw RecordingFormatError(which + " holds " + N(zs->avail_in) + " bytes behind its zlib stream");
+    throw RecordingFormatError(which() + " holds " + N(zs->avail_in) + " bytes behind its zlib stream");
   // The stream ended on the last byte of the packet: its last four bytes are the Adler-32 of the
   // inflated data, most significant byte first.
   const uint8_t* check = compressed_.data() + compressed_.size() - 4;
   const uint32_t stored = uint32_t{check[0]} << 24 | uint32_t{check[1]} << 16 | uint32_t{check[2]} << 8 | check[3];
   if (Adler32::Update(Adler32::Initial, scratch_.data(), used) != stored)
-    throw RecordingFormatError(which + " is not a valid zlib stream (its checksum does not match)");
+    throw RecordingFormatError(which() + " is not a valid zlib stream (its checksum does not match)");
   return used;
 }
 
