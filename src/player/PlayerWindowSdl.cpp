@@ -118,6 +118,9 @@ int PlayerWindowSdl::Run() {
   std::vector<RegionBlock> changed;
   std::vector<SDL_Rect> dirty;     // window rectangles to send at the next redraw
   std::vector<SDL_Rect> lastMarks;  // where the pointer marks were drawn last
+  // Working lists of a redraw, kept between redraws rather than made anew for each.
+  std::vector<Mark> marks;
+  std::vector<SDL_Rect> markRects, update, sent;
   size_t applied = 0;               // frames painted onto the canvas
   size_t playable = frames.size();  // lowered to the first frame that fails
   std::string damage;
@@ -207,16 +210,16 @@ int PlayerWindowSdl::Run() {
       const double s = oneToOne ? 1.0 : scale;
       SDL_Rect dst{static_cast<int>((out->w - w * s) / 2), static_cast<int>((out->h - h * s) / 2),
                    static_cast<int>(w * s), static_cast<int>(h * s)};
-      std::vector<Mark> marks;
+      marks.clear();
       if (ringShown) marks.push_back({rings[ring.code == 2].get(), &ringShapes[ring.code == 2], ring.x, ring.y});
       if (marked != SIZE_MAX)
         marks.push_back({arrow.get(), &arrowShape, frames[marked].CursorX, frames[marked].CursorY});
-      std::vector<SDL_Rect> markRects;
+      markRects.clear();
       for (const Mark& m : marks)
         markRects.push_back(SDL_Rect{dst.x + static_cast<int>(m.x * s) - m.shape->HotX,
                                      dst.y + static_cast<int>(m.y * s) - m.shape->HotY, m.shape->Width,
                                      m.shape->Height});
-      std::vector<SDL_Rect> update;
+      update.clear();
       if (full || !oneToOne) {
         SDL_FillRect(out, nullptr, SDL_MapRGB(out->format, 0, 0, 0));
         SDL_Rect d = dst;
@@ -245,7 +248,7 @@ int PlayerWindowSdl::Run() {
         SDL_UpdateWindowSurface(window.get());
       } else {
         // Only what lies in the window goes out.
-        std::vector<SDL_Rect> sent;
+        sent.clear();
         const SDL_Rect bounds{0, 0, out->w, out->h};
         for (const SDL_Rect& r : update) {
           SDL_Rect c;
@@ -253,7 +256,7 @@ int PlayerWindowSdl::Run() {
         }
         if (!sent.empty()) SDL_UpdateWindowSurfaceRects(window.get(), sent.data(), static_cast<int>(sent.size()));
       }
-      lastMarks = markRects;
+      lastMarks.swap(markRects);
       markedFrame = marked;
       ringWasShown = ringShown;
       dirty.clear();
