@@ -4,7 +4,7 @@
 # whose content scrolls in every frame, typing, a band of the screen now and then.
 #   bench/player-cpu.sh BUILD_DIR [SECONDS] [light]   (light: typing only, no scrolling window)
 set -euo pipefail
-build=${1:?usage: player-cpu.sh BUILD_DIR [SECONDS]}
+build=${1:?usage: player-cpu.sh BUILD_DIR [SECONDS] [light]}
 seconds=${2:-20}
 bin=$build/bin
 tmp=$(mktemp -d)

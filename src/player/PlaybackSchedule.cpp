@@ -25,7 +25,7 @@ size_t PlaybackSchedule::FrameAt(int64_t ms) const {
   // Rounding of FrameTimeMs may put a frame a millisecond either side of the division.
   while (f + 1 < frames_ && FrameTimeMs(f + 1) <= ms) ++f;
   while (f > 0 && FrameTimeMs(f) > ms) --f;
-  return f < frames_ ? f : frames_ - 1;
+  return f;
 }
 
 int64_t PlaybackSchedule::TotalMs() const { return FrameTimeMs(frames_); }

@@ -1,8 +1,6 @@
 // HeadFile.hdf and quorvane-play: the program at the head of every recording. Run as a
 // recording it finds the data behind its own ELF image and plays it; run bare it plays, reports
 // on or exports the file it is given.
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
