@@ -17,15 +17,6 @@ TFrmMain::TFrmMain(MainView& view, Parts parts)
       recorder_(std::make_unique<Recorder>(*parts_.screen, *parts_.clock, *this, parts_.mouseHook)),
       optionsFile_(parts_.optionsPath) {}
 
-TFrmMain::~TFrmMain() {
-  // A window destroyed without its close still completes the recording.
-  try {
-    recorder_->StopRecording();
-  } catch (...) {
-  }
-  recorder_.reset();
-}
-
 template <class F>
 void TFrmMain::Guarded(F&& command) {
   try {
@@ -33,6 +24,13 @@ void TFrmMain::Guarded(F&& command) {
   } catch (const std::exception& e) {
     ShowError(e.what());
   }
+}
+
+TFrmMain::~TFrmMain() {
+  // A window destroyed without its close still completes the recording, and says so when the
+  // file could not be completed; the view outlives its logic.
+  Guarded([&] { recorder_->StopRecording(); });
+  recorder_.reset();
 }
 
 void TFrmMain::ShowError(const std::string& text) {

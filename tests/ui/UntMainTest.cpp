@@ -275,6 +275,20 @@ TEST_F(BarTest, ClosingDuringARecordingCompletesIt) {
   EXPECT_EQ(reader.Header().FrameCount, 1);
 }
 
+TEST_F(BarTest, AFileThatCannotBeCompletedIsReportedAtCloseAndWithoutOne) {
+  for (bool close : {true, false}) {
+    SCOPED_TRACE(close ? "closed" : "destroyed without a close");
+    CreateBar();
+    Reach(RecorderState::Recording);
+    std::filesystem::resize_file(bar->GetRecorder().OutputPath(), 0);  // its header is gone
+    if (close) view->CloseWindow();
+    else bar.reset();
+    ASSERT_EQ(view->boxes.size(), 1u);
+    EXPECT_NE(view->boxes[0].text.find("could not be completed"), std::string::npos) << view->boxes[0].text;
+    EXPECT_EQ(view->boxes[0].flags & 0xF0, 0x10u);
+  }
+}
+
 TEST_F(BarTest, OkWithAnEmptyNameTakesTheTimeOfOk) {
   StartWith([this](FakeSetView& d) {
     d.name.clear();
