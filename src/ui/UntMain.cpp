@@ -55,9 +55,10 @@ int TFrmMain::MenuPosition(MenuItem item) {
 }
 
 void TFrmMain::FormCreate() {
-  optionsFile_.Read(selfTop_, selfLeft_, options_);
-  int32_t left = selfLeft_ != 0 ? selfLeft_ : DesignedLeft;
-  int32_t top = selfTop_ != 0 ? selfTop_ : DesignedTop;
+  int32_t selfTop = 0, selfLeft = 0;
+  optionsFile_.Read(selfTop, selfLeft, options_);
+  int32_t left = selfLeft != 0 ? selfLeft : DesignedLeft;
+  int32_t top = selfTop != 0 ? selfTop : DesignedTop;
   view_.MoveBar(left, top);
   view_.SetTimerInterval(RecorderOptions::TimerIntervalOf(options_.FrameIndex));
   trayIcon_ = RecorderState::Idle;
@@ -82,10 +83,7 @@ void TFrmMain::SpeedButton1Click() {
   Guarded([&] {
     switch (recorder_->State()) {
       case RecorderState::Idle: StartFromDialog(); break;
-      case RecorderState::Paused:
-        recorder_->Resume();
-        UpdateTrayIcon(recorder_->State());
-        break;
+      case RecorderState::Paused: recorder_->Resume(); break;
       case RecorderState::Recording: break;
     }
   });
@@ -100,29 +98,21 @@ void TFrmMain::StartFromDialog() {
       RecorderSettings& settings = recorder_->Settings();
       RecorderOptions chosen = options_;
       dialog.CopyInto(chosen);
-      int colour = dialog.ColorIndex();
-      if (colour >= 0 && colour < RecorderOptions::ColorIndexCount) {
-        settings.BitsPerPixel = RecorderOptions::BitsPerPixelOf(colour);
-      }
+      settings.BitsPerPixel = RecorderOptions::BitsPerPixelOf(chosen.ColorIndex);
       settings.RasterOp = chosen.Captureblt ? SRCCOPY_CAPTUREBLT : SRCCOPY;
       settings.TimerInterval = RecorderOptions::TimerIntervalOf(chosen.FrameIndex);
       view_.SetTimerInterval(settings.TimerInterval);
 
       std::string path = dialog.ComposeOutputPath(ExecutableFolder(), parts_.now());
 
-      int32_t hotKey1 = options_.HotKey1, hotKey2 = options_.HotKey2, hotKey3 = options_.HotKey3;
       options_ = chosen;
-      options_.HotKey1 = hotKey1;
-      options_.HotKey2 = hotKey2;
-      options_.HotKey3 = hotKey3;
-
+      options_.HotKey1 = dialog.HotKey(1);
+      options_.HotKey2 = dialog.HotKey(2);
+      options_.HotKey3 = dialog.HotKey(3);
       RegisterMenuHotKey(startHotKeyId_, MenuItem::N2, dialog.HotKey(1));
       RegisterMenuHotKey(pauseHotKeyId_, MenuItem::N4, dialog.HotKey(2));
       RegisterMenuHotKey(stopHotKeyId_, MenuItem::N3, dialog.HotKey(3));
       hotKeysRegistered_ = true;
-      options_.HotKey1 = dialog.HotKey(1);
-      options_.HotKey2 = dialog.HotKey(2);
-      options_.HotKey3 = dialog.HotKey(3);
 
       if (options_.DynamicTray) SpeedButton5Click();
 
@@ -130,7 +120,6 @@ void TFrmMain::StartFromDialog() {
       settings.Sound = options_.Sound;
       settings.StubPath = parts_.stubPath;
       recorder_->StartRecording(path);
-      UpdateTrayIcon(recorder_->State());
     } else {
       view_.SetButtonDown(3);
     }
@@ -140,22 +129,11 @@ void TFrmMain::StartFromDialog() {
 }
 
 void TFrmMain::SpeedButton2Click() {
-  Guarded([&] {
-    if (recorder_->State() != RecorderState::Recording) return;
-    recorder_->Pause();
-    UpdateTrayIcon(recorder_->State());
-  });
+  Guarded([&] { recorder_->Pause(); });
 }
 
 void TFrmMain::SpeedButton3Click() {
-  Guarded([&] { Stop(); });
-}
-
-void TFrmMain::Stop() {
-  view_.SetTimerEnabled(false);
-  timerEnabled_ = false;
-  recorder_->StopRecording();
-  UpdateTrayIcon(recorder_->State());
+  Guarded([&] { recorder_->StopRecording(); });
 }
 
 void TFrmMain::SpeedButton4Click() {
@@ -235,8 +213,6 @@ void TFrmMain::UnregisterHotKeys() {
   hotKeysRegistered_ = false;
   for (int32_t id : {startHotKeyId_, pauseHotKeyId_, stopHotKeyId_}) {
     if (parts_.hotKeys) parts_.hotKeys->UnregisterHotKey(id);
-  }
-  for (int32_t id : {startHotKeyId_, pauseHotKeyId_, stopHotKeyId_}) {
     atoms_.Delete(uint16_t(id + AtomTable::FirstAtom));
   }
   view_.SetMenuItemShortCut(MenuItem::N2, 0);
@@ -246,7 +222,7 @@ void TFrmMain::UnregisterHotKeys() {
 
 std::string TFrmMain::StopPromptText() const {
   return std::string("屏幕录像已经停止\t\r\r文件路径: ") + recorder_->OutputPath() + "\t\r" +
-         "文件大小: " + labelSize_ + "\t\r" + "录像时长: " + labelTime_ + "\t";
+         "文件大小: " + recorder_->SizeReadout() + "\t\r" + "录像时长: " + recorder_->TimeReadout() + "\t";
 }
 
 void TFrmMain::WMHotKey(int32_t id) {
@@ -274,14 +250,9 @@ void TFrmMain::WMHotKey(int32_t id) {
   }
 }
 
-void TFrmMain::TimerEnabledChanged(bool enabled) {
-  timerEnabled_ = enabled;
-  view_.SetTimerEnabled(enabled);
-}
+void TFrmMain::TimerEnabledChanged(bool enabled) { view_.SetTimerEnabled(enabled); }
 
 void TFrmMain::ReadoutsChanged(const std::string& sizeText, const std::string& timeText) {
-  labelSize_ = sizeText;
-  labelTime_ = timeText;
   view_.SetReadouts(sizeText, timeText);
 }
 

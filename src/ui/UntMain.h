@@ -83,44 +83,37 @@ class TFrmMain final : public RecorderHost {
   std::unique_ptr<SoundInput> CreateSoundInput() override;
   void ReportMissingStub() override;
 
-  void RegisterMenuHotKey(int32_t& idField, MenuItem item, uint16_t hotKey);
-  // The stop prompt for the recording just finished.
-  std::string StopPromptText() const;
   // A menu item's position in PopupMenu1 (0 "关于", 1 separator, ...).
   static int MenuPosition(MenuItem item);
 
   Recorder& GetRecorder() { return *recorder_; }
   const RecorderOptions& Options() const { return options_; }
-  RecorderOptions& Options() { return options_; }
   const std::string& OptionsPath() const { return optionsFile_.Path(); }
-  bool TrayShown() const { return trayShown_; }
   RecorderState TrayIcon() const { return trayIcon_; }
   bool HotKeysRegistered() const { return hotKeysRegistered_; }
   bool Dragging() const { return dragging_; }
   int32_t StartHotKeyId() const { return startHotKeyId_; }
   int32_t PauseHotKeyId() const { return pauseHotKeyId_; }
   int32_t StopHotKeyId() const { return stopHotKeyId_; }
-  std::string ExecutableFolder() const;
 
  private:
   template <class F>
   void Guarded(F&& command);
   void StartFromDialog();
-  void Stop();
+  std::string ExecutableFolder() const;
+  void RegisterMenuHotKey(int32_t& idField, MenuItem item, uint16_t hotKey);
+  // The stop prompt for the recording just finished.
+  std::string StopPromptText() const;
 
   MainView& view_;
   Parts parts_;
   std::unique_ptr<Recorder> recorder_;
   OptionsFile optionsFile_;
   RecorderOptions options_;
-  int32_t selfTop_ = 0, selfLeft_ = 0;
 
   RecorderState trayIcon_ = RecorderState::Idle;  // the tray record's icon
   bool trayShown_ = false;
-  bool timerEnabled_ = false;
   bool closing_ = false;
-
-  std::string labelSize_ = "0KB", labelTime_ = "00:00:00";  // what the readouts show
 
   bool dragging_ = false;
   int32_t dragX_ = 0, dragY_ = 0;
