@@ -76,10 +76,10 @@ void IniFile::Save() const {
                                std::strerror(errno));
     }
     for (const std::string& line : lines_) out << line << (crlf_ ? "\r\n" : "\n");
-    out.flush();
+    // Closed here, so a failure of the last flush or of the close is seen too.
+    out.close();
     if (!out) {
       int err = errno;
-      out.close();
       std::remove(temp.c_str());
       throw std::runtime_error("Cannot write the options file \"" + path_ + "\": " +
                                std::strerror(err));
