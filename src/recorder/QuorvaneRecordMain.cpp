@@ -201,6 +201,8 @@ int Record(const Options& options) {
   // heap instead of handing it back and faulting fresh zeroed pages in again on the next tick.
   mallopt(M_TRIM_THRESHOLD, 256 << 20);
   mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  // A file-size limit must fail the write, not kill us before the file is completed.
+  std::signal(SIGXFSZ, SIG_IGN);
   PollLoop loop;
   HeadlessHost host(loop, isatty(STDOUT_FILENO) == 1);
   ScreenGrabberX11 screen(nullptr);

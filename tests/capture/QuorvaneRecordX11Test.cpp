@@ -290,5 +290,27 @@ TEST_F(QuorvaneRecordControl, ALostDisplayStopsTheRecordingWithTheFileComplete) 
   EXPECT_GE(reader.Frames().size(), 3u);
 }
 
+TEST_F(QuorvaneRecordControl, AFailedWriteStopsTheRecordingWithTheFileComplete) {
+  ChildProcess scene({scenePath});
+  scene.Write("fill 000000\n");
+  ASSERT_EQ(scene.ReadLine(patience), "done");
+  // Files may grow to 100000 bytes only, as on a full disk: the still black frames fit, the
+  // picture drawn next does not.
+  std::vector<std::string> argv{"/usr/bin/prlimit", "--fsize=100000", "--"};
+  for (const std::string& a : Command({"--fps", "20", "--depth", "32"})) argv.push_back(a);
+  ChildProcess recorder(argv);
+  ASSERT_TRUE(WaitForFrames(3, &recorder));
+  scene.Write("gradient\n");
+  ASSERT_EQ(scene.ReadLine(patience), "done");
+  EXPECT_EQ(ExitCode(recorder.Wait(patience)), 1);
+
+  RecordingReader reader = RecordingReader::Open(output_, StubLength);
+  EXPECT_TRUE(reader.Finished());
+  EXPECT_FALSE(reader.Truncated());
+  EXPECT_EQ(static_cast<size_t>(reader.Header().FrameCount), reader.Frames().size());
+  EXPECT_GE(reader.Frames().size(), 3u);
+  scene.Write("quit\n");
+}
+
 }  // namespace
 }  // namespace quorvane
