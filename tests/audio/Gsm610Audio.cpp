@@ -7,12 +7,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <stdexcept>
 
+#include "support/TempDir.h"
 #include "util/ByteOrder.h"
 
 namespace quorvane::test {
@@ -83,13 +82,8 @@ void WriteGsm610Wav(const std::string& path, const std::vector<uint8_t>& bytes) 
   if (!out.flush()) throw std::runtime_error("cannot write " + path);
 }
 
-std::vector<uint8_t> ReadFileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 std::vector<int16_t> ReadRawS16(const std::string& path) {
-  const std::vector<uint8_t> bytes = ReadFileBytes(path);
+  const std::vector<uint8_t> bytes = ReadAll(path);
   std::vector<int16_t> samples(bytes.size() / 2);
   for (size_t i = 0; i < samples.size(); ++i)
     samples[i] = static_cast<int16_t>(le::GetU16(bytes.data() + 2 * i));
@@ -99,17 +93,6 @@ std::vector<int16_t> ReadRawS16(const std::string& path) {
 int RunShell(const std::string& command) {
   const int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-TempFolder::TempFolder() {
-  char name[] = "/tmp/quorvane-audio-XXXXXX";
-  if (!mkdtemp(name)) throw std::runtime_error("no temporary folder");
-  path_ = name;
-}
-
-TempFolder::~TempFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
 }
 
 }  // namespace quorvane::test

@@ -18,27 +18,10 @@ double StrongestFrequency(const std::vector<int16_t>& samples, double sampleRate
 // A RIFF/WAVE file of format 0x31 (GSM 6.10): block align 65, 320 samples per block, 8000 Hz mono.
 void WriteGsm610Wav(const std::string& path, const std::vector<uint8_t>& bytes);
 
-// Reads a whole file; empty when it is missing.
-std::vector<uint8_t> ReadFileBytes(const std::string& path);
-
 // 16-bit little-endian samples of a raw PCM file.
 std::vector<int16_t> ReadRawS16(const std::string& path);
 
 // Runs a shell command line; its exit status.
 int RunShell(const std::string& command);
-
-// A fresh folder under /tmp, removed with the object.
-class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::string& Path() const { return path_; }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
 
 }  // namespace quorvane::test

@@ -17,6 +17,7 @@
 #include "audio/Gsm610EncoderPulse.h"
 #include "audio/MicSourcePulse.h"
 #include "audio/WaveInputPulse.h"
+#include "support/TempDir.h"
 
 namespace quorvane {
 namespace {
@@ -77,7 +78,7 @@ TEST_F(MicSourcePulseTest, FiveSecondsOfTheSourceDecodeToFiveSecondsOf440Hz) {
   EXPECT_LE(Seconds(pcm), recorded + 0.05);
   EXPECT_NEAR(test::StrongestFrequency(pcm, 8000), 440, 5);
 
-  test::TempFolder dir;
+  test::TempDir dir;
   test::WriteGsm610Wav(dir / "mic.wav", sink.Bytes);
   ASSERT_EQ(test::RunShell("sox -q '" + (dir / "mic.wav") + "' -t raw -e signed -b 16 -L '" +
                            (dir / "sox.raw") + "'"), 0);
@@ -159,7 +160,7 @@ class NoServerTest : public ::testing::Test {
     if (saved_.empty()) unsetenv("PULSE_SERVER");
     else setenv("PULSE_SERVER", saved_.c_str(), 1);
   }
-  test::TempFolder dir_;
+  test::TempDir dir_;
   std::string saved_;
   test::QueueDispatcher ui;
 };
@@ -263,7 +264,7 @@ TEST(Gsm610EncoderPulseTest, BlocksDecodeToTheEncodedTone) {
   ASSERT_EQ(pcm.size(), 16000u);
   EXPECT_NEAR(test::StrongestFrequency(pcm, 8000), 1000, 5);
 
-  test::TempFolder dir;
+  test::TempDir dir;
   test::WriteGsm610Wav(dir / "tone.wav", bytes);
   ASSERT_EQ(test::RunShell("sox -q '" + (dir / "tone.wav") + "' -t raw -e signed -b 16 -L '" +
                            (dir / "tone.raw") + "'"), 0);

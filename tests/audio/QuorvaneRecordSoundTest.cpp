@@ -3,48 +3,32 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "Gsm610Audio.h"
 #include "recorder/RecordingReader.h"
-
-#ifndef QUORVANE_RECORD
-#error "QUORVANE_RECORD names the quorvane-record program"
-#endif
+#include "support/QuorvaneRecordFixture.h"
 
 namespace quorvane {
 namespace {
 
-constexpr int64_t StubLength = 64;
-
-class QuorvaneRecordSoundTest : public ::testing::Test {
+class QuorvaneRecordSoundTest : public test::QuorvaneRecordFixture {
  protected:
-  void SetUp() override {
-    std::FILE* f = std::fopen(Stub().c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    const std::vector<uint8_t> stub(StubLength, 0x5A);
-    std::fwrite(stub.data(), 1, stub.size(), f);
-    std::fclose(f);
+  // Its exit code; `environment` holds NAME=VALUE settings for the program.
+  int Record(const std::vector<std::string>& environment) {
+    std::vector<std::string> argv{"/usr/bin/env"};
+    argv.insert(argv.end(), environment.begin(), environment.end());
+    for (const std::string& a : Command({"--sound", "--fps", "2", "--seconds", "4"})) argv.push_back(a);
+    test::ChildProcess recorder(argv);
+    return ExitCode(recorder.Wait(patience));
   }
-  std::string Stub() const { return dir / "HeadFile.hdf"; }
-  std::string Output() const { return dir / "rec.exe"; }
-  int Record(const std::string& environment) {
-    return test::RunShell(environment + " '" + QUORVANE_RECORD + "' --sound --fps 2 --seconds 4 --stub '" +
-                          Stub() + "' '" + Output() + "' >'" + (dir / "out.txt") + "' 2>&1");
-  }
-  std::string Said() const {
-    const std::vector<uint8_t> text = test::ReadFileBytes(dir / "out.txt");
-    return std::string(text.begin(), text.end());
-  }
-  test::TempFolder dir;
 };
 
 TEST_F(QuorvaneRecordSoundTest, RecordsTheMicrophone) {
   ASSERT_NE(getenv("PULSE_SERVER"), nullptr) << "run this under tests/support/run-with-pulse.sh";
-  ASSERT_EQ(Record(""), 0) << Said();
-  const RecordingReader r = RecordingReader::Open(Output(), StubLength);
+  ASSERT_EQ(Record({}), 0);
+  const RecordingReader r = RecordingReader::Open(output_, StubLength);
   EXPECT_EQ(r.Header().HasSound, 1);
   std::vector<uint8_t> audio;
   for (size_t i = 0; i < r.Frames().size(); ++i) {
@@ -60,8 +44,8 @@ TEST_F(QuorvaneRecordSoundTest, RecordsTheMicrophone) {
 }
 
 TEST_F(QuorvaneRecordSoundTest, WithoutAServerTheRecordingHasSoundOnAndNoAudio) {
-  ASSERT_EQ(Record("PULSE_SERVER='unix:" + (dir / "no-server") + "'"), 0) << Said();
-  const RecordingReader r = RecordingReader::Open(Output(), StubLength);
+  ASSERT_EQ(Record({"PULSE_SERVER=unix:" + (dir_ / "no-server")}), 0);
+  const RecordingReader r = RecordingReader::Open(output_, StubLength);
   EXPECT_EQ(r.Header().HasSound, 1);
   EXPECT_GE(r.Frames().size(), 6u);
   EXPECT_EQ(r.TotalAudioBytes(), 0);

@@ -15,6 +15,7 @@
 #include "Gsm610Audio.h"
 #include "PulseTest.h"
 #include "QueueDispatcher.h"
+#include "support/TempDir.h"
 #include "audio/MicSourcePulse.h"
 #include "recorder/Recorder.h"
 #include "recorder/RecordingReader.h"
@@ -90,7 +91,7 @@ class SoundRecording {
   }
 
  private:
-  test::TempFolder dir_;
+  test::TempDir dir_;
   test::QueueDispatcher ui_;
   test::FakeScreen screen_{64, 48};
   SteadyTickClock clock_;
@@ -121,7 +122,7 @@ TEST_P(RecorderSoundTest, TheFramesAudioDecodesToTheRecordedTimeAndTone) {
   EXPECT_LT(decoded, recorded + 0.1);
   EXPECT_NEAR(test::StrongestFrequency(pcm, 8000), 440, 5);
 
-  test::TempFolder dir;
+  test::TempDir dir;
   test::WriteGsm610Wav(dir / "frames.wav", audio);
   ASSERT_EQ(test::RunShell("sox -q '" + (dir / "frames.wav") + "' -t raw -e signed -b 16 -L '" +
                            (dir / "sox.raw") + "'"), 0);
@@ -154,7 +155,7 @@ TEST_F(RecorderPauseSoundTest, SoundOfAPauseDoesNotReachTheFile) {
 
 // With no server to reach, the recording still runs with sound on and carries no audio.
 TEST(RecorderNoServerTest, HasSoundIsSetAndEveryFrameIsSilent) {
-  test::TempFolder nowhere;
+  test::TempDir nowhere;
   setenv("PULSE_SERVER", ("unix:" + (nowhere / "no-server")).c_str(), 1);
   SoundRecording rec(6);
   rec.Start();

@@ -9,7 +9,7 @@ target_include_directories(quorvane_test_pulse PUBLIC ${CMAKE_CURRENT_LIST_DIR}/
 
 # Decoding and analysing recorded GSM 6.10 in tests.
 add_library(quorvane_test_gsm STATIC ${CMAKE_CURRENT_LIST_DIR}/Gsm610Audio.cpp)
-target_include_directories(quorvane_test_gsm PUBLIC ${CMAKE_CURRENT_LIST_DIR} PRIVATE ${GSM_INCLUDE_DIR})
+target_include_directories(quorvane_test_gsm PUBLIC ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_CURRENT_LIST_DIR}/.. PRIVATE ${GSM_INCLUDE_DIR})
 target_link_libraries(quorvane_test_gsm PUBLIC quorvane_core PRIVATE ${GSM_LIBRARY})
 
 # The microphone on a real PulseAudio server, with sox and ffmpeg as outside decoders.
@@ -28,7 +28,7 @@ gtest_discover_tests(audio_recorder_tests PROPERTIES TIMEOUT 120)
 # quorvane-record --sound as a user runs it, under a private X server and PulseAudio server.
 if(TARGET quorvane-record)
   add_executable(audio_cli_tests ${CMAKE_CURRENT_LIST_DIR}/QuorvaneRecordSoundTest.cpp)
-  target_compile_definitions(audio_cli_tests PRIVATE QUORVANE_RECORD="$<TARGET_FILE:quorvane-record>")
+  target_compile_definitions(audio_cli_tests PRIVATE QUORVANE_RECORD_PATH="$<TARGET_FILE:quorvane-record>")
   target_link_libraries(audio_cli_tests PRIVATE quorvane_test_gsm GTest::gtest_main)
   add_dependencies(audio_cli_tests quorvane-record)
   add_test(NAME audio_cli.QuorvaneRecordSound

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>  // before Xlib, whose macros (None, Bool) break it
 
 #include <X11/Xlib.h>
-#include <sys/wait.h>
 
 #include <chrono>
 #include <csignal>
@@ -13,11 +12,10 @@
 #include <thread>
 #include <vector>
 
-#include "ChildProcess.h"
 #include "ReferenceCaptureX11.h"
 #include "capture/FixedPalette.h"
 #include "recorder/RecordingReader.h"
-#include "support/TempDir.h"
+#include "support/QuorvaneRecordFixture.h"
 
 namespace quorvane {
 namespace {
@@ -25,58 +23,11 @@ namespace {
 using namespace std::chrono;
 using test::ChildProcess;
 
-const std::string recordPath = QUORVANE_RECORD_PATH;
 const std::string scenePath = QUORVANE_SCENE_PATH;
-constexpr auto patience = seconds(60);  // for anything that should take a second or two
 
 void Shell(const std::string& command) { ASSERT_EQ(std::system(command.c_str()), 0) << command; }
 
-int ExitCode(std::optional<int> status) {
-  if (!status) return -1000;  // still running
-  return WIFEXITED(*status) ? WEXITSTATUS(*status) : -WTERMSIG(*status);
-}
-
-class RecordFixture : public ::testing::Test {
- protected:
-  void SetUp() override {
-    stub_ = dir_ / "stub.bin";
-    std::vector<uint8_t> stub(3000);
-    for (size_t i = 0; i < stub.size(); ++i) stub[i] = static_cast<uint8_t>(i * 7 + 1);
-    test::WriteAll(stub_, stub);
-    output_ = dir_ / "out.exe";
-  }
-
-  std::vector<std::string> Command(std::vector<std::string> options) {
-    std::vector<std::string> argv{recordPath};
-    argv.insert(argv.end(), options.begin(), options.end());
-    argv.push_back("--stub");
-    argv.push_back(stub_);
-    argv.push_back(output_);
-    return argv;
-  }
-
-  // Frames in the file so far; 0 while it holds no recording yet.
-  size_t Frames() {
-    try {
-      return RecordingReader::Open(output_, StubLength).Frames().size();
-    } catch (const std::exception&) {
-      return 0;
-    }
-  }
-  bool WaitForFrames(size_t count, ChildProcess* recorder = nullptr) {
-    const auto end = steady_clock::now() + patience;
-    while (Frames() < count) {
-      if (steady_clock::now() > end) return false;
-      if (recorder && recorder->Wait(milliseconds(0))) return false;  // it ended early
-      std::this_thread::sleep_for(milliseconds(10));
-    }
-    return true;
-  }
-
-  static constexpr int64_t StubLength = 3000;
-  test::TempDir dir_;
-  std::string stub_, output_;
-};
+using RecordFixture = test::QuorvaneRecordFixture;
 
 // --- the last image ------------------------------------------------------------------------
 
