@@ -6,36 +6,22 @@
 #include <functional>
 #include <memory>
 
+#include "FakeBarParts.h"
 #include "FakeViews.h"
-#include "support/FakeScreen.h"
-#include "support/FakeTickClock.h"
-#include "support/TempDir.h"
 #include "ui/UntMain.h"
 
 namespace quorvane::test {
 
-class BarFixture : public ::testing::Test {
+class BarFixture : public ::testing::Test, protected FakeBarParts {
  protected:
-  BarFixture() : screen(64, 48), clock(1000) {
-    stub = {'S', 'T', 'U', 'B', 1, 2, 3};
-    WriteAll(dir / "HeadFile.hdf", stub);
-    screen.Fill(0x336699);
-  }
+  BarFixture() : FakeBarParts(64, 48) { screen.Fill(0x336699); }
 
   void SetUp() override { CreateBar(); }
 
   void CreateBar() {
-    TFrmMain::Parts parts;
-    parts.screen = &screen;
-    parts.clock = &clock;
-    parts.hotKeys = &hotKeys;
-    parts.executablePath = dir / "quorvane";
-    parts.optionsPath = dir / "quorvane.ini";
-    parts.stubPath = dir / "HeadFile.hdf";
-    parts.now = [this] { return now; };
     bar.reset();
     view = std::make_unique<FakeMainView>();
-    bar = std::make_unique<TFrmMain>(*view, parts);
+    bar = std::make_unique<TFrmMain>(*view, Parts());
     view->logic = bar.get();
     bar->FormCreate();
   }
@@ -61,12 +47,6 @@ class BarFixture : public ::testing::Test {
 
   RecorderState State() { return bar->GetRecorder().State(); }
 
-  TempDir dir;
-  FakeScreen screen;
-  FakeTickClock clock;
-  FakeHotKeys hotKeys;
-  LocalDateTime now{2024, 3, 7, 9, 5, 2, 0};
-  std::vector<uint8_t> stub;
   std::unique_ptr<FakeMainView> view;
   std::unique_ptr<TFrmMain> bar;
 };

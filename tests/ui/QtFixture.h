@@ -14,10 +14,7 @@
 #include <memory>
 #include <string>
 
-#include "FakeViews.h"
-#include "support/FakeScreen.h"
-#include "support/FakeTickClock.h"
-#include "support/TempDir.h"
+#include "FakeBarParts.h"
 #include "ui/UntMainQt.h"
 
 namespace quorvane::test {
@@ -62,21 +59,12 @@ class TrayHost {
   }
 };
 
-class QtBarFixture : public ::testing::Test {
+class QtBarFixture : public ::testing::Test, protected FakeBarParts {
  protected:
-  QtBarFixture() : screen(320, 240), clock(1000) {
-    WriteAll(dir / "HeadFile.hdf", {'S', 'T', 'U', 'B'});
-  }
+  QtBarFixture() : FakeBarParts(320, 240) {}
   void SetUp() override {
     TrayHost::Start();
-    TFrmMain::Parts parts;
-    parts.screen = &screen;
-    parts.clock = &clock;
-    parts.hotKeys = &hotKeys;
-    parts.executablePath = dir / "quorvane";
-    parts.optionsPath = dir / "quorvane.ini";
-    parts.stubPath = dir / "HeadFile.hdf";
-    window = std::make_unique<TFrmMainQt>(parts);
+    window = std::make_unique<TFrmMainQt>(Parts());
     window->show();
     ASSERT_TRUE(WaitFor([&] { return window->isVisible() && window->windowHandle()->isExposed(); }));
     Settle();
@@ -91,10 +79,6 @@ class QtBarFixture : public ::testing::Test {
     return std::to_string(p.x()) + " " + std::to_string(p.y());
   }
 
-  TempDir dir;
-  FakeScreen screen;
-  FakeTickClock clock;
-  FakeHotKeys hotKeys;
   std::unique_ptr<TFrmMainQt> window;
 };
 
