@@ -6,23 +6,23 @@ target_include_directories(ui_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/..)
 target_link_libraries(ui_tests PRIVATE quorvane_core GTest::gtest_main GTest::gmock)
 gtest_discover_tests(ui_tests DISCOVERY_TIMEOUT 60)
 
+# One process per test, each under its own Xvfb: every TEST or TEST_F of `source` becomes
+# `prefix`.Suite.Name, so a new test is never left out.
+function(quorvane_ui_display_tests prefix target source timeout)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
+  file(STRINGS ${source} lines REGEX "^TEST(_F)?\\(")
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "^TEST(_F)?\\(([A-Za-z0-9_]+), *([A-Za-z0-9_]+)\\).*" "\\2.\\3" name "${line}")
+    add_test(NAME ${prefix}.${name} COMMAND ${QUORVANE_XVFB_RUNNER} $<TARGET_FILE:${target}> --gtest_filter=${name})
+    set_tests_properties(${prefix}.${name} PROPERTIES TIMEOUT ${timeout})
+  endforeach()
+endfunction()
+
 if(TARGET quorvane_views)
-  # One process per test: each starts its own Xvfb and tray host.
   add_executable(ui_qt_tests ${CMAKE_CURRENT_LIST_DIR}/BarQtTest.cpp)
   target_include_directories(ui_qt_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/..)
   target_link_libraries(ui_qt_tests PRIVATE quorvane_views GTest::gtest)
-  foreach(name BarQtTest.BarGeometryButtonsAndHints BarQtTest.ClicksMoveTheDownButtonOfTheGroup
-               BarQtTest.DragsByTheFreePanelAreaWithTheLeftButtonOnly BarQtTest.TrayIconMenuAndClicks
-               BarQtTest.ExitFromTheTrayMenuClosesTheHiddenBar BarQtTest.ARestingPointerShowsTheHint
-               UiDispatcherQtTest.WorkPostedFromAnotherThreadRunsOnTheGuiThreadInOrder
-               DialogQtTest.ControlsCaptionsAndPlaces DialogQtTest.TabOrder
-               DialogQtTest.HotKeyFieldTakesACombinationAndEnablesItsPrompt
-               DialogQtTest.EmptiedFolderFieldGetsThePlaceholderBackOnLeaving
-               DialogQtTest.EscapeDoesNotCancelAndABadFrameRateKeepsTheDialogOpen)
-    add_test(NAME ui_qt.${name}
-             COMMAND ${QUORVANE_XVFB_RUNNER} $<TARGET_FILE:ui_qt_tests> --gtest_filter=${name})
-    set_tests_properties(ui_qt.${name} PROPERTIES TIMEOUT 120)
-  endforeach()
+  quorvane_ui_display_tests(ui_qt ui_qt_tests ${CMAKE_CURRENT_LIST_DIR}/BarQtTest.cpp 120)
 endif()
 
 if(TARGET quorvane)
@@ -31,11 +31,5 @@ if(TARGET quorvane)
   target_compile_definitions(ui_e2e_tests PRIVATE QUORVANE_APP="$<TARGET_FILE:quorvane>")
   target_link_libraries(ui_e2e_tests PRIVATE quorvane_core GTest::gtest_main)
   add_dependencies(ui_e2e_tests quorvane)
-  foreach(name EndToEndTest.StartOkRecordStopByHotKeyAndThePrompt
-               EndToEndTest.SigTermDuringARecordingCompletesTheFile
-               EndToEndTest.AMissingStubIsReportedAndTheProgramEndsAfterSavingTheOptions)
-    add_test(NAME ui_e2e.${name}
-             COMMAND ${QUORVANE_XVFB_RUNNER} $<TARGET_FILE:ui_e2e_tests> --gtest_filter=${name})
-    set_tests_properties(ui_e2e.${name} PROPERTIES TIMEOUT 180)
-  endforeach()
+  quorvane_ui_display_tests(ui_e2e ui_e2e_tests ${CMAKE_CURRENT_LIST_DIR}/EndToEndX11Test.cpp 180)
 endif()
