@@ -2,15 +2,16 @@
 // The system-wide mouse watcher on X11: XInput 2 raw button events on the root window, read from
 // a connection of its own. Raw events (version 2.1 and later) reach us even while another client
 // holds a pointer grab, and selecting them grabs nothing, so no press is ever taken from its
-// target. Nothing runs on a thread of its own: the event loop watches FileDescriptor() and calls
-// ProcessPendingEvents(), which calls the hook procedure on the loop's thread.
+// target. Nothing runs on a thread of its own: the hook procedure is called from
+// ProcessPendingEvents(), on the event loop's thread.
 #include <memory>
 
+#include "capture/EventSourceX11.h"
 #include "capture/MouseHook.h"
 
 namespace quorvane {
 
-class ClickWatcherX11 final : public MouseHook {
+class ClickWatcherX11 final : public MouseHook, public EventSourceX11 {
  public:
   // `displayName` null means $DISPLAY. Throws std::runtime_error when the display cannot be
   // opened or offers no XInput 2.1.
@@ -25,10 +26,8 @@ class ClickWatcherX11 final : public MouseHook {
   bool Uninstall() override;
   bool Installed() const;
 
-  int FileDescriptor() const;
-  // Reads and dispatches every event already received, without blocking. Throws
-  // std::runtime_error when the connection has been lost.
-  void ProcessPendingEvents();
+  int FileDescriptor() const override;
+  void ProcessPendingEvents() override;
 
  private:
   struct Impl;

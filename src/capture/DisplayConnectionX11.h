@@ -29,6 +29,19 @@ class DisplayConnectionX11 {
   // Throws std::runtime_error naming the display when the connection has failed.
   void ThrowIfLost() const;
 
+  // Reads every event already received, without blocking, and hands each to `handle`. Throws
+  // std::runtime_error when the connection has been lost.
+  template <class Handle>
+  void DrainEvents(Handle&& handle) {
+    ThrowIfLost();
+    while (XPending(display_) > 0) {
+      XEvent event;
+      XNextEvent(display_, &event);
+      handle(event);
+    }
+    ThrowIfLost();
+  }
+
   // Collects protocol errors of the requests made between the two calls instead of reporting
   // them; EndTrap waits for the server and returns the first error code, or 0 (Success).
   void BeginTrap();

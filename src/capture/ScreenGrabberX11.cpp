@@ -248,14 +248,10 @@ struct ScreenGrabberX11::Impl {
   // (a round trip makes sure every report of drawing done so far has arrived), or it is due.
   bool SnapshotStale() {
     if (!snapshotKept || damage == 0 || ++scansSinceFetch >= RefreshEvery) return true;
-    Display* dpy = Dpy();
-    XSync(dpy, False);
-    while (XPending(dpy) > 0) {
-      XEvent event;
-      XNextEvent(dpy, &event);
+    XSync(Dpy(), False);
+    connection.DrainEvents([this](const XEvent& event) {
       if (event.type == damageEventBase + XDamageNotify) screenDamaged = true;
-    }
-    connection.ThrowIfLost();
+    });
     return screenDamaged;
   }
 

@@ -124,17 +124,13 @@ int GlobalHotKeysX11::FileDescriptor() const { return impl_->connection.FileDesc
 
 void GlobalHotKeysX11::ProcessPendingEvents() {
   Impl& d = *impl_;
-  Display* dpy = d.connection.Get();
-  d.connection.ThrowIfLost();
-  while (XPending(dpy) > 0) {
-    XEvent event;
-    XNextEvent(dpy, &event);
+  d.connection.DrainEvents([&](XEvent& event) {
     if (event.type == MappingNotify) {
       XRefreshKeyboardMapping(&event.xmapping);
       d.FindLockMasks();
-      continue;
+      return;
     }
-    if (event.type != KeyPress) continue;
+    if (event.type != KeyPress) return;
     const unsigned int state = event.xkey.state & ~d.LockMasks() & (ShiftMask | ControlMask | Mod1Mask);
     for (const auto& [id, r] : d.registrations) {
       if (r.keyCode != event.xkey.keycode || r.modifiers != state) continue;
@@ -144,8 +140,7 @@ void GlobalHotKeysX11::ProcessPendingEvents() {
       }
       break;
     }
-  }
-  d.connection.ThrowIfLost();
+  });
 }
 
 }  // namespace quorvane

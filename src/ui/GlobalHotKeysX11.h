@@ -2,16 +2,17 @@
 // System-wide hotkeys on X11: each registration grabs its key on the root window, on a
 // connection of its own, once for every combination of Caps Lock, Num Lock and Scroll Lock so
 // the lock keys do not matter. A key that another client has grabbed already (BadAccess) is
-// refused and never fires; the other registrations are unaffected. The event loop watches
-// FileDescriptor() and calls ProcessPendingEvents(), which calls the handler with the id.
+// refused and never fires; the other registrations are unaffected. ProcessPendingEvents() calls
+// the handler with the id, on the event loop's thread.
 #include <cstdint>
 #include <memory>
 
+#include "capture/EventSourceX11.h"
 #include "ui/HotKeyService.h"
 
 namespace quorvane {
 
-class GlobalHotKeysX11 final : public HotKeyService {
+class GlobalHotKeysX11 final : public HotKeyService, public EventSourceX11 {
  public:
   // `displayName` null means $DISPLAY. Throws std::runtime_error when it cannot be opened.
   explicit GlobalHotKeysX11(const char* displayName = nullptr);
@@ -26,10 +27,8 @@ class GlobalHotKeysX11 final : public HotKeyService {
   bool RegisterHotKey(int32_t id, uint32_t modifiers, uint32_t virtualKey) override;
   bool UnregisterHotKey(int32_t id) override;
 
-  int FileDescriptor() const;
-  // Reads and dispatches every event already received, without blocking. Throws
-  // std::runtime_error when the connection has been lost.
-  void ProcessPendingEvents();
+  int FileDescriptor() const override;
+  void ProcessPendingEvents() override;
 
  private:
   struct Impl;

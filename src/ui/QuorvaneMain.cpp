@@ -40,8 +40,7 @@ std::string OptionsPath(const QString& executablePath) {
 // An event source of the X11 layer read on the user-interface thread: when its connection is
 // readable and whenever the loop is about to sleep (Xlib may have queued events while a request
 // waited for its reply).
-template <class Source>
-std::unique_ptr<QSocketNotifier> WatchEvents(Source& source) {
+std::unique_ptr<QSocketNotifier> WatchEvents(EventSourceX11& source) {
   auto notifier = std::make_unique<QSocketNotifier>(source.FileDescriptor(), QSocketNotifier::Read);
   auto drain = [&source, n = notifier.get()] {
     try {
