@@ -50,10 +50,15 @@ FixedPalette::FixedPalette(std::vector<uint32_t> colours) : colours_(std::move(c
 }
 
 const FixedPalette& FixedPalette::ForDepth(int32_t bitsPerPixel) {
-  static const FixedPalette sixteen(Vga());
-  static const FixedPalette twoFiftySix(VgaCubeGreys());
-  if (bitsPerPixel == 4) return sixteen;
-  if (bitsPerPixel == 8) return twoFiftySix;
+  // Each table is built on its first use only: the 256-entry lookup takes millions of steps.
+  if (bitsPerPixel == 4) {
+    static const FixedPalette sixteen(Vga());
+    return sixteen;
+  }
+  if (bitsPerPixel == 8) {
+    static const FixedPalette twoFiftySix(VgaCubeGreys());
+    return twoFiftySix;
+  }
   throw std::invalid_argument("no colour table at " + std::to_string(bitsPerPixel) + " bits per pixel");
 }
 

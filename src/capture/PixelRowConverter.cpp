@@ -80,20 +80,19 @@ void PixelRowConverter::ConvertRow(const uint8_t* in, int32_t pixels, uint8_t* o
         return;
       case 16:
         for (int32_t i = 0; i < pixels; ++i, in += 4, out += 2) {
-          const uint16_t v = static_cast<uint16_t>(((in[2] >> 3) << 10) | ((in[1] >> 3) << 5) | (in[0] >> 3));
+          const uint16_t v = FixedPalette::ToRgb555(in[2], in[1], in[0]);
           out[0] = static_cast<uint8_t>(v);
           out[1] = static_cast<uint8_t>(v >> 8);
         }
         return;
       case 8:
         for (int32_t i = 0; i < pixels; ++i, in += 4)
-          *out++ = lookup555_[((in[2] >> 3) << 10) | ((in[1] >> 3) << 5) | (in[0] >> 3)];
+          *out++ = lookup555_[FixedPalette::ToRgb555(in[2], in[1], in[0])];
         return;
       default:
         for (int32_t i = 0; i < pixels; i += 2, in += 8) {
-          const uint8_t left = lookup555_[((in[2] >> 3) << 10) | ((in[1] >> 3) << 5) | (in[0] >> 3)];
-          const uint8_t right =
-              i + 1 < pixels ? lookup555_[((in[6] >> 3) << 10) | ((in[5] >> 3) << 5) | (in[4] >> 3)] : 0;
+          const uint8_t left = lookup555_[FixedPalette::ToRgb555(in[2], in[1], in[0])];
+          const uint8_t right = i + 1 < pixels ? lookup555_[FixedPalette::ToRgb555(in[6], in[5], in[4])] : 0;
           *out++ = static_cast<uint8_t>(left << 4 | right);
         }
         return;

@@ -25,9 +25,6 @@ class PixelRowConverter {
   // Reads `pixels` source pixels and writes DibStride(pixels * bitsPerPixel) bytes to `out`.
   void ConvertRow(const uint8_t* in, int32_t pixels, uint8_t* out) const;
 
-  // The 8-bit red, green and blue of one source pixel value.
-  void Channels(uint32_t pixel, uint8_t& red, uint8_t& green, uint8_t& blue) const;
-
  private:
   struct Channel {
     int shift = 0;                // of the mask's lowest bit
@@ -36,6 +33,8 @@ class PixelRowConverter {
   };
   static Channel MakeChannel(uint32_t mask);
   uint32_t ReadPixel(const uint8_t* p) const;
+  // The 8-bit red, green and blue of one source pixel value.
+  void Channels(uint32_t pixel, uint8_t& red, uint8_t& green, uint8_t& blue) const;
   uint16_t Rgb555(uint32_t pixel) const;
 
   SourcePixelFormat source_;
