@@ -3,14 +3,16 @@
 // 160-sample frames into one 65-byte block of the WAVE_FORMAT_GSM610 layout.
 #include <cstdint>
 
+#include "audio/WaveInput.h"
+
 struct gsm_state;
 
 namespace quorvane {
 
 class Gsm610EncoderPulse {
  public:
-  static constexpr int SamplesPerBlock = 320;
-  static constexpr int BytesPerBlock = 65;
+  static constexpr int SamplesPerBlock = Gsm610WaveFormat::SamplesInBlock;
+  static constexpr int BytesPerBlock = Gsm610WaveFormat::BytesPerBlock;
 
   Gsm610EncoderPulse();  // throws std::runtime_error when libgsm has no state for us
   ~Gsm610EncoderPulse();

@@ -39,7 +39,7 @@ constexpr uint32_t BlockBytes = Gsm610EncoderPulse::BytesPerBlock;
 }  // namespace
 
 WaveInputPulse::WaveInputPulse(std::string clientName)
-    : clientName_(std::move(clientName)), pcm_(BlockPcmBytes) {
+    : clientName_(std::move(clientName)) {
   queue_.reserve(64);
 }
 
@@ -168,14 +168,12 @@ bool WaveInputPulse::Drain(pa_stream* stream, Gsm610EncoderPulse& encoder) {
     const auto* in = static_cast<const uint8_t*>(data);
     for (size_t used = 0; in && used < bytes;) {
       const size_t n = std::min(bytes - used, BlockPcmBytes - pcmFilled_);
-      std::memcpy(pcm_.data() + pcmFilled_, in + used, n);
+      std::memcpy(reinterpret_cast<uint8_t*>(pcm_.data()) + pcmFilled_, in + used, n);
       pcmFilled_ += n;
       used += n;
       if (pcmFilled_ == BlockPcmBytes) {
-        int16_t samples[Gsm610EncoderPulse::SamplesPerBlock];
-        std::memcpy(samples, pcm_.data(), BlockPcmBytes);
         uint8_t block[BlockBytes];
-        encoder.EncodeBlock(samples, block);
+        encoder.EncodeBlock(pcm_.data(), block);
         PlaceBlock(block);
         pcmFilled_ = 0;
       }

@@ -3,6 +3,7 @@
 // source, encodes them to GSM 6.10 blocks and fills the queued buffers with whole blocks. With no
 // free buffer the worker drops what it records, as a sound card does. Without a server or a
 // source the device stays silent and reports the failure once through Callbacks::Failed.
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <mutex>
@@ -50,8 +51,9 @@ class WaveInputPulse : public WaveInput {
   std::atomic<bool> stop_{false};
   std::thread worker_;
 
-  // The worker's own: samples waiting for a whole block, and the buffer being filled.
-  std::vector<uint8_t> pcm_;
+  // The worker's own: samples waiting for a whole block (pcmFilled_ bytes of them), and the
+  // buffer being filled.
+  std::array<int16_t, Gsm610WaveFormat::SamplesInBlock> pcm_{};
   size_t pcmFilled_ = 0;
   WaveHeader* current_ = nullptr;
 };
