@@ -82,13 +82,13 @@ TFrmMainQt::TFrmMainQt(TFrmMain::Parts parts) : QWidget(nullptr, Qt::Window | Qt
   SpeedButton6->setGeometry(0, 0, 0, 0);
 
   PopupMenu1 = new QMenu(this);
-  About1 = PopupMenu1->addAction(QString::fromUtf8("关于"));
+  About1 = PopupMenu1->addAction(Caption(MenuItem::About1));
   PopupMenu1->addSeparator();
-  N2 = PopupMenu1->addAction(QString::fromUtf8("开始"));
-  N4 = PopupMenu1->addAction(QString::fromUtf8("暂停"));
-  N3 = PopupMenu1->addAction(QString::fromUtf8("停止"));
+  N2 = PopupMenu1->addAction(Caption(MenuItem::N2));
+  N4 = PopupMenu1->addAction(Caption(MenuItem::N4));
+  N3 = PopupMenu1->addAction(Caption(MenuItem::N3));
   PopupMenu1->addSeparator();
-  Exit1 = PopupMenu1->addAction(QString::fromUtf8("退出"));
+  Exit1 = PopupMenu1->addAction(Caption(MenuItem::Exit1));
 
   Timer1 = new QTimer(this);
   Timer1->setTimerType(Qt::PreciseTimer);
@@ -204,7 +204,7 @@ QAction* TFrmMainQt::Item(MenuItem item) const {
   return nullptr;
 }
 
-QString TFrmMainQt::Caption(MenuItem item) const {
+QString TFrmMainQt::Caption(MenuItem item) {
   switch (item) {
     case MenuItem::About1: return QString::fromUtf8("关于");
     case MenuItem::N2: return QString::fromUtf8("开始");

@@ -64,7 +64,7 @@ class TFrmMainQt final : public QWidget, public MainView {
 
  private:
   QAction* Item(MenuItem item) const;
-  QString Caption(MenuItem item) const;
+  static QString Caption(MenuItem item);
   std::array<QIcon, 3> trayIcons_;
   std::unique_ptr<TFrmMain> logic_;
 };
