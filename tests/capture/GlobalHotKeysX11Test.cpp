@@ -3,13 +3,13 @@
 
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
-#include <poll.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "PumpEventsX11.h"
 #include "ui/GlobalHotKeysX11.h"
 
 namespace quorvane {
@@ -27,14 +27,7 @@ class GlobalHotKeysX11Test : public ::testing::Test {
     keys_ = std::make_unique<GlobalHotKeysX11>();
     keys_->SetHandler([this](int32_t id) { ids_.push_back(id); });
   }
-  void Pump(milliseconds limit) {
-    const auto end = steady_clock::now() + limit;
-    while (steady_clock::now() < end) {
-      pollfd p{keys_->FileDescriptor(), POLLIN, 0};
-      poll(&p, 1, 20);
-      keys_->ProcessPendingEvents();
-    }
-  }
+  void Pump(milliseconds limit) { test::PumpEventsX11(*keys_, limit); }
   // Presses `keys` (xdotool names) and collects the ids that arrive.
   std::vector<int32_t> Press(const std::string& keys, size_t expected) {
     ids_.clear();
