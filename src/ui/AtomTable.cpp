@@ -1,22 +1,8 @@
 #include "ui/AtomTable.h"
 
-#include <cctype>
+#include "ui/SameName.h"
 
 namespace quorvane {
-namespace {
-
-bool SameName(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
-  return true;
-}
-
-}  // namespace
 
 uint16_t AtomTable::Find(const std::string& name) const {
   for (size_t i = 0; i < entries_.size(); ++i) {
