@@ -45,8 +45,10 @@ std::unique_ptr<QSocketNotifier> WatchEvents(EventSourceX11& source) {
   auto drain = [&source, n = notifier.get()] {
     try {
       source.ProcessPendingEvents();
-    } catch (const std::exception&) {
-      n->setEnabled(false);  // that connection is gone; the bar goes on without it
+    } catch (const std::exception& e) {
+      // That connection is gone: the bar goes on without it, saying so on the terminal.
+      qWarning("Quorvane: %s", e.what());
+      n->setEnabled(false);
     }
   };
   QObject::connect(notifier.get(), &QSocketNotifier::activated, notifier.get(), drain);
