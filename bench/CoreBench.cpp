@@ -1,6 +1,7 @@
 // The recording core on a 1920x1080 screen at 32 bits, grabs served from memory.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -8,6 +9,7 @@
 #include "capture/ScreenCapture.h"
 #include "recorder/PacketCompressor.h"
 #include "recorder/Recorder.h"
+#include "recorder/RegionBlock.h"
 #include "util/SteadyTickClock.h"
 
 namespace quorvane {
@@ -69,8 +71,9 @@ BENCHMARK(BM_TickWith600x500Change)->Unit(benchmark::kMillisecond);
 void BM_EmitFrameCompression(benchmark::State& state) {
   bench::MemoryScreen screen(600, 500);
   screen.PaintText(0, 0, 600, 500, 3);
-  std::vector<uint8_t> packet(16);
-  packet.insert(packet.end(), screen.pixels.begin(), screen.pixels.end());
+  std::vector<uint8_t> packet(RegionBlock::HeadSize + screen.pixels.size());
+  RegionBlock{0, 0, 600, 500}.Encode(packet.data());
+  std::copy(screen.pixels.begin(), screen.pixels.end(), packet.begin() + RegionBlock::HeadSize);
   PacketCompressor compressor;
   std::vector<uint8_t> out;
   for (auto _ : state) {
