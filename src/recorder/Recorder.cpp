@@ -221,7 +221,7 @@ void Recorder::StopRecording() {
   recording_ = false;
   host_.TimerEnabledChanged(false);
 
-  std::string error;
+  std::string error, soundError;
   try {
     uint8_t bytes[RecordingHeader::Size];
     output_.ReadAt(headerPosition_, bytes, sizeof bytes);
@@ -249,12 +249,18 @@ void Recorder::StopRecording() {
   accumulatedMs_ = 0;
   clicks_.RemoveHook();
   if (sound_) {
-    sound_->Close();
+    // The rest of the stop runs whatever the microphone does.
+    try {
+      sound_->Close();
+    } catch (const std::exception& e) {
+      soundError = e.what();
+    }
     sound_.reset();
   }
   host_.UnregisterHotKeys();
   host_.UpdateTrayIcon(RecorderState::Idle);
   if (!error.empty()) throw RecordingError("The recording \"" + outputPath_ + "\" could not be completed: " + error);
+  if (!soundError.empty()) throw RecordingError("The microphone could not be closed: " + soundError);
 }
 
 void Recorder::AudioBufferFull(const uint8_t* data, int32_t size) {

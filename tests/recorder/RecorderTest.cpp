@@ -51,7 +51,10 @@ struct FakeSound : SoundInput {
   void SetBufferSize(uint32_t b) override { if (!active) bufferSize = b; }
   void SetOnBufferFull(BufferFullEvent e) override { handler = std::move(e); }
   void Open(int32_t s, int32_t a) override { active = true, rate = s, bytesPerSec = a; }
-  void Close() override { active = false, ++closes; }
+  void Close() override {
+    active = false, ++closes;
+    if (failClose) throw std::runtime_error("the sound server hung up");
+  }
   bool Active() const override { return active; }
   void Deliver(const std::vector<uint8_t>& bytes) { handler(this, bytes.data(), int32_t(bytes.size())); }
   Host& host;
@@ -60,6 +63,7 @@ struct FakeSound : SoundInput {
   uint32_t bufferSize = 8192;
   int32_t rate = 0, bytesPerSec = 0;
   int closes = 0;
+  bool failClose = false;
 };
 
 std::unique_ptr<SoundInput> Host::CreateSoundInput() {
@@ -479,6 +483,19 @@ TEST_F(RecorderTest, TheMicrophoneIsDrivenForARecordingWithSound) {
   recorder.Settings().Sound = true;
   Start();
   EXPECT_EQ(File().header.HasSound, 0);
+}
+
+TEST_F(RecorderTest, AMicrophoneThatFailsToCloseStillLetsTheStopFinish) {
+  recorder.Settings().Sound = true;
+  Start();
+  recorder.Timer1Timer();
+  host.sound->failClose = true;
+  EXPECT_THROW(recorder.StopRecording(), RecordingError);
+  EXPECT_EQ(recorder.State(), RecorderState::Idle);
+  EXPECT_EQ(host.sound, nullptr);
+  EXPECT_EQ(host.unregistered, 1);
+  EXPECT_EQ(host.icons.back(), RecorderState::Idle);
+  EXPECT_EQ(File().header.FrameCount, 1);
 }
 
 TEST_F(RecorderTest, AudioIsAppendedInOrderAndNothingOfAPauseIsKept) {
