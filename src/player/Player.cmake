@@ -12,7 +12,7 @@ pkg_check_modules(QUORVANE_SDL2 REQUIRED sdl2)
 
 set(player_dir ${CMAKE_CURRENT_LIST_DIR})
 file(GLOB player_logic CONFIGURE_DEPENDS ${player_dir}/*.cpp)
-list(FILTER player_logic EXCLUDE REGEX "(Sdl|Main)\\.cpp$")
+list(FILTER player_logic EXCLUDE REGEX "(Sdl|X11|Main)\\.cpp$")
 add_library(quorvane_player STATIC ${player_logic})
 target_include_directories(quorvane_player PUBLIC ${player_dir}/..)
 # The core and the codec libraries are named by whoever links the player logic: the tests take
@@ -24,7 +24,8 @@ set(QUORVANE_PLAYER_STATIC_LIBS ${QUORVANE_PNG_STATIC} ${QUORVANE_GSM_STATIC} ${
 set(player_sdl_deps ${QUORVANE_SDL2_STATIC_LIBRARIES})
 list(REMOVE_ITEM player_sdl_deps SDL2)
 
-add_executable(HeadFile ${player_dir}/PlayerMain.cpp ${player_dir}/PlayerWindowSdl.cpp ${player_dir}/AudioOutputSdl.cpp)
+add_executable(HeadFile ${player_dir}/PlayerMain.cpp ${player_dir}/PlayerWindowSdl.cpp ${player_dir}/AudioOutputSdl.cpp
+               ${player_dir}/LateX11ErrorsX11.cpp)
 set_target_properties(HeadFile PROPERTIES OUTPUT_NAME HeadFile SUFFIX .hdf)
 target_include_directories(HeadFile PRIVATE ${QUORVANE_SDL2_INCLUDE_DIRS})
 add_dependencies(HeadFile quorvane_core)

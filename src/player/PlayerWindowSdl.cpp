@@ -11,8 +11,10 @@
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 #include "player/AudioOutputSdl.h"
+#include "player/LateX11ErrorsX11.h"
 #include "player/PointerShape.h"
 #include "player/RgbConverter.h"
 #include "recorder/RecordingFormatError.h"
@@ -32,6 +34,7 @@ struct SdlSession {
       if (attempt == 2) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
       SDL_Delay(500);
     }
+    if (std::string(SDL_GetCurrentVideoDriver()) == "x11") IgnoreLateX11Errors();
   }
   ~SdlSession() { SDL_Quit(); }
 };
