@@ -7,15 +7,15 @@
 #include <memory>
 #include <vector>
 
-#include "audio/GSM610In.h"
-#include "audio/Gsm610EncoderPulse.h"
+#include "audio/GsmMicrophone.h"
+#include "platform/pulse/GsmEncoder.h"
 
 namespace quorvane {
 namespace {
 
 // One 65-byte block (40 ms of sound) per iteration.
 void BM_EncodeGsm610Block(benchmark::State& state) {
-  Gsm610EncoderPulse encoder;
+  GsmEncoder encoder;
   int16_t samples[320];
   for (int i = 0; i < 320; ++i) samples[i] = static_cast<int16_t>(9000 * std::sin(2 * M_PI * 440 * i / 8000.0));
   uint8_t block[65];
@@ -36,13 +36,13 @@ class DirectDispatcher : public UiDispatcher {
 };
 
 // A device that hands every queued buffer straight back, full.
-class LoopbackInput : public WaveInput {
+class LoopbackInput : public GsmCaptureDevice {
  public:
   int32_t Open(const Gsm610WaveFormat&, Callbacks c) override {
     callbacks = std::move(c);
     return 0;
   }
-  int32_t AddBuffer(WaveHeader* h) override {
+  int32_t AddBuffer(CaptureBuffer* h) override {
     queued = h;
     return 0;
   }
@@ -50,12 +50,12 @@ class LoopbackInput : public WaveInput {
   void Reset() override { queued = nullptr; }
   void Close() override {}
   void ReturnOne() {
-    WaveHeader* h = queued;
+    CaptureBuffer* h = queued;
     h->BytesRecorded = 975;
     callbacks.BufferFilled(h);
   }
   Callbacks callbacks;
-  WaveHeader* queued = nullptr;
+  CaptureBuffer* queued = nullptr;
 };
 
 // One filled buffer of the recorder's size: post, copy for the handler, clear, queue again.
@@ -63,10 +63,10 @@ void BM_BufferCycle(benchmark::State& state) {
   DirectDispatcher ui;
   auto device = std::make_unique<LoopbackInput>();
   LoopbackInput* input = device.get();
-  TGSM610In mic(ui, std::move(device));
+  GsmMicrophone mic(ui, std::move(device));
   std::vector<uint8_t> sink;
   sink.reserve(1024);
-  mic.SetOnBufferFull([&](SoundInput*, const uint8_t* data, int32_t size) {
+  mic.SetAudioHandler([&](Microphone*, const uint8_t* data, int32_t size) {
     sink.assign(data, data + size);
   });
   mic.SetBufferSize(1024);

@@ -7,9 +7,9 @@
 
 #include "MemoryScreen.h"
 #include "capture/ScreenCapture.h"
-#include "recorder/PacketCompressor.h"
+#include "format/PacketCompressor.h"
 #include "recorder/Recorder.h"
-#include "recorder/RegionBlock.h"
+#include "format/RegionBlock.h"
 #include "util/SteadyTickClock.h"
 
 namespace quorvane {
@@ -22,19 +22,19 @@ void BM_ScanUnchangedScreen(benchmark::State& state) {
   bench::MemoryScreen screen(W, H);
   screen.PaintText(0, 0, W, H, 7);
   ScreenCapture capture(screen);
-  capture.PrepareCapture(32, SRCCOPY);
+  capture.Prepare(32, true);
   std::vector<uint8_t> packet;
   packet.reserve(capture.MaxPacketSize());
   int32_t x, y;
-  for (int i = 0; i < 17; ++i) capture.ScanScreen(packet, x, y);
+  for (int i = 0; i < 17; ++i) capture.Scan(packet, x, y);
   for (auto _ : state) {
-    capture.ScanScreen(packet, x, y);
+    capture.Scan(packet, x, y);
     benchmark::DoNotOptimize(packet.data());
   }
 }
 BENCHMARK(BM_ScanUnchangedScreen)->Unit(benchmark::kMicrosecond);
 
-struct NullHost : RecorderHost {};
+struct NullHost : RecorderListener {};
 
 // A whole tick with a 600x500 area that changes every tick: scan, compression and the file write.
 void BM_TickWith600x500Change(benchmark::State& state) {
@@ -49,18 +49,18 @@ void BM_TickWith600x500Change(benchmark::State& state) {
   recorder.Settings().StubPath = stub;
   recorder.Settings().BitsPerPixel = 32;
   const std::string out = (dir / "quorvane-bench.exe").string();
-  recorder.StartRecording(out);
-  for (int i = 0; i < 17; ++i) recorder.Timer1Timer();
+  recorder.Start(out);
+  for (int i = 0; i < 17; ++i) recorder.Tick();
   uint32_t seed = 1;
   int64_t bytes = 0;
   for (auto _ : state) {
     state.PauseTiming();
     screen.PaintText(400, 300, 600, 500, ++seed);
     state.ResumeTiming();
-    recorder.Timer1Timer();
+    recorder.Tick();
   }
   bytes = std::filesystem::file_size(out);
-  recorder.StopRecording();
+  recorder.Stop();
   state.counters["file_MB_per_tick"] = benchmark::Counter(double(bytes) / 1e6 / double(state.iterations() + 17));
   std::filesystem::remove(out);
   std::filesystem::remove(stub);

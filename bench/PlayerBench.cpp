@@ -18,10 +18,10 @@
 #include <vector>
 
 #include "player/RgbConverter.h"
-#include "recorder/FrameRecord.h"
-#include "recorder/PacketCompressor.h"
-#include "recorder/RecordingHeader.h"
-#include "recorder/RecordingReader.h"
+#include "format/FrameRecord.h"
+#include "format/PacketCompressor.h"
+#include "format/RecordingHeader.h"
+#include "format/RecordingReader.h"
 #include "util/ByteOrder.h"
 
 using namespace quorvane;

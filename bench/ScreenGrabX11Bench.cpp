@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "capture/ScreenCapture.h"
-#include "capture/ScreenGrabberX11.h"
+#include "platform/x11/ScreenGrabberX11.h"
 
 namespace {
 
@@ -82,11 +82,11 @@ void ScanScreen(benchmark::State& state) {
   const bool changing = state.range(1) == 1;
   ScreenGrabberX11 grabber(nullptr, mode);
   ScreenCapture capture(grabber);
-  capture.PrepareCapture(32, quorvane::SRCCOPY);
+  capture.Prepare(32, true);
   std::vector<uint8_t> packet;
   packet.reserve(capture.MaxPacketSize());
   int32_t cx, cy;
-  capture.ScanScreen(packet, cx, cy);  // the first scan takes the whole screen in
+  capture.Scan(packet, cx, cy);  // the first scan takes the whole screen in
   const pid_t server = ServerPid();
   const double serverBefore = CpuMs(server);
   bool flip = false;
@@ -101,7 +101,7 @@ void ScanScreen(benchmark::State& state) {
       state.ResumeTiming();
     }
     packet.clear();
-    capture.ScanScreen(packet, cx, cy);
+    capture.Scan(packet, cx, cy);
     bytes += packet.size();
     benchmark::DoNotOptimize(packet.data());
   }

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "capture/FixedPalette.h"
-#include "util/PubUtils.h"
+#include "util/RowStride.h"
 
 namespace quorvane {
 
@@ -62,7 +62,7 @@ uint16_t PixelRowConverter::Rgb555(uint32_t pixel) const {
 }
 
 void PixelRowConverter::ConvertRow(const uint8_t* in, int32_t pixels, uint8_t* out) const {
-  const int32_t stride = DibStride(pixels * bits_);
+  const int32_t stride = RowStride(pixels * bits_);
   if (stride == 0) return;
   std::memset(out + stride - 4, 0, 4);  // the last word's pad bits
   const int step = source_.BytesPerPixel;

@@ -22,7 +22,7 @@ class PixelRowConverter {
   // Throws std::invalid_argument for a format it cannot read or a depth other than 4, 8, 16, 32.
   PixelRowConverter(const SourcePixelFormat& source, int32_t bitsPerPixel);
 
-  // Reads `pixels` source pixels and writes DibStride(pixels * bitsPerPixel) bytes to `out`.
+  // Reads `pixels` source pixels and writes RowStride(pixels * bitsPerPixel) bytes to `out`.
   void ConvertRow(const uint8_t* in, int32_t pixels, uint8_t* out) const;
 
  private:

@@ -5,9 +5,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "recorder/RegionBlock.h"
+#include "format/RegionBlock.h"
 #include "util/ByteOrder.h"
-#include "util/PubUtils.h"
+#include "util/RowStride.h"
 
 namespace quorvane {
 
@@ -33,15 +33,15 @@ inline uint32_t WordAt(const uint8_t* p) {
 }
 }  // namespace
 
-void ScreenCapture::PrepareCapture(int32_t bitsPerPixel, uint32_t rasterOp) {
+void ScreenCapture::Prepare(int32_t bitsPerPixel, bool captureLayeredWindows) {
   if (bitsPerPixel != 4 && bitsPerPixel != 8 && bitsPerPixel != 16 && bitsPerPixel != 32)
     throw std::invalid_argument("Unsupported colour depth " + std::to_string(bitsPerPixel) + " bits");
   int32_t width = 0, height = 0;
-  screen_.GetScreenSize(width, height);
+  screen_.ScreenSize(width, height);
   // A screen the 32-bit image fields cannot describe is refused rather than overflowing them.
   if (width <= 0 || height <= 0 ||
       static_cast<int64_t>(width) * 32 > std::numeric_limits<int32_t>::max() ||
-      static_cast<int64_t>(DibStride(width * 32)) * height > std::numeric_limits<int32_t>::max())
+      static_cast<int64_t>(RowStride(width * 32)) * height > std::numeric_limits<int32_t>::max())
     throw std::runtime_error("The screen size " + std::to_string(width) + "x" + std::to_string(height) +
                              " cannot be recorded");
 
@@ -50,10 +50,10 @@ void ScreenCapture::PrepareCapture(int32_t bitsPerPixel, uint32_t rasterOp) {
   f.Height = height;
   f.BitsPerPixel = bitsPerPixel;
   f.PixelsPerWord = 32 / bitsPerPixel;
-  f.Stride = DibStride(width * bitsPerPixel);
+  f.Stride = RowStride(width * bitsPerPixel);
   f.ImageSize = f.Stride * height;
   f.HeaderSize = bitsPerPixel <= 8 ? BitmapInfoHeaderSize + 4 * (1 << bitsPerPixel) : BitmapInfoHeaderSize;
-  f.RasterOp = rasterOp;
+  f.CaptureLayeredWindows = captureLayeredWindows;
   format_ = f;
   scanPhase_ = 0;
 
@@ -75,8 +75,7 @@ void ScreenCapture::PrepareCapture(int32_t bitsPerPixel, uint32_t rasterOp) {
   le::PutU16(h + 14, static_cast<uint16_t>(bitsPerPixel));
   le::PutU32(h + 16, 0);  // BI_RGB
 
-  // The palette query always copies plainly, whatever the recording's raster operation.
-  GrabScreenRect(0, 0, f.Width, f.Height, nullptr, SRCCOPY);
+  if (bitsPerPixel <= 8) screen_.QueryPalette(bitsPerPixel, h + BitmapInfoHeaderSize);
 }
 
 size_t ScreenCapture::MaxPacketSize() const {
@@ -84,23 +83,15 @@ size_t ScreenCapture::MaxPacketSize() const {
   return static_cast<size_t>(format_.ImageSize) + bands * RegionBlock::HeadSize;
 }
 
-void ScreenCapture::GrabScreenRect(int32_t x, int32_t y, int32_t cx, int32_t lines, uint8_t* bits,
-                                   uint32_t rasterOp) {
-  le::PutI32(dibHeader_.data() + 4, cx);
-  le::PutI32(dibHeader_.data() + 8, -lines);
-  if (bits == nullptr) {
-    if (format_.BitsPerPixel <= 8)
-      screen_.QueryPalette(format_.BitsPerPixel, dibHeader_.data() + BitmapInfoHeaderSize);
-    return;
-  }
-  screen_.GrabScreenRect(x, y, cx, lines, format_.BitsPerPixel, bits, rasterOp);
+void ScreenCapture::Grab(int32_t x, int32_t y, int32_t cx, int32_t lines, uint8_t* bits) {
+  screen_.GrabRect(x, y, cx, lines, format_.BitsPerPixel, bits, format_.CaptureLayeredWindows);
 }
 
-void ScreenCapture::ScanScreen(std::vector<uint8_t>& packet, int32_t& cursorX, int32_t& cursorY) {
+void ScreenCapture::Scan(std::vector<uint8_t>& packet, int32_t& cursorX, int32_t& cursorY) {
   packet.clear();
   {
     ScanGuard scan(screen_);
-    screen_.GetCursorPos(cursorX, cursorY);
+    screen_.PointerPosition(cursorX, cursorY);
 
     const int32_t width = format_.Width;
     const int32_t height = format_.Height;
@@ -114,7 +105,7 @@ void ScreenCapture::ScanScreen(std::vector<uint8_t>& packet, int32_t& cursorX, i
       for (;;) {
         int32_t rowLeft = width;
         int32_t rowRight = 0;
-        GrabScreenRect(0, y, width, 1, row, format_.RasterOp);
+        Grab(0, y, width, 1, row);
         const uint8_t* ref = referenceImage_.data() + static_cast<size_t>(y) * stride;
         // Most sampled rows are unchanged: one block compare settles them.
         if (std::memcmp(row, ref, stride) != 0) {
@@ -138,14 +129,14 @@ void ScreenCapture::ScanScreen(std::vector<uint8_t>& packet, int32_t& cursorX, i
         y += SampleStep;
         if (y >= height) break;
       }
-      if (band.Bottom > 0) CaptureRegion(band, packet);
+      if (band.Bottom > 0) CaptureBand(band, packet);
       y += SampleStep;
     }
   }
   scanPhase_ = (scanPhase_ + 3) % SampleStep;
 }
 
-void ScreenCapture::CaptureRegion(Band& band, std::vector<uint8_t>& packet) {
+void ScreenCapture::CaptureBand(Band& band, std::vector<uint8_t>& packet) {
   if (band.Left < 0) band.Left = 0;
   if (band.Top < 0) band.Top = 0;
   if (band.Right > format_.Width) band.Right = format_.Width;
@@ -153,11 +144,11 @@ void ScreenCapture::CaptureRegion(Band& band, std::vector<uint8_t>& packet) {
 
   const int32_t w = band.Right - band.Left;
   const int32_t h = band.Bottom - band.Top;
-  const size_t regionStride = static_cast<size_t>(DibStride(w * format_.BitsPerPixel));
-  GrabScreenRect(band.Left, band.Top, w, h, regionBuffer_.data(), format_.RasterOp);
+  const size_t regionStride = static_cast<size_t>(RowStride(w * format_.BitsPerPixel));
+  Grab(band.Left, band.Top, w, h, regionBuffer_.data());
 
   // Left is a multiple of PixelsPerWord, so this is the exact byte offset of its column.
-  const size_t column = static_cast<size_t>(DibStride(band.Left * format_.BitsPerPixel));
+  const size_t column = static_cast<size_t>(RowStride(band.Left * format_.BitsPerPixel));
   const size_t stride = static_cast<size_t>(format_.Stride);
   for (int32_t r = 0; r < h; ++r)
     std::memcpy(referenceImage_.data() + (static_cast<size_t>(band.Top) + r) * stride + column,

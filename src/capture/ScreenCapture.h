@@ -21,23 +21,20 @@ class ScreenCapture {
   explicit ScreenCapture(ScreenSource& screen) : screen_(screen) {}
 
   // Fixes the format for a recording at `bitsPerPixel` (4, 8, 16 or 32), replaces the four buffers
-  // with zero-filled ones, builds the DibHeader with its colour table and sets ScanPhase to 0.
-  void PrepareCapture(int32_t bitsPerPixel, uint32_t rasterOp);
+  // with zero-filled ones, builds the bitmap header with its colour table and restarts the scan
+  // phase at row 0.
+  void Prepare(int32_t bitsPerPixel, bool captureLayeredWindows);
 
-  // Steps of one tick up to the frame emission: samples the pointer into cursorX/cursorY, fills
-  // `packet` with this tick's RegionBlocks (top to bottom), splices them into the ReferenceImage
-  // and advances ScanPhase. Allocates nothing once `packet` has grown to its working size.
-  void ScanScreen(std::vector<uint8_t>& packet, int32_t& cursorX, int32_t& cursorY);
+  // One tick's scan: samples the pointer into cursorX/cursorY, fills `packet` with this tick's
+  // RegionBlocks (top to bottom), splices them into the reference image and advances the scan
+  // phase. Allocates nothing once `packet` has grown to its working size.
+  void Scan(std::vector<uint8_t>& packet, int32_t& cursorX, int32_t& cursorY);
 
   // Grabs a band, clamped to the screen in place, into the ReferenceImage and the packet.
   struct Band {
     int32_t Left, Top, Right, Bottom;
   };
-  void CaptureRegion(Band& band, std::vector<uint8_t>& packet);
-
-  // The platform grab, which also records the rectangle in the DibHeader's biWidth/biHeight;
-  // `bits` null is the palette query.
-  void GrabScreenRect(int32_t x, int32_t y, int32_t cx, int32_t lines, uint8_t* bits, uint32_t rasterOp);
+  void CaptureBand(Band& band, std::vector<uint8_t>& packet);
 
   const CaptureFormat& Format() const { return format_; }
   int32_t ScanPhase() const { return scanPhase_; }
@@ -49,6 +46,8 @@ class ScreenCapture {
   size_t MaxPacketSize() const;
 
  private:
+  void Grab(int32_t x, int32_t y, int32_t cx, int32_t lines, uint8_t* bits);
+
   ScreenSource& screen_;
   CaptureFormat format_;
   int32_t scanPhase_ = 0;

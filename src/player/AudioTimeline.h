@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "player/Wav49Decoder.h"
-#include "recorder/RecordingReader.h"
+#include "format/RecordingReader.h"
 
 namespace quorvane {
 

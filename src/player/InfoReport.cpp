@@ -5,8 +5,8 @@
 
 #include "player/AudioTimeline.h"
 #include "player/PlaybackSchedule.h"
-#include "recorder/RecordingFormatError.h"
-#include "util/PubUtils.h"
+#include "format/RecordingFormatError.h"
+#include "util/ReadoutText.h"
 
 namespace quorvane {
 
@@ -63,7 +63,7 @@ bool InfoReport::Print(const RecordingReader& r, std::ostream& out) {
       << "HasSound: " << int{h.HasSound} << "\n"
       << "BitsPerPixel: " << r.BitsPerPixel() << "\n"
       << "FramesFound: " << r.Frames().size() << "\n"
-      << "Duration: " << TimeText(static_cast<int32_t>(std::min<int64_t>(duration, INT32_MAX))) << "\n"
+      << "Duration: " << DurationText(static_cast<int32_t>(std::min<int64_t>(duration, INT32_MAX))) << "\n"
       << "Finished: " << (r.Finished() ? "yes" : "no") << "\n"
       << "Truncated: " << (r.Truncated() ? "yes" : "no") << "\n"
       << "Damaged: " << (damage.empty() ? "no" : "yes") << "\n"

@@ -2,7 +2,7 @@
 // The text of `quorvane-play --info`: one "name: value" a line.
 #include <ostream>
 
-#include "recorder/RecordingReader.h"
+#include "format/RecordingReader.h"
 
 namespace quorvane {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "recorder/FrameCanvas.h"
+#include "format/FrameCanvas.h"
 
 namespace quorvane {
 

@@ -6,9 +6,8 @@
 #include <system_error>
 
 #include "recorder/RecordingError.h"
-#include "recorder/RecordingHeader.h"
+#include "format/RecordingHeader.h"
 #include "util/LocalDateTime.h"
-#include "util/PubUtils.h"
 
 namespace quorvane {
 
@@ -36,16 +35,16 @@ void CopyStub(const std::string& stubPath, OutputFile& output) {
 }
 }  // namespace
 
-Recorder::Recorder(ScreenSource& screen, TickClock& clock, RecorderHost& host, MouseHook* mouseHook)
-    : screen_(screen), clock_(clock), host_(host), mouseHook_(mouseHook), capture_(screen) {}
+Recorder::Recorder(ScreenSource& screen, TickClock& clock, RecorderListener& listener, ClickSource* clickSource)
+    : screen_(screen), clock_(clock), listener_(listener), clickSource_(clickSource), capture_(screen) {}
 
 Recorder::~Recorder() {
   try {
-    StopRecording();
+    Stop();
   } catch (...) {
     // Nobody is left to tell; the stop has still closed the file.
   }
-  clicks_.RemoveHook();
+  clicks_.StopWatching();
 }
 
 RecorderState Recorder::State() const {
@@ -53,37 +52,35 @@ RecorderState Recorder::State() const {
   return paused_ ? RecorderState::Paused : RecorderState::Recording;
 }
 
-Recorder::StartResult Recorder::StartRecording(const std::string& outputPath) {
+Recorder::StartResult Recorder::Start(const std::string& outputPath) {
   if (recording_) throw RecordingError("A recording is already running");
   // Nothing of an earlier recording may reach this one.
   pendingAudio_.clear();
-  clicks_.ClickCode = 0;
+  clicks_.Clear();
 
   bool created = false;
   try {
-    if (settings_.Sound) {
-      sound_ = host_.CreateSoundInput();
+    if (settings_.RecordSound) {
+      sound_ = listener_.CreateMicrophone();
       if (sound_) {
         sound_->SetBufferSize(RecordingBufferSize);
-        sound_->SetOnBufferFull([this](SoundInput*, const uint8_t* data, int32_t size) { AudioBufferFull(data, size); });
+        sound_->SetAudioHandler([this](Microphone*, const uint8_t* data, int32_t size) { OnAudio(data, size); });
         sound_->Open(SamplesPerSec, AvgBytesPerSec);
-        settings_.Sound = sound_->Active();
+        settings_.RecordSound = sound_->Active();
       } else {
-        settings_.Sound = false;  // this shell has no microphone at all
+        settings_.RecordSound = false;  // this shell has no microphone at all
       }
     }
 
-    capture_.PrepareCapture(settings_.BitsPerPixel, settings_.RasterOp);
+    capture_.Prepare(settings_.BitsPerPixel, settings_.CaptureLayeredWindows);
     framePacket_.reserve(capture_.MaxPacketSize());
     compressedPacket_.reserve(capture_.MaxPacketSize() / 2);
 
-    if (settings_.ShowClick) clicks_.InstallHook(mouseHook_);
+    if (settings_.MarkClicks) clicks_.StartWatching(clickSource_);
 
     std::error_code ec;
     if (!std::filesystem::exists(settings_.StubPath, ec)) {
-      sound_.reset();
-      clicks_.RemoveHook();
-      host_.ReportMissingStub();
+      ReleaseFailedStart();
       return StartResult::MissingStub;
     }
 
@@ -92,7 +89,7 @@ Recorder::StartResult Recorder::StartRecording(const std::string& outputPath) {
     CopyStub(settings_.StubPath, output_);
     headerPosition_ = output_.Position();
     outputPath_ = outputPath;
-    segmentStart_ = clock_.GetTickCount();
+    segmentStart_ = clock_.Milliseconds();
 
     const CaptureFormat& f = capture_.Format();
     RecordingHeader header;
@@ -104,7 +101,7 @@ Recorder::StartResult Recorder::StartRecording(const std::string& outputPath) {
     header.Stride = f.Stride;
     header.ImageSize = f.ImageSize;
     header.DibHeaderSize = f.HeaderSize;
-    header.HasSound = settings_.Sound ? 1 : 0;
+    header.HasSound = settings_.RecordSound ? 1 : 0;
     uint8_t bytes[RecordingHeader::Size];
     header.Encode(bytes);
     output_.Write(bytes, sizeof bytes);
@@ -124,8 +121,7 @@ Recorder::StartResult Recorder::StartRecording(const std::string& outputPath) {
   paused_ = false;
   frameCount_ = 0;
   accumulatedMs_ = 0;
-  host_.TimerEnabledChanged(true);
-  host_.UpdateTrayIcon(RecorderState::Recording);
+  listener_.OnStateChanged(RecorderState::Recording);
   return StartResult::Started;
 }
 
@@ -134,8 +130,8 @@ void Recorder::ReleaseFailedStart() {
     sound_->Close();
     sound_.reset();
   }
-  clicks_.RemoveHook();
-  host_.UnregisterHotKeys();
+  clicks_.StopWatching();
+  if (!output_.IsOpen()) return;
   try {
     output_.Close();
   } catch (...) {
@@ -143,27 +139,27 @@ void Recorder::ReleaseFailedStart() {
   }
 }
 
-void Recorder::Timer1Timer() {
+void Recorder::Tick() {
   if (!recording_ || paused_) return;
   try {
-    ScanScreen();
+    ScanAndWrite();
   } catch (const std::exception& e) {
     Fail(e.what());
   }
 }
 
-void Recorder::ScanScreen() {
-  capture_.ScanScreen(framePacket_, frameRecord_.CursorX, frameRecord_.CursorY);
-  EmitFrame(framePacket_);
-  clicks_.ClickCode = 0;
+void Recorder::ScanAndWrite() {
+  capture_.Scan(framePacket_, frameRecord_.CursorX, frameRecord_.CursorY);
+  WriteFrame(framePacket_);
+  clicks_.Clear();
 }
 
-void Recorder::EmitFrame(std::vector<uint8_t>& packet) {
+void Recorder::WriteFrame(std::vector<uint8_t>& packet) {
   compressor_.Compress(packet, compressedPacket_);
   packet.clear();
   frameRecord_.PacketSize = static_cast<int32_t>(compressedPacket_.size());
   frameRecord_.AudioSize = static_cast<uint16_t>(pendingAudio_.size());
-  frameRecord_.ClickCode = clicks_.ClickCode;
+  frameRecord_.ClickCode = clicks_.Code();
 
   uint8_t head[FrameRecord::Size];
   frameRecord_.Encode(head);
@@ -183,10 +179,9 @@ void Recorder::EmitFrame(std::vector<uint8_t>& packet) {
   pendingAudio_.clear();
   ++frameCount_;
 
-  sizeReadout_ = SizeText(output_.Position());
-  const uint32_t nominal = static_cast<uint32_t>(settings_.TimerInterval) * static_cast<uint32_t>(frameCount_);
-  timeReadout_ = TimeText(static_cast<int32_t>(nominal));
-  host_.ReadoutsChanged(sizeReadout_, timeReadout_);
+  // The nominal time wraps as 32-bit arithmetic does; it only feeds a readout.
+  const uint32_t nominal = static_cast<uint32_t>(settings_.FrameIntervalMs) * static_cast<uint32_t>(frameCount_);
+  listener_.OnFrameWritten(output_.Position(), static_cast<int32_t>(nominal));
 }
 
 void Recorder::Fail(const std::string& what) {
@@ -194,7 +189,7 @@ void Recorder::Fail(const std::string& what) {
   const int32_t frames = frameCount_;
   std::string extra;
   try {
-    StopRecording();
+    Stop();
   } catch (const std::exception& e) {
     extra = std::string(" (") + e.what() + ")";
   }
@@ -205,21 +200,20 @@ void Recorder::Fail(const std::string& what) {
 void Recorder::Pause() {
   if (!recording_ || paused_) return;
   paused_ = true;
-  accumulatedMs_ = static_cast<int32_t>(static_cast<uint32_t>(accumulatedMs_) + (clock_.GetTickCount() - segmentStart_));
-  host_.UpdateTrayIcon(RecorderState::Paused);
+  accumulatedMs_ = static_cast<int32_t>(static_cast<uint32_t>(accumulatedMs_) + (clock_.Milliseconds() - segmentStart_));
+  listener_.OnStateChanged(RecorderState::Paused);
 }
 
 void Recorder::Resume() {
   if (!recording_ || !paused_) return;
   paused_ = false;
-  segmentStart_ = clock_.GetTickCount();
-  host_.UpdateTrayIcon(RecorderState::Recording);
+  segmentStart_ = clock_.Milliseconds();
+  listener_.OnStateChanged(RecorderState::Recording);
 }
 
-void Recorder::StopRecording() {
+void Recorder::Stop() {
   if (!recording_) return;
   recording_ = false;
-  host_.TimerEnabledChanged(false);
 
   std::string error, soundError;
   try {
@@ -231,7 +225,7 @@ void Recorder::StopRecording() {
       header.DurationMs = accumulatedMs_;
     } else {
       header.DurationMs =
-          static_cast<int32_t>(static_cast<uint32_t>(accumulatedMs_) + (clock_.GetTickCount() - segmentStart_));
+          static_cast<int32_t>(static_cast<uint32_t>(accumulatedMs_) + (clock_.Milliseconds() - segmentStart_));
     }
     header.FrameCount = frameCount_;
     header.Encode(bytes);
@@ -247,7 +241,7 @@ void Recorder::StopRecording() {
   }
   frameCount_ = 0;
   accumulatedMs_ = 0;
-  clicks_.RemoveHook();
+  clicks_.StopWatching();
   if (sound_) {
     // The rest of the stop runs whatever the microphone does.
     try {
@@ -257,13 +251,12 @@ void Recorder::StopRecording() {
     }
     sound_.reset();
   }
-  host_.UnregisterHotKeys();
-  host_.UpdateTrayIcon(RecorderState::Idle);
+  listener_.OnStateChanged(RecorderState::Idle);
   if (!error.empty()) throw RecordingError("The recording \"" + outputPath_ + "\" could not be completed: " + error);
   if (!soundError.empty()) throw RecordingError("The microphone could not be closed: " + soundError);
 }
 
-void Recorder::AudioBufferFull(const uint8_t* data, int32_t size) {
+void Recorder::OnAudio(const uint8_t* data, int32_t size) {
   // Sound of a pause is not recorded, just as its pictures are not.
   if (!recording_ || paused_ || data == nullptr || size <= 0) return;
   pendingAudio_.insert(pendingAudio_.end(), data, data + size);

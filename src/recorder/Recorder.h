@@ -1,18 +1,18 @@
 #pragma once
 // The recorder's state machine: start, tick, pause, resume, stop, and the frame emission.
 // It is toolkit-free: the shell (the Qt bar, the headless recorder, a test) drives it with its
-// timer and commands and is told of each step through RecorderHost.
+// timer and commands and is told of each step through RecorderListener.
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "audio/SoundInput.h"
-#include "capture/MouseClickMarker.h"
+#include "audio/Microphone.h"
+#include "capture/ClickMarker.h"
 #include "capture/ScreenCapture.h"
-#include "recorder/FrameRecord.h"
-#include "recorder/PacketCompressor.h"
-#include "recorder/RecorderHost.h"
+#include "format/FrameRecord.h"
+#include "format/PacketCompressor.h"
+#include "recorder/RecorderListener.h"
 #include "recorder/RecorderSettings.h"
 #include "recorder/RecorderState.h"
 #include "util/OutputFile.h"
@@ -27,8 +27,8 @@ class Recorder {
 
   enum class StartResult { Started, MissingStub };
 
-  // `mouseHook` may be null: then no clicks are ever marked.
-  Recorder(ScreenSource& screen, TickClock& clock, RecorderHost& host, MouseHook* mouseHook = nullptr);
+  // `clickSource` may be null: then no clicks are ever marked.
+  Recorder(ScreenSource& screen, TickClock& clock, RecorderListener& listener, ClickSource* clickSource = nullptr);
   // A recording still running is stopped, so its file is complete.
   ~Recorder();
   Recorder(const Recorder&) = delete;
@@ -38,26 +38,24 @@ class Recorder {
   const RecorderSettings& Settings() const { return settings_; }
 
   // Starts a recording into `outputPath` (created executable, replacing any file there). Only in
-  // Idle. MissingStub: the host was told, nothing was created. Throws RecordingError when the
-  // start fails later; then everything it set up is released, the partial file removed, and the
-  // recorder is Idle.
-  StartResult StartRecording(const std::string& outputPath);
+  // Idle. MissingStub: the stub is not there and nothing was created. Throws RecordingError when
+  // the start fails later; then everything it set up is released, the partial file removed, and
+  // the recorder is Idle.
+  StartResult Start(const std::string& outputPath);
 
-  // Timer1's tick: one frame record unless paused. Throws RecordingError when the file cannot be
-  // written or the screen is lost, after the recording has been stopped and its file completed.
-  void Timer1Timer();
+  // The frame timer's tick: one frame record unless paused. Throws RecordingError when the file
+  // cannot be written or the screen is lost, after the recording has been stopped and its file
+  // completed.
+  void Tick();
 
   void Pause();   // only while Recording
   void Resume();  // only while Paused
   // Ends a running or paused recording and completes its file; nothing in Idle. Throws
   // RecordingError when the header cannot be rewritten (the recorder is Idle all the same).
-  void StopRecording();
+  void Stop();
 
-  // The audio sink of the microphone component (OnBufferFull).
-  void AudioBufferFull(const uint8_t* data, int32_t size);
-
-  // The main window closes: remove the mouse hook once more.
-  void RemoveMouseHook() { clicks_.RemoveHook(); }
+  // Audio from the microphone, on the user-interface thread.
+  void OnAudio(const uint8_t* data, int32_t size);
 
   RecorderState State() const;
   bool IsRecording() const { return recording_; }
@@ -67,33 +65,31 @@ class Recorder {
   int32_t FrameCount() const { return frameCount_; }
   int32_t AccumulatedMs() const { return accumulatedMs_; }
   uint32_t SegmentStart() const { return segmentStart_; }
-  const std::string& SizeReadout() const { return sizeReadout_; }  // Label1
-  const std::string& TimeReadout() const { return timeReadout_; }  // Label2
   const ScreenCapture& Capture() const { return capture_; }
-  MouseClickMarker& Clicks() { return clicks_; }
+  ClickMarker& Clicks() { return clicks_; }
   const std::vector<uint8_t>& PendingAudio() const { return pendingAudio_; }
 
  private:
-  void ScanScreen();
-  void EmitFrame(std::vector<uint8_t>& packet);
+  void ScanAndWrite();
+  void WriteFrame(std::vector<uint8_t>& packet);
   void ReleaseFailedStart();
   void FinishFile(bool rewriteHeader);
   void Fail(const std::string& what);
 
   ScreenSource& screen_;
   TickClock& clock_;
-  RecorderHost& host_;
-  MouseHook* mouseHook_;
+  RecorderListener& listener_;
+  ClickSource* clickSource_;
   RecorderSettings settings_;
 
   ScreenCapture capture_;
-  MouseClickMarker clicks_;
+  ClickMarker clicks_;
   PacketCompressor compressor_;
   FrameRecord frameRecord_;
   std::vector<uint8_t> framePacket_;
   std::vector<uint8_t> compressedPacket_;
   std::vector<uint8_t> pendingAudio_;
-  std::unique_ptr<SoundInput> sound_;
+  std::unique_ptr<Microphone> sound_;
 
   bool recording_ = false;
   bool paused_ = false;
@@ -103,8 +99,6 @@ class Recorder {
   int32_t frameCount_ = 0;
   int32_t accumulatedMs_ = 0;
   uint32_t segmentStart_ = 0;
-  std::string sizeReadout_ = "0KB";
-  std::string timeReadout_ = "00:00:00";
 };
 
 }  // namespace quorvane

@@ -2,18 +2,16 @@
 #include <cstdint>
 #include <string>
 
-#include "capture/CaptureFormat.h"
-
 namespace quorvane {
 
-// The options a recording start reads, applied by the shell before StartRecording.
+// The options a recording start reads, set by the program before Recorder::Start.
 struct RecorderSettings {
-  int32_t BitsPerPixel = 8;        // 4, 8, 16 or 32
-  uint32_t RasterOp = SRCCOPY_CAPTUREBLT;
-  int32_t TimerInterval = 166;     // Timer1's interval in ms: 1000 div frames per second
-  bool ShowClick = true;           // mark mouse clicks
-  bool Sound = false;              // record the microphone; after a start, the component's Active
-  std::string StubPath = "HeadFile.hdf";  // the player stub, looked up in the current directory
+  int32_t BitsPerPixel = 8;            // 4, 8, 16 or 32
+  bool CaptureLayeredWindows = true;   // translucent windows too, where the platform tells them apart
+  int32_t FrameIntervalMs = 166;       // 1000 div frames per second
+  bool MarkClicks = true;
+  bool RecordSound = false;            // after a start: whether the microphone came up
+  std::string StubPath = "HeadFile.hdf";
 };
 
 }  // namespace quorvane

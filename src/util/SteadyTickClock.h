@@ -6,7 +6,7 @@ namespace quorvane {
 // Milliseconds of the monotonic clock, truncated to 32 bits.
 class SteadyTickClock final : public TickClock {
  public:
-  uint32_t GetTickCount() override;
+  uint32_t Milliseconds() override;
 };
 
 }  // namespace quorvane

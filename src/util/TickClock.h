@@ -3,12 +3,12 @@
 
 namespace quorvane {
 
-// The system's millisecond tick count (GetTickCount meaning): it wraps every 2^32 ms, so
+// The system's millisecond tick count (Milliseconds meaning): it wraps every 2^32 ms, so
 // durations are always taken as unsigned 32-bit differences.
 class TickClock {
  public:
   virtual ~TickClock() = default;
-  virtual uint32_t GetTickCount() = 0;
+  virtual uint32_t Milliseconds() = 0;
 };
 
 }  // namespace quorvane

@@ -1,4 +1,4 @@
-#include "Gsm610Audio.h"
+#include "audio/Gsm610Audio.h"
 
 #include <gsm.h>
 #include <stdlib.h>

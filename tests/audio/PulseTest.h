@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "PulseServer.h"
+#include "support/PulseServer.h"
 
 namespace quorvane::test {
 

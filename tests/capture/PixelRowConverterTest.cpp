@@ -7,7 +7,7 @@
 
 #include "capture/FixedPalette.h"
 #include "capture/PixelRowConverter.h"
-#include "util/PubUtils.h"
+#include "util/RowStride.h"
 
 namespace quorvane {
 namespace {
@@ -89,7 +89,7 @@ TEST(PixelRowConverter, EveryFormatGivesTheRowLayoutOfEachDepth) {
       SCOPED_TRACE(std::string(fc.name) + " at " + std::to_string(bits) + " bits");
       const int pixels = 41;  // leaves pad bits at every depth below 32
       const std::vector<uint8_t> in = SourceRow(fc.format, pixels);
-      const int32_t stride = DibStride(pixels * bits);
+      const int32_t stride = RowStride(pixels * bits);
       std::vector<uint8_t> out(stride + 8, 0xAB);
       PixelRowConverter(fc.format, bits).ConvertRow(in.data(), pixels, out.data());
       for (int i = 0; i < pixels; ++i) ASSERT_EQ(ReadPixel(out.data(), i, bits), ExpectedPixel(i, bits)) << "pixel " << i;
@@ -137,16 +137,16 @@ TEST(PixelRowConverter, ASliceAtAWordBoundaryIsTheSliceOfTheFullRow) {
   for (auto& b : in) b = static_cast<uint8_t>(random());
   for (int bits : {4, 8, 16, 32}) {
     PixelRowConverter converter(f, bits);
-    std::vector<uint8_t> full(DibStride(width * bits));
+    std::vector<uint8_t> full(RowStride(width * bits));
     converter.ConvertRow(in.data(), width, full.data());
     const int perWord = 32 / bits;
     for (int left : {0, perWord, 5 * perWord, 1360 / perWord * perWord}) {
       for (int right : {left + perWord, left + 4 * perWord, width}) {
         if (right > width) continue;
         const int w = right - left;
-        std::vector<uint8_t> part(DibStride(w * bits));
+        std::vector<uint8_t> part(RowStride(w * bits));
         converter.ConvertRow(in.data() + left * 4, w, part.data());
-        const int offset = DibStride(left * bits);
+        const int offset = RowStride(left * bits);
         ASSERT_EQ(part, std::vector<uint8_t>(full.begin() + offset, full.begin() + offset + part.size()))
             << bits << " bits, columns " << left << " to " << right;
       }

@@ -4,10 +4,10 @@
 
 #include <cstring>
 
-#include "recorder/RegionBlock.h"
+#include "format/RegionBlock.h"
 #include "support/FakeScreen.h"
 #include "util/ByteOrder.h"
-#include "util/PubUtils.h"
+#include "util/RowStride.h"
 
 namespace quorvane {
 namespace {
@@ -26,7 +26,7 @@ std::vector<Block> Blocks(const std::vector<uint8_t>& packet, int32_t bits) {
     Block b;
     b.rect = RegionBlock::Decode(packet.data() + at);
     at += RegionBlock::HeadSize;
-    const size_t n = size_t(DibStride((b.rect.Right - b.rect.Left) * bits)) * (b.rect.Bottom - b.rect.Top);
+    const size_t n = size_t(RowStride((b.rect.Right - b.rect.Left) * bits)) * (b.rect.Bottom - b.rect.Top);
     b.rows.assign(packet.begin() + at, packet.begin() + at + n);
     at += n;
     out.push_back(b);
@@ -36,9 +36,9 @@ std::vector<Block> Blocks(const std::vector<uint8_t>& packet, int32_t bits) {
 }
 
 struct Scanner {
-  Scanner(int32_t w, int32_t h, int32_t bits) : screen(w, h), capture(screen) { capture.PrepareCapture(bits, SRCCOPY); }
+  Scanner(int32_t w, int32_t h, int32_t bits) : screen(w, h), capture(screen) { capture.Prepare(bits, true); }
   std::vector<Block> Scan() {
-    capture.ScanScreen(packet, cx, cy);
+    capture.Scan(packet, cx, cy);
     return Blocks(packet, capture.Format().BitsPerPixel);
   }
   // Unchanged ticks until the next scan starts at `phase`.
@@ -67,14 +67,14 @@ TEST(CaptureFormat, FollowsTheDepthAndWidth) {
   for (const auto& c : cases) {
     FakeScreen screen(c.width, 768);
     ScreenCapture capture(screen);
-    capture.PrepareCapture(c.bits, SRCCOPY_CAPTUREBLT);
+    capture.Prepare(c.bits, true);
     const CaptureFormat& f = capture.Format();
     SCOPED_TRACE(testing::Message() << c.width << " px at " << c.bits << " bits");
     EXPECT_EQ(f.PixelsPerWord, c.ppw);
     EXPECT_EQ(f.Stride, c.stride);
     EXPECT_EQ(f.ImageSize, c.stride * 768);
     EXPECT_EQ(f.HeaderSize, c.header);
-    EXPECT_EQ(f.RasterOp, SRCCOPY_CAPTUREBLT);
+    EXPECT_TRUE(f.CaptureLayeredWindows);
     EXPECT_EQ(capture.DibHeader().size(), size_t(c.header));
     EXPECT_EQ(capture.ReferenceImage().size(), size_t(c.stride) * 768);
     EXPECT_EQ(capture.RegionBuffer().size(), size_t(c.stride) * 768);
@@ -100,17 +100,18 @@ TEST(CaptureFormat, ANewStartReplacesTheBuffersAndResetsThePhase) {
   s.screen.Fill(0x123456);
   s.Scan();
   ASSERT_EQ(s.capture.ScanPhase(), 3);
-  s.capture.PrepareCapture(4, SRCCOPY);
+  s.capture.Prepare(4, true);
   EXPECT_EQ(s.capture.ScanPhase(), 0);
   EXPECT_EQ(s.capture.Format().Stride, 32);
   EXPECT_EQ(s.capture.ReferenceImage(), std::vector<uint8_t>(32 * 40, 0));
 }
 
-TEST(CaptureFormat, AOneRowGrabLeavesItsSizeInTheHeader) {
+TEST(CaptureFormat, TheBitmapHeaderDescribesTheWholeScreenTopDown) {
   Scanner s(64, 40, 32);
-  s.Scan();
+  s.screen.FillRect(0, 0, 10, 3, 0xFFFFFF);
+  s.Scan();  // grabs of single rows and bands leave it alone
   EXPECT_EQ(le::GetI32(s.capture.DibHeader().data() + 4), 64);
-  EXPECT_EQ(le::GetI32(s.capture.DibHeader().data() + 8), -1);
+  EXPECT_EQ(le::GetI32(s.capture.DibHeader().data() + 8), -40);
 }
 
 TEST(ScanScreen, AnUnchangedScreenGivesAnEmptyPacketAndAdvancesThePhase) {
@@ -166,8 +167,8 @@ TEST(ScanScreen, BandGeometry) {
       ExpectRect(blocks[i].rect, e.Left, e.Top, e.Right, e.Bottom);
       // The block carries the screen's rows and the reference now holds them.
       FakeScreen& scr = s.screen;
-      std::vector<uint8_t> grab(size_t(DibStride((e.Right - e.Left) * 32)) * (e.Bottom - e.Top));
-      scr.GrabScreenRect(e.Left, e.Top, e.Right - e.Left, e.Bottom - e.Top, 32, grab.data(), 0);
+      std::vector<uint8_t> grab(size_t(RowStride((e.Right - e.Left) * 32)) * (e.Bottom - e.Top));
+      scr.GrabRect(e.Left, e.Top, e.Right - e.Left, e.Bottom - e.Top, 32, grab.data(), 0);
       EXPECT_EQ(blocks[i].rows, grab);
     }
     EXPECT_EQ(s.capture.ReferenceImage(), s.screen.Image(32));
@@ -218,23 +219,25 @@ TEST(ScanScreen, EveryDepthConvergesOnTheScreenWithin17Ticks) {
   }
 }
 
-TEST(ScanScreen, UsesTheRecordingsRasterOperation) {
-  FakeScreen screen(32, 20);
-  ScreenCapture capture(screen);
-  capture.PrepareCapture(32, SRCCOPY_CAPTUREBLT);
-  std::vector<uint8_t> packet;
-  int32_t x, y;
-  capture.ScanScreen(packet, x, y);
-  EXPECT_EQ(screen.lastRasterOp, SRCCOPY_CAPTUREBLT);
+TEST(ScanScreen, GrabsWithTheRecordingsLayeredWindowsChoice) {
+  for (bool layered : {true, false}) {
+    FakeScreen screen(32, 20);
+    ScreenCapture capture(screen);
+    capture.Prepare(32, layered);
+    std::vector<uint8_t> packet;
+    int32_t x, y;
+    capture.Scan(packet, x, y);
+    EXPECT_EQ(screen.lastLayered, layered);
+  }
 }
 
 TEST(ScanScreen, AnUnusableScreenOrDepthIsRefused) {
   FakeScreen empty(0, 0);
   ScreenCapture capture(empty);
-  EXPECT_THROW(capture.PrepareCapture(32, SRCCOPY), std::runtime_error);
+  EXPECT_THROW(capture.Prepare(32, true), std::runtime_error);
   FakeScreen screen(10, 10);
   ScreenCapture capture2(screen);
-  EXPECT_THROW(capture2.PrepareCapture(24, SRCCOPY), std::invalid_argument);
+  EXPECT_THROW(capture2.Prepare(24, true), std::invalid_argument);
 }
 
 }  // namespace

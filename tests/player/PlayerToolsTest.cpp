@@ -7,10 +7,10 @@
 #include <map>
 #include <sstream>
 
-#include "../recorder/RecordingBuilder.h"
-#include "PlayerProcess.h"
+#include "format/RecordingBuilder.h"
+#include "player/PlayerProcess.h"
 #include "player/RgbConverter.h"
-#include "recorder/RecordingReader.h"
+#include "format/RecordingReader.h"
 #include "support/TempDir.h"
 
 namespace quorvane {

@@ -8,14 +8,14 @@
 #include <sstream>
 #include <thread>
 
-#include "../recorder/RecordingBuilder.h"
-#include "GsmTone.h"
-#include "PlayerProcess.h"
-#include "XwdScreenshot.h"
+#include "format/RecordingBuilder.h"
+#include "player/GsmTone.h"
+#include "player/PlayerProcess.h"
+#include "player/XwdScreenshot.h"
 #include "player/PointerShape.h"
 #include "player/RgbConverter.h"
 #include "recorder/Recorder.h"
-#include "recorder/RecordingReader.h"
+#include "format/RecordingReader.h"
 #include "support/FakeScreen.h"
 #include "support/FakeTickClock.h"
 #include "support/TempDir.h"
@@ -238,25 +238,25 @@ TEST_P(RecordedScene, PlaysItselfShowingTheRecordedScreen) {
   TempDir dir;
   test::FakeScreen screen(300, 180);
   test::FakeTickClock clock(1000);
-  RecorderHost host;
+  RecorderListener host;
   Recorder recorder(screen, clock, host);
   recorder.Settings().BitsPerPixel = bits;
   recorder.Settings().StubPath = Player;
-  recorder.Settings().TimerInterval = 100;
+  recorder.Settings().FrameIntervalMs = 100;
   screen.Fill(0x204060);
   screen.FillRect(20, 30, 100, 50, 0xF0C010);
   screen.SetCursor(50, 60);
   const std::string path = dir / "SCR_20261215_203000.exe";
-  ASSERT_EQ(recorder.StartRecording(path), Recorder::StartResult::Started);
+  ASSERT_EQ(recorder.Start(path), Recorder::StartResult::Started);
   for (int tick = 0; tick < 30; ++tick) {
     if (tick == 5) {
       screen.FillRect(150, 100, 80, 40, 0x10E040);
       screen.SetCursor(200, 120);
     }
     clock.Advance(100);
-    recorder.Timer1Timer();
+    recorder.Tick();
   }
-  recorder.StopRecording();
+  recorder.Stop();
 
   const RecordingReader r = RecordingReader::Open(path);
   ASSERT_EQ(r.Frames().size(), 30u);

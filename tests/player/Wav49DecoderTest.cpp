@@ -4,10 +4,10 @@
 
 #include <cmath>
 
-#include "../recorder/RecordingBuilder.h"
-#include "GsmTone.h"
+#include "format/RecordingBuilder.h"
+#include "player/GsmTone.h"
 #include "player/AudioTimeline.h"
-#include "recorder/RecordingReader.h"
+#include "format/RecordingReader.h"
 #include "support/TempDir.h"
 
 namespace quorvane {

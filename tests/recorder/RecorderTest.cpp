@@ -11,15 +11,15 @@
 #include <filesystem>
 #include <functional>
 
-#include "recorder/FrameRecord.h"
+#include "format/FrameRecord.h"
 #include "recorder/RecordingError.h"
-#include "recorder/RecordingHeader.h"
-#include "recorder/RegionBlock.h"
+#include "format/RecordingHeader.h"
+#include "format/RegionBlock.h"
 #include "support/FakeScreen.h"
 #include "support/FakeTickClock.h"
 #include "support/TempDir.h"
 #include "util/LocalDateTime.h"
-#include "util/PubUtils.h"
+#include "util/ReadoutText.h"
 
 namespace quorvane {
 namespace {
@@ -30,26 +30,27 @@ using test::ReadAll;
 using test::TempDir;
 using test::WriteAll;
 
-struct Host : RecorderHost {
-  void TimerEnabledChanged(bool on) override { timer = on; }
-  void ReadoutsChanged(const std::string& s, const std::string& t) override { size = s, time = t; }
-  void UpdateTrayIcon(RecorderState s) override { icons.push_back(s); }
-  void UnregisterHotKeys() override { ++unregistered; }
-  void ReportMissingStub() override { ++missingStub; }
-  std::unique_ptr<SoundInput> CreateSoundInput() override;
-  bool timer = false;
+struct Host : RecorderListener {
+  void OnStateChanged(RecorderState s) override {
+    states.push_back(s);
+    timer = s != RecorderState::Idle;
+    if (s == RecorderState::Idle) ++stops;
+  }
+  void OnFrameWritten(int64_t bytes, int32_t ms) override { size = SizeText(bytes), time = DurationText(ms); }
+  std::unique_ptr<Microphone> CreateMicrophone() override;
+  bool timer = false;  // what a frame timer driven by the states would do
   std::string size, time;
-  std::vector<RecorderState> icons;
-  int unregistered = 0, missingStub = 0;
+  std::vector<RecorderState> states;
+  int stops = 0;
   bool giveSound = true;
   struct FakeSound* sound = nullptr;
 };
 
-struct FakeSound : SoundInput {
+struct FakeSound : Microphone {
   explicit FakeSound(Host& h) : host(h) { host.sound = this; }
   ~FakeSound() override { host.sound = nullptr; }
   void SetBufferSize(uint32_t b) override { if (!active) bufferSize = b; }
-  void SetOnBufferFull(BufferFullEvent e) override { handler = std::move(e); }
+  void SetAudioHandler(AudioHandler e) override { handler = std::move(e); }
   void Open(int32_t s, int32_t a) override { active = true, rate = s, bytesPerSec = a; }
   void Close() override {
     active = false, ++closes;
@@ -58,7 +59,7 @@ struct FakeSound : SoundInput {
   bool Active() const override { return active; }
   void Deliver(const std::vector<uint8_t>& bytes) { handler(this, bytes.data(), int32_t(bytes.size())); }
   Host& host;
-  BufferFullEvent handler;
+  AudioHandler handler;
   bool active = false;
   uint32_t bufferSize = 8192;
   int32_t rate = 0, bytesPerSec = 0;
@@ -66,25 +67,25 @@ struct FakeSound : SoundInput {
   bool failClose = false;
 };
 
-std::unique_ptr<SoundInput> Host::CreateSoundInput() {
+std::unique_ptr<Microphone> Host::CreateMicrophone() {
   if (!giveSound) return nullptr;
   return std::make_unique<FakeSound>(*this);
 }
 
-struct FakeHook : MouseHook {
-  bool Install(HookProc p) override {
+struct FakeHook : ClickSource {
+  bool Start(PressHandler p) override {
     ++installs;
     if (refuse) return false;
     proc = std::move(p);
     return true;
   }
-  bool Uninstall() override {
+  bool Stop() override {
     if (!proc || stuck) return false;
     proc = nullptr;
     return true;
   }
-  void Press(uint32_t message) { if (proc) proc(0, message); }
-  HookProc proc;
+  void Press(MouseButton button) { if (proc) proc(button); }
+  PressHandler proc;
   int installs = 0;
   bool refuse = false, stuck = false;
 };
@@ -150,7 +151,7 @@ class RecorderTest : public testing::Test {
     recorder.Settings().BitsPerPixel = 32;
     out = dir / "out.exe";
   }
-  void Start() { ASSERT_EQ(recorder.StartRecording(out), Recorder::StartResult::Started); }
+  void Start() { ASSERT_EQ(recorder.Start(out), Recorder::StartResult::Started); }
   Parsed File() { return Parse(ReadAll(out), stub.size()); }
 
   TempDir dir;
@@ -195,7 +196,7 @@ TEST_F(RecorderTest, StartWritesStubHeaderAndBitmapHeader) {
 
 TEST_F(RecorderTest, AnEmptyTickWritesTheEightByteStream) {
   Start();
-  recorder.Timer1Timer();  // black screen, black reference
+  recorder.Tick();  // black screen, black reference
   const Parsed p = File();
   ASSERT_EQ(p.frames.size(), 1u);
   EXPECT_EQ(p.frames[0].PacketSize, 8);
@@ -205,18 +206,16 @@ TEST_F(RecorderTest, AnEmptyTickWritesTheEightByteStream) {
 }
 
 TEST_F(RecorderTest, ReadoutsCountTheFileAndTheNominalTime) {
-  recorder.Settings().TimerInterval = 166;  // 6 frames a second
+  recorder.Settings().FrameIntervalMs = 166;  // 6 frames a second
   Start();
-  for (int i = 0; i < 6; ++i) recorder.Timer1Timer();
+  for (int i = 0; i < 6; ++i) recorder.Tick();
   EXPECT_EQ(host.time, "00:00:00");  // 996 ms
   EXPECT_EQ(host.size, SizeText(int64_t(ReadAll(out).size())));
-  EXPECT_EQ(recorder.SizeReadout(), host.size);
-  recorder.StopRecording();
-  EXPECT_EQ(recorder.TimeReadout(), "00:00:00") << "a stop keeps the readouts";
+  recorder.Stop();
 
-  recorder.Settings().TimerInterval = 1000;
+  recorder.Settings().FrameIntervalMs = 1000;
   Start();
-  recorder.Timer1Timer();
+  recorder.Tick();
   EXPECT_EQ(host.time, "00:00:01");
 }
 
@@ -228,50 +227,50 @@ TEST_F(RecorderTest, RecordedTimeLeavesPausesOutAcrossTheTickWrap) {
   EXPECT_EQ(recorder.State(), RecorderState::Paused);
   clock.Advance(10000);
   recorder.Pause();  // a second press changes nothing
-  recorder.Timer1Timer();  // paused ticks do nothing
+  recorder.Tick();  // paused ticks do nothing
   recorder.Resume();
   clock.Advance(3000);
-  recorder.StopRecording();
+  recorder.Stop();
   const Parsed p = File();
   EXPECT_EQ(p.header.DurationMs, 8000);
   EXPECT_EQ(p.header.FrameCount, 0);
-  EXPECT_EQ(host.icons, (std::vector<RecorderState>{RecorderState::Recording, RecorderState::Paused,
+  EXPECT_EQ(host.states, (std::vector<RecorderState>{RecorderState::Recording, RecorderState::Paused,
                                                     RecorderState::Recording, RecorderState::Idle}));
 }
 
 TEST_F(RecorderTest, StopWhilePausedCountsOnlyTheRecordedStretches) {
   Start();
   clock.Advance(1500);
-  recorder.Timer1Timer();
+  recorder.Tick();
   recorder.Pause();
   clock.Advance(60000);
-  recorder.StopRecording();
+  recorder.Stop();
   const Parsed p = File();
   EXPECT_EQ(p.header.DurationMs, 1500);
   EXPECT_EQ(p.header.FrameCount, 1);
   EXPECT_EQ(recorder.State(), RecorderState::Idle);
   EXPECT_FALSE(host.timer);
-  EXPECT_EQ(host.unregistered, 1);
+  EXPECT_EQ(host.stops, 1);
 }
 
 TEST_F(RecorderTest, StopBeforeTheFirstTickEndsAfterTheBitmapHeader) {
   Start();
   clock.Advance(1234);
-  recorder.StopRecording();
+  recorder.Stop();
   const Parsed p = File();
   EXPECT_EQ(p.header.FrameCount, 0);
   EXPECT_EQ(p.header.DurationMs, 1234);
   EXPECT_EQ(ReadAll(out).size(), stub.size() + 37 + 40);
-  recorder.StopRecording();  // in Idle: nothing
-  EXPECT_EQ(host.unregistered, 1);
+  recorder.Stop();  // in Idle: nothing
+  EXPECT_EQ(host.stops, 1);
 }
 
 TEST_F(RecorderTest, TwoRecordingsInARowShareNothing) {
   screen.Fill(0x336699);
   Start();
-  for (int i = 0; i < 3; ++i) recorder.Timer1Timer();
+  for (int i = 0; i < 3; ++i) recorder.Tick();
   clock.Advance(700);
-  recorder.StopRecording();
+  recorder.Stop();
   EXPECT_EQ(recorder.FrameCount(), 0);
   EXPECT_EQ(recorder.AccumulatedMs(), 0);
 
@@ -280,9 +279,9 @@ TEST_F(RecorderTest, TwoRecordingsInARowShareNothing) {
   recorder.Settings().BitsPerPixel = 16;
   Start();
   EXPECT_EQ(recorder.Capture().ScanPhase(), 0);
-  recorder.Timer1Timer();
+  recorder.Tick();
   clock.Advance(300);
-  recorder.StopRecording();
+  recorder.Stop();
   const Parsed p = File();
   EXPECT_EQ(p.header.FrameCount, 1);
   EXPECT_EQ(p.header.DurationMs, 300);
@@ -301,7 +300,7 @@ TEST_F(RecorderTest, AnExistingFileIsReplaced) {
   WriteAll(out, std::vector<uint8_t>(100000, 0xEE));
   chmod(out.c_str(), 0644);
   Start();
-  recorder.StopRecording();
+  recorder.Stop();
   EXPECT_EQ(ReadAll(out).size(), stub.size() + 37 + 40);
   struct stat st {};
   ASSERT_EQ(stat(out.c_str(), &st), 0);
@@ -309,10 +308,9 @@ TEST_F(RecorderTest, AnExistingFileIsReplaced) {
 }
 
 TEST_F(RecorderTest, AMissingStubCreatesNothing) {
-  recorder.Settings().Sound = true;
+  recorder.Settings().RecordSound = true;
   recorder.Settings().StubPath = dir / "nowhere.hdf";
-  EXPECT_EQ(recorder.StartRecording(out), Recorder::StartResult::MissingStub);
-  EXPECT_EQ(host.missingStub, 1);
+  EXPECT_EQ(recorder.Start(out), Recorder::StartResult::MissingStub);
   EXPECT_FALSE(std::filesystem::exists(out));
   EXPECT_EQ(recorder.State(), RecorderState::Idle);
   EXPECT_EQ(host.sound, nullptr) << "the microphone component is freed";
@@ -335,11 +333,11 @@ TEST_F(RecorderTest, AFailedStartReleasesWhatItSetUp) {
     SCOPED_TRACE(c.name);
     out = dir / "out.exe";
     recorder.Settings().StubPath = dir / "HeadFile.hdf";
-    recorder.Settings().Sound = true;
+    recorder.Settings().RecordSound = true;
     c.arrange(*this);
-    const int unregisteredBefore = host.unregistered;
+    const int stopsBefore = host.stops;
     try {
-      recorder.StartRecording(out);
+      recorder.Start(out);
       ADD_FAILURE() << "the start did not fail";
     } catch (const RecordingError& e) {
       EXPECT_FALSE(std::string(e.what()).empty());
@@ -347,8 +345,8 @@ TEST_F(RecorderTest, AFailedStartReleasesWhatItSetUp) {
     EXPECT_EQ(recorder.State(), RecorderState::Idle);
     EXPECT_FALSE(host.timer);
     EXPECT_EQ(host.sound, nullptr);
-    EXPECT_FALSE(recorder.Clicks().HookInstalled());
-    EXPECT_EQ(host.unregistered, unregisteredBefore + 1);
+    EXPECT_FALSE(recorder.Clicks().Watching());
+    EXPECT_EQ(host.stops, stopsBefore) << "a start that fails never left Idle";
     EXPECT_FALSE(std::filesystem::exists(out));
   }
   // And the recorder still works afterwards.
@@ -362,9 +360,9 @@ TEST_F(RecorderTest, AStubCopyThatFailsLeavesNoFileBehind) {
   WriteAll(dir / "HeadFile.hdf", stub);
   const int code = ExitCodeWithFileSizeLimit(4096, [&] {  // the disk fills up during the copy
     try {
-      recorder.StartRecording(out);
+      recorder.Start(out);
     } catch (const RecordingError&) {
-      return recorder.State() == RecorderState::Idle && host.unregistered == 1 ? 0 : 11;
+      return recorder.State() == RecorderState::Idle && host.states.empty() ? 0 : 11;
     }
     return 10;
   });
@@ -375,12 +373,12 @@ TEST_F(RecorderTest, AStubCopyThatFailsLeavesNoFileBehind) {
 TEST_F(RecorderTest, ALostScreenStopsTheRecordingWithTheFileComplete) {
   screen.Fill(0xFFFFFF);
   Start();
-  recorder.Timer1Timer();
-  recorder.Timer1Timer();
+  recorder.Tick();
+  recorder.Tick();
   clock.Advance(400);
   screen.FailGrabs(true);
   try {
-    recorder.Timer1Timer();
+    recorder.Tick();
     FAIL() << "the failure was swallowed";
   } catch (const RecordingError& e) {
     EXPECT_NE(std::string(e.what()).find(out), std::string::npos) << e.what();
@@ -398,10 +396,10 @@ TEST_F(RecorderTest, AFailedWriteStopsTheRecordingAtItsLastCompleteFrame) {
     for (int32_t x = 0; x < 64; ++x) screen.Set(x, y, uint32_t(x * 7919 + y * 104729) & 0xFFFFFF);
   const int code = ExitCodeWithFileSizeLimit(8000, [&] {
     try {
-      recorder.StartRecording(out);
+      recorder.Start(out);
       for (int i = 0; i < 200; ++i) {
         screen.FillRect(0, 0, 64, 48, uint32_t(i * 2654435761u) & 0xFFFFFF);
-        recorder.Timer1Timer();
+        recorder.Tick();
       }
     } catch (const RecordingError& e) {
       if (recorder.State() != RecorderState::Idle) return 12;
@@ -421,27 +419,24 @@ TEST_F(RecorderTest, AFailedWriteStopsTheRecordingAtItsLastCompleteFrame) {
 TEST_F(RecorderTest, ClicksMarkTheFrameTheyHappenedBefore) {
   Start();
   EXPECT_EQ(hook.installs, 1);
-  hook.Press(WM_LBUTTONDOWN);
-  hook.Press(WM_RBUTTONDOWN);
-  hook.Press(WM_LBUTTONUP);
-  recorder.Timer1Timer();  // left then right: the latest wins
-  hook.Press(WM_MOUSEMOVE);
-  hook.Press(WM_MBUTTONDOWN);
-  hook.Press(WM_RBUTTONUP);
-  recorder.Timer1Timer();  // nothing that counts
-  hook.Press(WM_RBUTTONDOWN);
-  hook.Press(WM_LBUTTONDOWN);
-  recorder.Timer1Timer();
+  hook.Press(MouseButton::Left);
+  hook.Press(MouseButton::Right);
+  recorder.Tick();  // left then right: the latest wins
+  hook.Press(MouseButton::Other);
+  recorder.Tick();  // nothing that counts
+  hook.Press(MouseButton::Right);
+  hook.Press(MouseButton::Left);
+  recorder.Tick();
   recorder.Pause();
-  hook.Press(WM_LBUTTONDOWN);  // during the pause
-  recorder.Timer1Timer();
+  hook.Press(MouseButton::Left);  // during the pause
+  recorder.Tick();
   recorder.Resume();
-  recorder.Timer1Timer();
-  recorder.Timer1Timer();
+  recorder.Tick();
+  recorder.Tick();
   screen.SetCursor(12, 34);
-  recorder.Timer1Timer();
-  recorder.StopRecording();
-  EXPECT_FALSE(recorder.Clicks().HookInstalled());
+  recorder.Tick();
+  recorder.Stop();
+  EXPECT_FALSE(recorder.Clicks().Watching());
   const Parsed p = File();
   std::vector<int> codes;
   for (const auto& f : p.frames) codes.push_back(f.ClickCode);
@@ -451,68 +446,68 @@ TEST_F(RecorderTest, ClicksMarkTheFrameTheyHappenedBefore) {
 }
 
 TEST_F(RecorderTest, ClickMarkingOffInstallsNoHookAndAPressNeverLeaksIntoTheNextRecording) {
-  recorder.Settings().ShowClick = false;
+  recorder.Settings().MarkClicks = false;
   Start();
   EXPECT_EQ(hook.installs, 0);
-  recorder.StopRecording();
+  recorder.Stop();
 
-  recorder.Settings().ShowClick = true;
+  recorder.Settings().MarkClicks = true;
   hook.stuck = true;  // the removal fails: the hook stays, and no second one is installed
   Start();
-  hook.Press(WM_RBUTTONDOWN);
-  recorder.StopRecording();
-  EXPECT_TRUE(recorder.Clicks().HookInstalled());
+  hook.Press(MouseButton::Right);
+  recorder.Stop();
+  EXPECT_TRUE(recorder.Clicks().Watching());
   Start();
   EXPECT_EQ(hook.installs, 1);
-  recorder.Timer1Timer();
+  recorder.Tick();
   EXPECT_EQ(File().frames[0].ClickCode, 0) << "the press after the last frame stays with its recording";
 }
 
 TEST_F(RecorderTest, TheMicrophoneIsDrivenForARecordingWithSound) {
-  recorder.Settings().Sound = true;
+  recorder.Settings().RecordSound = true;
   Start();
   ASSERT_NE(host.sound, nullptr);
   EXPECT_EQ(host.sound->bufferSize, 1024u);
   EXPECT_EQ(host.sound->rate, 8000);
   EXPECT_EQ(host.sound->bytesPerSec, 1625);
   EXPECT_EQ(File().header.HasSound, 1);
-  recorder.StopRecording();
+  recorder.Stop();
   EXPECT_EQ(host.sound, nullptr);
 
   host.giveSound = false;  // a shell without a microphone records without sound
-  recorder.Settings().Sound = true;
+  recorder.Settings().RecordSound = true;
   Start();
   EXPECT_EQ(File().header.HasSound, 0);
 }
 
 TEST_F(RecorderTest, AMicrophoneThatFailsToCloseStillLetsTheStopFinish) {
-  recorder.Settings().Sound = true;
+  recorder.Settings().RecordSound = true;
   Start();
-  recorder.Timer1Timer();
+  recorder.Tick();
   host.sound->failClose = true;
-  EXPECT_THROW(recorder.StopRecording(), RecordingError);
+  EXPECT_THROW(recorder.Stop(), RecordingError);
   EXPECT_EQ(recorder.State(), RecorderState::Idle);
   EXPECT_EQ(host.sound, nullptr);
-  EXPECT_EQ(host.unregistered, 1);
-  EXPECT_EQ(host.icons.back(), RecorderState::Idle);
+  EXPECT_EQ(host.stops, 1);
+  EXPECT_EQ(host.states.back(), RecorderState::Idle);
   EXPECT_EQ(File().header.FrameCount, 1);
 }
 
 TEST_F(RecorderTest, AudioIsAppendedInOrderAndNothingOfAPauseIsKept) {
-  recorder.Settings().Sound = true;
+  recorder.Settings().RecordSound = true;
   Start();
   std::vector<uint8_t> a(975), b(650), c(650, 0xCC);
   for (size_t i = 0; i < a.size(); ++i) a[i] = uint8_t(i);
   for (size_t i = 0; i < b.size(); ++i) b[i] = uint8_t(255 - i);
   host.sound->Deliver(a);
   host.sound->Deliver(b);
-  recorder.Timer1Timer();
-  recorder.Timer1Timer();
+  recorder.Tick();
+  recorder.Tick();
   recorder.Pause();
   host.sound->Deliver(c);  // recorded while paused: dropped
   recorder.Resume();
   host.sound->Deliver(std::vector<uint8_t>{});
-  recorder.Timer1Timer();
+  recorder.Tick();
   const Parsed p = File();
   ASSERT_EQ(p.frames.size(), 3u);
   std::vector<uint8_t> joined = a;
@@ -523,7 +518,7 @@ TEST_F(RecorderTest, AudioIsAppendedInOrderAndNothingOfAPauseIsKept) {
 }
 
 TEST_F(RecorderTest, StalledTicksKeepTheNewestWholeBlocks) {
-  recorder.Settings().Sound = true;
+  recorder.Settings().RecordSound = true;
   Start();
   std::vector<uint8_t> last;
   for (int i = 0; i < 80; ++i) {
@@ -534,18 +529,18 @@ TEST_F(RecorderTest, StalledTicksKeepTheNewestWholeBlocks) {
   EXPECT_LE(recorder.PendingAudio().size(), Recorder::MaxPendingAudio);
   EXPECT_EQ(recorder.PendingAudio().size() % 65, 0u);
   EXPECT_GT(recorder.PendingAudio().size(), Recorder::MaxPendingAudio - 975);
-  recorder.Timer1Timer();
+  recorder.Tick();
   const Parsed p = File();
   EXPECT_EQ(p.frames[0].AudioSize, recorder.PendingAudio().size() + p.audio[0].size());
   EXPECT_TRUE(std::equal(last.rbegin(), last.rend(), p.audio[0].rbegin()));
-  recorder.StopRecording();
+  recorder.Stop();
 
   // Audio that came after the last frame does not open the next recording.
   Start();
   host.sound->Deliver(std::vector<uint8_t>(65, 1));
-  recorder.StopRecording();
+  recorder.Stop();
   Start();
-  recorder.Timer1Timer();
+  recorder.Tick();
   EXPECT_EQ(File().frames[0].AudioSize, 0);
 }
 
@@ -553,8 +548,8 @@ TEST_F(RecorderTest, DestroyingTheRecorderCompletesTheFile) {
   {
     Recorder r(screen, clock, host, &hook);
     r.Settings() = recorder.Settings();
-    ASSERT_EQ(r.StartRecording(out), Recorder::StartResult::Started);
-    r.Timer1Timer();
+    ASSERT_EQ(r.Start(out), Recorder::StartResult::Started);
+    r.Tick();
     clock.Advance(250);
   }
   const Parsed p = File();

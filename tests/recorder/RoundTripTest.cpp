@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "recorder/Recorder.h"
-#include "recorder/RecordingReader.h"
+#include "format/RecordingReader.h"
 #include "support/FakeScreen.h"
 #include "support/FakeTickClock.h"
 #include "support/TempDir.h"
@@ -11,7 +11,7 @@
 namespace quorvane {
 namespace {
 
-struct SilentHost : RecorderHost {};
+struct SilentHost : RecorderListener {};
 
 void PaintScene(test::FakeScreen& screen, int step) {
   screen.Fill(0x203040);
@@ -32,17 +32,17 @@ TEST(RoundTrip, TheReaderRebuildsWhatWasRecordedAtEveryDepth) {
     recorder.Settings().StubPath = dir / "HeadFile.hdf";
     recorder.Settings().BitsPerPixel = bits;
     const std::string out = dir / "r.exe";
-    ASSERT_EQ(recorder.StartRecording(out), Recorder::StartResult::Started);
+    ASSERT_EQ(recorder.Start(out), Recorder::StartResult::Started);
 
     std::vector<std::vector<uint8_t>> references;
     for (int step = 0; step < 40; ++step) {
       PaintScene(screen, step);
       screen.SetCursor(step, -step);
-      recorder.Timer1Timer();
+      recorder.Tick();
       references.push_back(recorder.Capture().ReferenceImage());
     }
     for (int still = 0; still < 17; ++still) {
-      recorder.Timer1Timer();
+      recorder.Tick();
       references.push_back(recorder.Capture().ReferenceImage());
     }
 
@@ -52,7 +52,7 @@ TEST(RoundTrip, TheReaderRebuildsWhatWasRecordedAtEveryDepth) {
       EXPECT_EQ(running.Frames().size(), references.size());
     }
     clock.Advance(9500);
-    recorder.StopRecording();
+    recorder.Stop();
 
     RecordingReader reader = RecordingReader::Open(out, 3);
     EXPECT_TRUE(reader.Finished());

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "capture/ScreenSource.h"
-#include "util/PubUtils.h"
+#include "util/RowStride.h"
 
 namespace quorvane::test {
 
@@ -29,8 +29,8 @@ class FakeScreen : public ScreenSource {
 
   // The whole screen in the row format of `bits`, as a full-screen grab gives it.
   std::vector<uint8_t> Image(int32_t bits) {
-    std::vector<uint8_t> out(size_t(DibStride(width_ * bits)) * height_);
-    GrabScreenRect(0, 0, width_, height_, bits, out.data(), 0);
+    std::vector<uint8_t> out(size_t(RowStride(width_ * bits)) * height_);
+    GrabRect(0, 0, width_, height_, bits, out.data(), 0);
     return out;
   }
 
@@ -40,7 +40,7 @@ class FakeScreen : public ScreenSource {
   }
 
   // ScreenSource
-  void GetScreenSize(int32_t& w, int32_t& h) override { w = width_, h = height_; }
+  void ScreenSize(int32_t& w, int32_t& h) override { w = width_, h = height_; }
   void QueryPalette(int32_t bits, uint8_t* table) override {
     const int n = 1 << bits;
     for (int i = 0; i < n; ++i) {
@@ -50,12 +50,12 @@ class FakeScreen : public ScreenSource {
     }
     ++paletteQueries;
   }
-  void GrabScreenRect(int32_t x, int32_t y, int32_t cx, int32_t lines, int32_t bits, uint8_t* out,
-                      uint32_t rasterOp) override {
+  void GrabRect(int32_t x, int32_t y, int32_t cx, int32_t lines, int32_t bits, uint8_t* out,
+                      bool layered) override {
     if (failGrabs_) throw std::runtime_error("the display went away");
     ++grabs;
-    lastRasterOp = rasterOp;
-    const size_t stride = size_t(DibStride(cx * bits));
+    lastLayered = layered;
+    const size_t stride = size_t(RowStride(cx * bits));
     for (int32_t r = 0; r < lines; ++r) {
       uint8_t* row = out + r * stride;
       std::memset(row, 0, stride);
@@ -84,13 +84,13 @@ class FakeScreen : public ScreenSource {
       }
     }
   }
-  void GetCursorPos(int32_t& x, int32_t& y) override { x = cursorX_, y = cursorY_; }
+  void PointerPosition(int32_t& x, int32_t& y) override { x = cursorX_, y = cursorY_; }
   void BeginScan() override { ++scans; }
 
   int grabs = 0;
   int scans = 0;
   int paletteQueries = 0;
-  uint32_t lastRasterOp = 0;
+  bool lastLayered = false;
 
  private:
   int32_t width_, height_;

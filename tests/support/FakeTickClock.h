@@ -7,7 +7,7 @@ namespace quorvane::test {
 class FakeTickClock : public TickClock {
  public:
   explicit FakeTickClock(uint32_t start = 0) : now(start) {}
-  uint32_t GetTickCount() override { return now; }
+  uint32_t Milliseconds() override { return now; }
   void Advance(uint32_t ms) { now += ms; }
   uint32_t now;
 };

@@ -1,4 +1,4 @@
-#include "PulseServer.h"
+#include "support/PulseServer.h"
 
 #include <fcntl.h>
 #include <signal.h>

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "recorder/RecordingReader.h"
+#include "format/RecordingReader.h"
 #include "support/ChildProcess.h"
 #include "support/TempDir.h"
 

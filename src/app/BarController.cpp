@@ -1,0 +1,262 @@
+#include "app/BarController.h"
+
+#include <exception>
+#include <filesystem>
+
+#include "app/SettingsDialog.h"
+#include "app/SettingsDialogView.h"
+#include "util/ReadoutText.h"
+
+namespace quorvane {
+
+BarController::BarController(BarView& view, Parts parts)
+    : view_(view),
+      parts_(std::move(parts)),
+      recorder_(std::make_unique<Recorder>(*parts_.screen, *parts_.clock, *this, parts_.clickSource)),
+      optionsFile_(parts_.optionsPath) {}
+
+template <class F>
+void BarController::Guarded(F&& command) {
+  try {
+    command();
+  } catch (const std::exception& e) {
+    ShowError(e.what());
+  }
+}
+
+BarController::~BarController() {
+  // A window destroyed without its close still completes the recording, and says so when the
+  // file could not be completed; the view outlives its logic.
+  Guarded([&] { recorder_->Stop(); });
+  recorder_.reset();
+}
+
+void BarController::ShowError(const std::string& text) {
+  view_.ShowMessage(text, AppTitle, MessageKind::Error, false);
+}
+
+std::string BarController::ExecutableFolder() const {
+  std::string folder = std::filesystem::path(parts_.executablePath).parent_path().string();
+  if (folder.empty() || folder.back() != '/') folder += '/';
+  return folder;
+}
+
+void BarController::OnWindowCreated() {
+  int32_t storedTop = 0, storedLeft = 0;
+  optionsFile_.Read(storedTop, storedLeft, options_);
+  int32_t left = storedLeft != 0 ? storedLeft : DefaultLeft;
+  int32_t top = storedTop != 0 ? storedTop : DefaultTop;
+  view_.MoveBar(left, top);
+  view_.SetFrameInterval(RecorderOptions::FrameIntervalOf(options_.FrameRateIndex));
+  trayIcon_ = RecorderState::Idle;
+  trayShown_ = false;
+  view_.ShowPressedButton(BarButton::Stop);
+  view_.SetReadouts(sizeReadout_, timeReadout_);
+}
+
+void BarController::OnWindowClosing() {
+  if (closing_) return;
+  closing_ = true;
+  Guarded([&] { recorder_->Stop(); });
+  optionsFile_.WritePosition(view_.BarTop(), view_.BarLeft());
+  if (trayShown_) {
+    view_.RemoveTrayIcon();
+    trayShown_ = false;
+  }
+}
+
+void BarController::OnStart() {
+  Guarded([&] {
+    switch (recorder_->State()) {
+      case RecorderState::Idle: StartFromDialog(); break;
+      case RecorderState::Paused: recorder_->Resume(); break;
+      case RecorderState::Recording: break;
+    }
+  });
+}
+
+void BarController::StartFromDialog() {
+  std::unique_ptr<SettingsDialogView> dialogView = view_.CreateSettingsDialog();
+  {
+    SettingsDialog dialog(*dialogView);
+    dialog.Fill(options_, parts_.now());
+    if (dialogView->ShowModal()) {
+      RecorderOptions chosen = options_;
+      dialog.CopyInto(chosen);
+      RecorderSettings& settings = recorder_->Settings();
+      settings.BitsPerPixel = RecorderOptions::BitsPerPixelOf(chosen.DepthIndex);
+      settings.CaptureLayeredWindows = chosen.CaptureLayeredWindows;
+      settings.FrameIntervalMs = RecorderOptions::FrameIntervalOf(chosen.FrameRateIndex);
+      view_.SetFrameInterval(settings.FrameIntervalMs);
+
+      std::string path = dialog.ComposeOutputPath(ExecutableFolder(), parts_.now());
+
+      options_ = chosen;
+      RegisterHotKeys();
+      if (options_.HideBarWhileRecording) OnHideToTray();
+
+      settings.MarkClicks = options_.MarkClicks;
+      settings.RecordSound = options_.RecordSound;
+      settings.StubPath = parts_.stubPath;
+      Recorder::StartResult result;
+      try {
+        result = recorder_->Start(path);
+      } catch (...) {
+        UnregisterHotKeys();
+        throw;
+      }
+      if (result == Recorder::StartResult::MissingStub) {
+        UnregisterHotKeys();
+        view_.ShowMessage(MissingStubText, MissingStubCaption, MessageKind::Error, false);
+        view_.CloseWindow();  // the options are written all the same, below
+      }
+    } else {
+      view_.ShowPressedButton(BarButton::Stop);
+    }
+  }
+  dialogView.reset();
+  optionsFile_.WriteOptions(options_);
+}
+
+void BarController::OnPause() {
+  Guarded([&] { recorder_->Pause(); });
+}
+
+void BarController::OnStop() {
+  Guarded([&] { recorder_->Stop(); });
+}
+
+void BarController::OnExit() {
+  if (recorder_->State() != RecorderState::Idle && !view_.AskYesNo(ExitQuestion, VersionText)) return;
+  view_.CloseWindow();
+}
+
+void BarController::OnHideToTray() {
+  if (!trayShown_) {
+    view_.ShowTrayIcon(trayIcon_);
+    trayShown_ = true;
+  }
+  view_.SetBarVisible(false);
+}
+
+void BarController::OnAbout() {
+  view_.ShowMessage(std::string(VersionText) + "\t", "About", MessageKind::Information, true);
+}
+
+void BarController::OnFrameTimer() {
+  Guarded([&] { recorder_->Tick(); });
+}
+
+void BarController::OnMenuAboutToShow() {
+  RecorderState state = recorder_->State();
+  view_.SetMenuCommandEnabled(BarCommand::Start, state != RecorderState::Recording);
+  view_.SetMenuCommandEnabled(BarCommand::Stop, state != RecorderState::Idle);
+  view_.SetMenuCommandEnabled(BarCommand::Pause, state == RecorderState::Recording);
+  view_.SetMenuCommandEnabled(BarCommand::About, true);
+  view_.SetMenuCommandEnabled(BarCommand::Exit, true);
+}
+
+void BarController::OnTrayClicked(TrayClick click) {
+  if (click == TrayClick::Primary) {
+    if (trayShown_) {
+      view_.RemoveTrayIcon();
+      trayShown_ = false;
+    }
+    view_.SetBarVisible(true);
+    view_.BringToForeground();
+  } else {
+    view_.BringToForeground();
+    view_.ShowMenuAtPointer();
+  }
+}
+
+void BarController::OnDragPress(bool leftButton, int32_t x, int32_t y) {
+  if (!leftButton) return;
+  dragX_ = x;
+  dragY_ = y;
+  dragging_ = true;
+}
+
+void BarController::OnDragMove(int32_t x, int32_t y) {
+  if (!dragging_) return;
+  view_.MoveBar(view_.BarLeft() + x - dragX_, view_.BarTop() + y - dragY_);
+}
+
+void BarController::OnDragRelease() { dragging_ = false; }
+
+void BarController::RegisterHotKeys() {
+  const std::pair<HotKeyAction, BarCommand> keys[] = {
+      {HotKeyAction::Start, BarCommand::Start}, {HotKeyAction::Pause, BarCommand::Pause}, {HotKeyAction::Stop, BarCommand::Stop}};
+  for (const auto& [action, command] : keys) {
+    view_.SetMenuCommandHotKey(command, options_.HotKeyOf(action));
+    if (parts_.hotKeys) parts_.hotKeys->Register(action, options_.HotKeyOf(action));
+  }
+  hotKeysRegistered_ = true;
+}
+
+void BarController::UnregisterHotKeys() {
+  // Only keys this bar registered are let go.
+  if (!hotKeysRegistered_) return;
+  hotKeysRegistered_ = false;
+  for (HotKeyAction action : AllHotKeyActions) {
+    if (parts_.hotKeys) parts_.hotKeys->Unregister(action);
+  }
+  for (BarCommand command : {BarCommand::Start, BarCommand::Stop, BarCommand::Pause})
+    view_.SetMenuCommandHotKey(command, HotKey{});
+}
+
+std::string BarController::StopPromptText() const {
+  return std::string("屏幕录像已经停止\t\r\r文件路径: ") + recorder_->OutputPath() + "\t\r" +
+         "文件大小: " + sizeReadout_ + "\t\r" + "录像时长: " + timeReadout_ + "\t";
+}
+
+void BarController::OnHotKey(HotKeyAction action) {
+  // A key pressed before the stop let the keys go belongs to no recording any more.
+  if (!hotKeysRegistered_) return;
+  const RecorderState state = recorder_->State();
+  switch (action) {
+    case HotKeyAction::Start:
+      if (state == RecorderState::Recording) return;
+      if (options_.PromptBeforeStart) {
+        view_.ShowMessage(StartPrompt, AppTitle, MessageKind::Information, true);
+        // The prompt's loop may have seen the recording stopped meanwhile.
+        if (!hotKeysRegistered_) return;
+      }
+      OnStart();
+      view_.ShowPressedButton(BarButton::Start);
+      return;
+    case HotKeyAction::Pause:
+      if (state == RecorderState::Paused) return;
+      OnPause();
+      view_.ShowPressedButton(BarButton::Pause);
+      if (options_.PromptAfterPause) view_.ShowMessage(PausePrompt, AppTitle, MessageKind::Information, true);
+      return;
+    case HotKeyAction::Stop:
+      if (state == RecorderState::Idle) return;
+      OnStop();
+      view_.ShowPressedButton(BarButton::Stop);
+      if (options_.PromptAfterStop)
+        view_.ShowMessage(StopPromptText(), AppTitle, MessageKind::Information, true);
+      return;
+  }
+}
+
+void BarController::OnStateChanged(RecorderState state) {
+  view_.SetFrameTimerRunning(state != RecorderState::Idle);
+  if (state == RecorderState::Idle) UnregisterHotKeys();
+  if (state == trayIcon_) return;
+  trayIcon_ = state;
+  if (trayShown_) view_.ChangeTrayIcon(state);
+}
+
+void BarController::OnFrameWritten(int64_t fileBytes, int32_t nominalMs) {
+  sizeReadout_ = SizeText(fileBytes);
+  timeReadout_ = DurationText(nominalMs);
+  view_.SetReadouts(sizeReadout_, timeReadout_);
+}
+
+std::unique_ptr<Microphone> BarController::CreateMicrophone() {
+  return parts_.createMicrophone ? parts_.createMicrophone() : nullptr;
+}
+
+}  // namespace quorvane

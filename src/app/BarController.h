@@ -1,0 +1,120 @@
+#pragma once
+// The bar's logic: which command does what in which state, the tray icon, dragging, the hot keys
+// with their prompts, the settings dialog before a start and the options file. It owns the
+// recorder and listens to it; a BarView shows it.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/BarView.h"
+#include "app/GlobalHotKeys.h"
+#include "app/OptionsFile.h"
+#include "app/RecorderOptions.h"
+#include "audio/Microphone.h"
+#include "capture/ClickSource.h"
+#include "capture/ScreenSource.h"
+#include "recorder/Recorder.h"
+#include "recorder/RecorderListener.h"
+#include "util/LocalDateTime.h"
+#include "util/TickClock.h"
+
+namespace quorvane {
+
+class BarController final : public RecorderListener {
+ public:
+  static constexpr const char* AppTitle = "Quorvane";
+  static constexpr const char* VersionText = "Quorvane v0.2";
+  // Where the bar first appears, before the options file knows a place.
+  static constexpr int32_t DefaultLeft = 374;
+  static constexpr int32_t DefaultTop = 149;
+
+  static constexpr const char* ExitQuestion = "正在进行屏幕录像,确认退出?";
+  static constexpr const char* MissingStubText = "缺少文件 HeadFile.hdf,程序终止运行!  ";
+  static constexpr const char* MissingStubCaption = "提示";
+  static constexpr const char* StartPrompt = "点击确定按钮开始屏幕录像\t";
+  static constexpr const char* PausePrompt = "屏幕录像已经暂停\t";
+
+  // What the bar works with; the pointers may be null where a platform lacks the part.
+  struct Parts {
+    ScreenSource* screen = nullptr;
+    TickClock* clock = nullptr;
+    ClickSource* clickSource = nullptr;
+    GlobalHotKeys* hotKeys = nullptr;
+    std::function<std::unique_ptr<Microphone>()> createMicrophone;
+    std::string executablePath;  // full path of the program
+    std::string optionsPath;     // the options file
+    std::string stubPath = "HeadFile.hdf";
+    std::function<LocalDateTime()> now = [] { return LocalDateTime::Now(); };
+  };
+
+  BarController(BarView& view, Parts parts);
+  ~BarController() override;
+  BarController(const BarController&) = delete;
+  BarController& operator=(const BarController&) = delete;
+
+  // What the view forwards. A command that fails says so in an error message.
+  void OnWindowCreated();
+  void OnWindowClosing();
+  void OnStart();  // start from the settings dialog, or resume
+  void OnPause();
+  void OnStop();
+  void OnExit();
+  void OnHideToTray();
+  void OnAbout();
+  void OnFrameTimer();
+  void OnMenuAboutToShow();
+  void OnTrayClicked(TrayClick click);
+  void OnDragPress(bool leftButton, int32_t x, int32_t y);
+  void OnDragMove(int32_t x, int32_t y);
+  void OnDragRelease();
+  void OnHotKey(HotKeyAction action);
+
+  // An error message with the program's title.
+  void ShowError(const std::string& text);
+
+  // RecorderListener
+  void OnStateChanged(RecorderState state) override;
+  void OnFrameWritten(int64_t fileBytes, int32_t nominalMs) override;
+  std::unique_ptr<Microphone> CreateMicrophone() override;
+
+  Recorder& GetRecorder() { return *recorder_; }
+  const RecorderOptions& Options() const { return options_; }
+  const std::string& OptionsPath() const { return optionsFile_.Path(); }
+  RecorderState TrayIcon() const { return trayIcon_; }
+  bool HotKeysRegistered() const { return hotKeysRegistered_; }
+  bool Dragging() const { return dragging_; }
+  const std::string& SizeReadout() const { return sizeReadout_; }
+  const std::string& TimeReadout() const { return timeReadout_; }
+
+ private:
+  template <class F>
+  void Guarded(F&& command);
+  void StartFromDialog();
+  std::string ExecutableFolder() const;
+  void RegisterHotKeys();
+  void UnregisterHotKeys();
+  // The stop prompt for the recording just finished.
+  std::string StopPromptText() const;
+
+  BarView& view_;
+  Parts parts_;
+  std::unique_ptr<Recorder> recorder_;
+  OptionsFile optionsFile_;
+  RecorderOptions options_;
+
+  RecorderState trayIcon_ = RecorderState::Idle;  // the picture the tray icon shows, or would
+  bool trayShown_ = false;
+  bool closing_ = false;
+
+  bool dragging_ = false;
+  int32_t dragX_ = 0, dragY_ = 0;
+
+  bool hotKeysRegistered_ = false;
+
+  // The readouts keep the last recording's values after its stop; the stop prompt reads them.
+  std::string sizeReadout_ = "0KB";
+  std::string timeReadout_ = "00:00:00";
+};
+
+}  // namespace quorvane

@@ -1,0 +1,98 @@
+#include "app/OptionsFile.h"
+
+#include <filesystem>
+
+#include "app/IniFile.h"
+#include "app/ShortCut.h"
+
+namespace quorvane {
+
+namespace {
+// A stored value outside the 16 bits of a shortcut, or naming no key, is no hot key.
+HotKey ReadHotKey(const IniFile& ini, const char* key) {
+  const int32_t value = ini.ReadInteger("Option", key, 0);
+  if (value < 0 || value > 0xFFFF) return {};
+  return ShortCut::ToHotKey(static_cast<uint16_t>(value));
+}
+}  // namespace
+
+std::string OptionsFile::PathBesideExecutable(const std::string& executablePath) {
+  std::filesystem::path p(executablePath);
+  p.replace_extension(".ini");
+  return p.string();
+}
+
+std::string OptionsFile::ChoosePath(const std::string& executablePath, bool besideWritable,
+                                    const std::string& xdgConfigHome, const std::string& home) {
+  if (besideWritable) return PathBesideExecutable(executablePath);
+  std::string base = xdgConfigHome;
+  if (base.empty() || base[0] != '/') base = home + "/.config";
+  return base + "/quorvane/quorvane.ini";
+}
+
+void OptionsFile::Read(int32_t& barTop, int32_t& barLeft, RecorderOptions& options) const {
+  IniFile ini(path_);
+  ini.Load();
+  const RecorderOptions d;
+  barTop = ini.ReadInteger("FormPosition", "SelfTop", 0);
+  barLeft = ini.ReadInteger("FormPosition", "SelfLeft", 0);
+  options.FrameRateIndex = ini.ReadInteger("Option", "Frame", d.FrameRateIndex);
+  options.DepthIndex = ini.ReadInteger("Option", "Color", d.DepthIndex);
+  options.MarkClicks = ini.ReadBool("Option", "ShowClick", d.MarkClicks);
+  options.CaptureLayeredWindows = ini.ReadBool("Option", "Captureblt", d.CaptureLayeredWindows);
+  options.RecordSound = ini.ReadBool("Option", "Sound", d.RecordSound);
+  options.HideBarWhileRecording = ini.ReadBool("Option", "DynamicTray", d.HideBarWhileRecording);
+  options.PromptBeforeStart = ini.ReadBool("Option", "BeginTips", d.PromptBeforeStart);
+  options.PromptAfterPause = ini.ReadBool("Option", "PauseTips", d.PromptAfterPause);
+  options.PromptAfterStop = ini.ReadBool("Option", "EndTips", d.PromptAfterStop);
+  options.StartHotKey = ReadHotKey(ini, "HotKey1");
+  options.PauseHotKey = ReadHotKey(ini, "HotKey2");
+  options.StopHotKey = ReadHotKey(ini, "HotKey3");
+  // A selection the dialog cannot show is no selection at all.
+  if (options.FrameRateIndex < 0 || options.FrameRateIndex >= RecorderOptions::FrameRateIndexCount) {
+    options.FrameRateIndex = d.FrameRateIndex;
+  }
+  if (options.DepthIndex < 0 || options.DepthIndex >= RecorderOptions::DepthIndexCount) {
+    options.DepthIndex = d.DepthIndex;
+  }
+}
+
+void OptionsFile::MakeFolder() const {
+  std::filesystem::path folder = std::filesystem::path(path_).parent_path();
+  std::error_code ec;
+  if (!folder.empty()) std::filesystem::create_directories(folder, ec);
+}
+
+void OptionsFile::WriteOptions(const RecorderOptions& o) const {
+  MakeFolder();
+  IniFile ini(path_);
+  ini.Load();
+  ini.WriteInteger("Option", "Frame", o.FrameRateIndex);
+  ini.WriteInteger("Option", "Color", o.DepthIndex);
+  ini.WriteInteger("Option", "HotKey1", ShortCut::FromHotKey(o.StartHotKey));
+  ini.WriteInteger("Option", "HotKey2", ShortCut::FromHotKey(o.PauseHotKey));
+  ini.WriteInteger("Option", "HotKey3", ShortCut::FromHotKey(o.StopHotKey));
+  ini.WriteBool("Option", "Captureblt", o.CaptureLayeredWindows);
+  ini.WriteBool("Option", "Sound", o.RecordSound);
+  ini.WriteBool("Option", "ShowClick", o.MarkClicks);
+  ini.WriteBool("Option", "DynamicTray", o.HideBarWhileRecording);
+  ini.WriteBool("Option", "BeginTips", o.PromptBeforeStart);
+  ini.WriteBool("Option", "PauseTips", o.PromptAfterPause);
+  ini.WriteBool("Option", "EndTips", o.PromptAfterStop);
+  ini.Save();
+}
+
+void OptionsFile::WritePosition(int32_t top, int32_t left) const noexcept {
+  try {
+    MakeFolder();
+    IniFile ini(path_);
+    ini.Load();
+    ini.WriteInteger("FormPosition", "SelfTop", top);
+    ini.WriteInteger("FormPosition", "SelfLeft", left);
+    ini.Save();
+  } catch (...) {
+    // The place of the bar is not worth a message at close.
+  }
+}
+
+}  // namespace quorvane

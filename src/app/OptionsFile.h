@@ -1,0 +1,38 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "app/RecorderOptions.h"
+
+namespace quorvane {
+
+// The options file: section FormPosition (the bar's place) and section Option (RecorderOptions).
+// Reading swallows every error; writing the options reports a failure; writing the position
+// ignores one.
+class OptionsFile {
+ public:
+  explicit OptionsFile(std::string path) : path_(std::move(path)) {}
+
+  // The executable's path with ".ini" in place of its extension (appended when it has none).
+  static std::string PathBesideExecutable(const std::string& executablePath);
+  // The file beside the executable when that folder can be written, otherwise
+  // $XDG_CONFIG_HOME/quorvane/quorvane.ini (XDG_CONFIG_HOME defaulting to $HOME/.config).
+  static std::string ChoosePath(const std::string& executablePath, bool besideWritable,
+                                const std::string& xdgConfigHome, const std::string& home);
+
+  // Reads the fourteen keys; a missing file, key or unreadable value gives the default, and a
+  // stored Frame or Color outside its range loads as the default too.
+  void Read(int32_t& barTop, int32_t& barLeft, RecorderOptions& options) const;
+  // The twelve Option keys, in their order of writing. Throws std::runtime_error on failure.
+  void WriteOptions(const RecorderOptions& options) const;
+  // The bar's place; every error is ignored.
+  void WritePosition(int32_t top, int32_t left) const noexcept;
+
+  const std::string& Path() const { return path_; }
+
+ private:
+  void MakeFolder() const;
+  std::string path_;
+};
+
+}  // namespace quorvane

@@ -1,0 +1,102 @@
+// HeadFile.hdf and quorvane-play: the program at the head of every recording. Run as a
+// recording it finds the data behind its own ELF image and plays it; run bare it plays, reports
+// on or exports the file it is given.
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "player/AudioTimeline.h"
+#include "player/InfoReport.h"
+#include "player/PlaybackController.h"
+#include "player/PlayerCommand.h"
+#include "platform/sdl/PlayerWindowSdl.h"
+#include "player/PngWriter.h"
+#include "player/RgbConverter.h"
+#include "format/RecordingFormatError.h"
+#include "format/StubLocator.h"
+
+using namespace quorvane;
+
+namespace {
+
+// This program's own file, and the length of its ELF image: a recording when more follows.
+struct Self {
+  std::string path;
+  int64_t stubLength = -1;
+  bool carriesRecording = false;
+};
+
+Self FindSelf() {
+  Self self;
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return self;
+  self.path = exe.string();
+  try {
+    self.stubLength = StubLocator::Length(self.path);
+    const auto size = std::filesystem::file_size(exe, ec);
+    self.carriesRecording = !ec && static_cast<int64_t>(size) > self.stubLength;
+  } catch (const RecordingFormatError&) {
+  }
+  return self;
+}
+
+RecordingReader OpenFor(const PlayerCommand& cmd, const Self& self) {
+  if (cmd.file.empty()) return RecordingReader::Open(self.path, self.stubLength);
+  return RecordingReader::Open(cmd.file);
+}
+
+int Play(const PlayerCommand& cmd, const RecordingReader& reader, const std::string& name) {
+  const AudioTimeline audio = AudioTimeline::FromRecording(reader);
+  const RecordingHeader& h = reader.Header();
+  PlaybackController clock(
+      PlaybackSchedule::For(reader.Frames().size(), reader.Finished(), h.FrameCount, h.DurationMs, audio.DurationMs()));
+  clock.Start(0, cmd.startMs, cmd.paused);
+  if (reader.Truncated() || reader.Damaged())
+    std::fprintf(stderr, "quorvane-play: %s: %s; playing the %zu complete frames\n", reader.Path().c_str(),
+                 reader.Note().c_str(), reader.Frames().size());
+  PlayerWindowSdl window(reader, audio, clock, name);
+  return window.Run();
+}
+
+int WritePng(const PlayerCommand& cmd, const RecordingReader& reader) {
+  if (cmd.frame >= static_cast<int64_t>(reader.Frames().size())) {
+    std::fprintf(stderr, "quorvane-play: %s holds %zu frames; there is no frame %lld\n", reader.Path().c_str(),
+                 reader.Frames().size(), static_cast<long long>(cmd.frame));
+    return 1;
+  }
+  const FrameCanvas canvas = reader.RebuildAt(static_cast<size_t>(cmd.frame));
+  const RgbConverter converter(reader.BitsPerPixel(), reader.ColourTable());
+  PngWriter::Write(cmd.out, canvas.Width(), canvas.Height(), converter.Convert(canvas));
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const Self self = FindSelf();
+  const PlayerCommand cmd = PlayerCommand::Parse(std::vector<std::string>(argv + 1, argv + argc), self.carriesRecording);
+  switch (cmd.mode) {
+    case PlayerCommand::Mode::Help:
+      std::fputs(PlayerCommand::UsageText(), stdout);
+      return 0;
+    case PlayerCommand::Mode::Usage:
+      if (!cmd.error.empty()) std::fprintf(stderr, "quorvane-play: %s\n", cmd.error.c_str());
+      std::fputs(PlayerCommand::UsageText(), stderr);
+      return 2;
+    default:
+      break;
+  }
+  const std::string shown = cmd.file.empty() ? self.path : cmd.file;
+  try {
+    const RecordingReader reader = OpenFor(cmd, self);
+    if (cmd.mode == PlayerCommand::Mode::Info) return InfoReport::Print(reader, std::cout) ? 0 : 1;
+    if (cmd.mode == PlayerCommand::Mode::Png) return WritePng(cmd, reader);
+    return Play(cmd, reader, std::filesystem::path(shown).filename().string());
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "quorvane-play: %s: %s\n", shown.c_str(), e.what());
+    return 1;
+  }
+}

@@ -1,0 +1,327 @@
+// quorvane-record: records the X screen without the bar, for scripts, benchmarks and tests.
+//
+//   quorvane-record [--fps 1..20] [--depth 4|8|16|32] [--no-clicks] [--no-layered] [--sound]
+//                   [--seconds N] [--stub PATH] OUTPUT
+//
+// SIGINT and SIGTERM stop the recording and complete the file; SIGUSR1 pauses, SIGUSR2 resumes.
+// Everything runs on one thread, in a PollLoop: the recorder's timer, the click watcher's X
+// connection, the signals and the microphone's buffers.
+#include <malloc.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/x11/ClickWatcherX11.h"
+#include "platform/x11/ScreenGrabberX11.h"
+#include "recorder/Recorder.h"
+#include "recorder/RecorderListener.h"
+#include "platform/posix/PollLoop.h"
+#include "util/ReadoutText.h"
+#include "util/SteadyTickClock.h"
+#ifdef QUORVANE_HAVE_PULSE
+#include "platform/pulse/MicSourcePulse.h"
+#endif
+
+using namespace quorvane;
+
+namespace {
+
+constexpr const char* Usage =
+    "usage: quorvane-record [--fps 1..20] [--depth 4|8|16|32] [--no-clicks] [--no-layered] [--sound]\n"
+    "                       [--seconds N] [--stub PATH] OUTPUT\n"
+    "Records the screen of $DISPLAY into OUTPUT, a copy of the player stub (HeadFile.hdf in the\n"
+    "current directory unless --stub names another) followed by the recording.\n"
+    "Defaults: 6 fps, 8 bits, clicks marked, layered windows captured, no sound, until stopped.\n"
+    "SIGINT/SIGTERM stop and complete the file, SIGUSR1 pauses, SIGUSR2 resumes.\n";
+
+struct Options {
+  int fps = 6;
+  int depth = 8;
+  bool clicks = true;
+  bool layered = true;
+  bool sound = false;
+  double seconds = 0;  // 0: until a signal stops it
+  std::string stub = "HeadFile.hdf";
+  std::string output;
+};
+
+struct UsageError {
+  std::string message;
+};
+
+bool ParseInt(const std::string& text, int& value) {
+  char* end = nullptr;
+  errno = 0;
+  const long v = std::strtol(text.c_str(), &end, 10);
+  if (text.empty() || *end != '\0' || errno != 0 || v < -1000000 || v > 1000000) return false;
+  value = static_cast<int>(v);
+  return true;
+}
+
+Options ParseOptions(int argc, char** argv, bool& help) {
+  Options o;
+  bool haveOutput = false;
+  bool optionsEnded = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (optionsEnded || arg.size() < 2 || arg.compare(0, 2, "--") != 0) {
+      if (haveOutput) throw UsageError{"more than one OUTPUT given"};
+      if (arg.empty()) throw UsageError{"OUTPUT is empty"};
+      o.output = arg;
+      haveOutput = true;
+      continue;
+    }
+    if (arg == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    std::optional<std::string> inlineValue;
+    if (const size_t eq = arg.find('='); eq != std::string::npos) {
+      inlineValue = arg.substr(eq + 1);
+      arg.resize(eq);
+    }
+    auto value = [&]() -> std::string {
+      if (inlineValue) return *inlineValue;
+      if (i + 1 >= argc) throw UsageError{arg + " needs a value"};
+      return argv[++i];
+    };
+    auto flag = [&](bool& target, bool set) {
+      if (inlineValue) throw UsageError{arg + " takes no value"};
+      target = set;
+    };
+    if (arg == "--help") {
+      help = true;
+    } else if (arg == "--fps") {
+      const std::string v = value();
+      if (!ParseInt(v, o.fps) || o.fps < 1 || o.fps > 20) throw UsageError{"--fps must be 1 to 20, not \"" + v + "\""};
+    } else if (arg == "--depth") {
+      const std::string v = value();
+      if (!ParseInt(v, o.depth) || (o.depth != 4 && o.depth != 8 && o.depth != 16 && o.depth != 32))
+        throw UsageError{"--depth must be 4, 8, 16 or 32, not \"" + v + "\""};
+    } else if (arg == "--seconds") {
+      const std::string v = value();
+      char* end = nullptr;
+      o.seconds = std::strtod(v.c_str(), &end);
+      if (v.empty() || *end != '\0' || !(o.seconds > 0) || o.seconds > 1e7)
+        throw UsageError{"--seconds must be a positive number, not \"" + v + "\""};
+    } else if (arg == "--stub") {
+      o.stub = value();
+      if (o.stub.empty()) throw UsageError{"--stub needs a path"};
+    } else if (arg == "--no-clicks") {
+      flag(o.clicks, false);
+    } else if (arg == "--no-layered") {
+      flag(o.layered, false);
+    } else if (arg == "--sound") {
+      flag(o.sound, true);
+    } else {
+      throw UsageError{"unknown option " + arg};
+    }
+  }
+  if (!help && !haveOutput) throw UsageError{"OUTPUT is missing"};
+  return o;
+}
+
+// What the program does around the recorder: the frame timer lives in the loop, the readouts on
+// the terminal.
+class TerminalListener final : public RecorderListener {
+ public:
+  TerminalListener(PollLoop& loop, bool terminal) : loop_(loop), terminal_(terminal) {}
+
+  void Attach(Recorder& recorder, std::function<void()> onTick) {
+    recorder_ = &recorder;
+    onTick_ = std::move(onTick);
+  }
+
+  void OnStateChanged(RecorderState state) override {
+    const bool running = state != RecorderState::Idle;
+    if (running && timer_ == 0) {
+      timer_ = loop_.StartTimer(recorder_->Settings().FrameIntervalMs, onTick_);
+    } else if (!running && timer_ != 0) {
+      loop_.StopTimer(timer_);
+      timer_ = 0;
+    }
+    state_ = state;
+    ShowReadouts();
+  }
+
+  void OnFrameWritten(int64_t fileBytes, int32_t nominalMs) override {
+    sizeText_ = SizeText(fileBytes);
+    timeText_ = DurationText(nominalMs);
+    ShowReadouts();
+  }
+
+  std::unique_ptr<Microphone> CreateMicrophone() override {
+#ifdef QUORVANE_HAVE_PULSE
+    return CreateMicSourcePulse(loop_);
+#else
+    return nullptr;
+#endif
+  }
+
+  // Ends the line of readouts so that later messages start on a line of their own.
+  void EndReadouts() {
+    if (terminal_ && shown_) std::fputs("\n", stdout);
+    std::fflush(stdout);
+    shown_ = false;
+  }
+
+ private:
+  void ShowReadouts() {
+    if (!terminal_ || state_ == RecorderState::Idle) return;
+    const char* paused = state_ == RecorderState::Paused ? "  (paused)" : "";
+    std::printf("\r\033[K%s  %s%s", sizeText_.c_str(), timeText_.c_str(), paused);
+    std::fflush(stdout);
+    shown_ = true;
+  }
+
+  PollLoop& loop_;
+  bool terminal_;
+  Recorder* recorder_ = nullptr;
+  std::function<void()> onTick_;
+  PollLoop::TimerId timer_ = 0;
+  RecorderState state_ = RecorderState::Idle;
+  std::string sizeText_ = "0KB", timeText_ = "00:00:00";
+  bool shown_ = false;
+};
+
+int Record(const Options& options) {
+  // Every tick sets up and tears down a zlib stream of a few hundred KB. Keep freed memory in the
+  // heap instead of handing it back and faulting fresh zeroed pages in again on the next tick.
+  mallopt(M_TRIM_THRESHOLD, 256 << 20);
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  // A file-size limit must fail the write, not kill us before the file is completed.
+  std::signal(SIGXFSZ, SIG_IGN);
+  PollLoop loop;
+  TerminalListener listener(loop, isatty(STDOUT_FILENO) == 1);
+  ScreenGrabberX11 screen(nullptr);
+  std::unique_ptr<ClickWatcherX11> clicks;
+  if (options.clicks) {
+    // As with a refused mouse hook, the recording goes on without click marks.
+    try {
+      clicks = std::make_unique<ClickWatcherX11>(nullptr);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "quorvane-record: clicks cannot be marked: %s\n", e.what());
+    }
+  }
+  SteadyTickClock clock;
+  Recorder recorder(screen, clock, listener, clicks.get());
+
+  int status = 0;
+  auto fail = [&](const std::string& what) {
+    listener.EndReadouts();
+    std::fprintf(stderr, "quorvane-record: %s\n", what.c_str());
+    status = 1;
+    loop.Quit();
+  };
+  auto stop = [&] {
+    try {
+      recorder.Stop();
+    } catch (const std::exception& e) {
+      fail(e.what());
+      return;
+    }
+    loop.Quit();
+  };
+
+  // The recorded time (pauses excluded) after which --seconds ends the recording.
+  PollLoop::TimerId deadline = 0;
+  auto armDeadline = [&] {
+    if (options.seconds <= 0 || !recorder.IsRecording() || recorder.IsPaused()) return;
+    const uint32_t recorded =
+        static_cast<uint32_t>(recorder.AccumulatedMs()) + (clock.Milliseconds() - recorder.SegmentStart());
+    const double left = options.seconds * 1000.0 - recorded;
+    deadline = loop.StartTimer(left < 1 ? 1 : static_cast<int32_t>(left + 0.5), stop, false);
+  };
+
+  listener.Attach(recorder, [&] {
+    try {
+      recorder.Tick();
+    } catch (const std::exception& e) {
+      fail(e.what());  // the recorder has stopped and completed its file
+    }
+  });
+
+  if (clicks) {
+    loop.WatchReadable(clicks->FileDescriptor(), [&] {
+      try {
+        clicks->ProcessPendingEvents();
+      } catch (const std::exception& e) {
+        loop.Unwatch(clicks->FileDescriptor());
+        std::string what = e.what();
+        try {
+          recorder.Stop();
+        } catch (const std::exception& stopError) {
+          what += std::string("; ") + stopError.what();
+        }
+        fail("the recording stopped: " + what);
+      }
+    });
+  }
+  loop.WatchSignal(SIGINT, stop);
+  loop.WatchSignal(SIGTERM, stop);
+  loop.WatchSignal(SIGUSR1, [&] {
+    recorder.Pause();
+    loop.StopTimer(deadline);
+  });
+  loop.WatchSignal(SIGUSR2, [&] {
+    if (!recorder.IsPaused()) return;
+    recorder.Resume();
+    armDeadline();
+  });
+
+  RecorderSettings& settings = recorder.Settings();
+  settings.BitsPerPixel = options.depth;
+  settings.CaptureLayeredWindows = options.layered;
+  settings.FrameIntervalMs = 1000 / options.fps;
+  settings.MarkClicks = options.clicks;
+  settings.RecordSound = options.sound;
+  settings.StubPath = options.stub;
+
+#ifndef QUORVANE_HAVE_PULSE
+  if (options.sound) std::fprintf(stderr, "quorvane-record: sound is not available yet; recording without it\n");
+#endif
+  if (recorder.Start(options.output) == Recorder::StartResult::MissingStub) {
+    std::fprintf(stderr, "quorvane-record: the player stub \"%s\" does not exist; nothing was recorded\n",
+                 options.stub.c_str());
+    return 1;
+  }
+  if (options.sound && !recorder.Settings().RecordSound)
+    std::fprintf(stderr, "quorvane-record: no microphone could be opened; recording without sound\n");
+  armDeadline();
+
+  loop.Run();
+  if (recorder.IsRecording()) stop();
+  listener.EndReadouts();
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  bool help = false;
+  try {
+    options = ParseOptions(argc, argv, help);
+  } catch (const UsageError& e) {
+    std::fprintf(stderr, "quorvane-record: %s\n%s", e.message.c_str(), Usage);
+    return 2;
+  }
+  if (help) {
+    std::fputs(Usage, stdout);
+    return 0;
+  }
+  try {
+    return Record(options);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "quorvane-record: %s\n", e.what());
+    return 1;
+  }
+}

@@ -1,0 +1,117 @@
+// The program users start: the bar on the desktop, recording through X11 and PulseAudio.
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QFont>
+#include <QMessageBox>
+#include <QSessionManager>
+#include <QSocketNotifier>
+#include <cstdlib>
+#include <memory>
+#include <stdexcept>
+
+#include "app/OptionsFile.h"
+#include "ui/qt/TerminationSignalsQt.h"
+#include "ui/qt/UiDispatcherQt.h"
+#include "app/BarController.h"
+#include "ui/qt/BarWindowQt.h"
+#include "util/SteadyTickClock.h"
+
+#include "platform/x11/ClickWatcherX11.h"
+#include "platform/x11/ScreenGrabberX11.h"
+#include "platform/x11/GlobalHotKeysX11.h"
+#ifdef QUORVANE_HAVE_PULSE
+#include "platform/pulse/MicSourcePulse.h"
+#endif
+
+using namespace quorvane;
+
+namespace {
+
+std::string OptionsPath(const QString& executablePath) {
+  const QFileInfo exe(executablePath);
+  const bool writable = QFileInfo(exe.absolutePath()).isWritable();
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  return OptionsFile::ChoosePath(executablePath.toStdString(), writable, xdg ? xdg : "",
+                                 QDir::homePath().toStdString());
+}
+
+// An event source of the X11 layer read on the user-interface thread: when its connection is
+// readable and whenever the loop is about to sleep (Xlib may have queued events while a request
+// waited for its reply).
+std::unique_ptr<QSocketNotifier> WatchEvents(EventSourceX11& source) {
+  auto notifier = std::make_unique<QSocketNotifier>(source.FileDescriptor(), QSocketNotifier::Read);
+  auto drain = [&source, n = notifier.get()] {
+    try {
+      source.ProcessPendingEvents();
+    } catch (const std::exception& e) {
+      // That connection is gone: the bar goes on without it, saying so on the terminal.
+      qWarning("Quorvane: %s", e.what());
+      n->setEnabled(false);
+    }
+  };
+  QObject::connect(notifier.get(), &QSocketNotifier::activated, notifier.get(), drain);
+  QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
+                   notifier.get(), [drain, n = notifier.get()] {
+                     if (n->isEnabled()) drain();
+                   });
+  return notifier;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QString::fromUtf8(BarController::AppTitle));
+  QApplication::setQuitOnLastWindowClosed(false);
+  QFont font;
+  font.setFamilies({"Tahoma", "WenQuanYi Micro Hei", "Noto Sans CJK SC"});
+  font.setPixelSize(11);
+  QApplication::setFont(font);
+
+  std::unique_ptr<ScreenGrabberX11> screen;
+  std::unique_ptr<ClickWatcherX11> clicks;
+  std::unique_ptr<GlobalHotKeysX11> hotKeys;
+  try {
+    screen = std::make_unique<ScreenGrabberX11>();
+    hotKeys = std::make_unique<GlobalHotKeysX11>();
+  } catch (const std::exception& e) {
+    QMessageBox::critical(nullptr, QString::fromUtf8(BarController::AppTitle), QString::fromUtf8(e.what()));
+    return 1;
+  }
+  try {
+    clicks = std::make_unique<ClickWatcherX11>();
+  } catch (const std::exception&) {
+    // Without XInput 2 clicks are simply not marked.
+  }
+
+  SteadyTickClock clock;
+  UiDispatcherQt dispatcher(&app);
+
+  BarController::Parts parts;
+  parts.screen = screen.get();
+  parts.clock = &clock;
+  parts.clickSource = clicks.get();
+  parts.hotKeys = hotKeys.get();
+#ifdef QUORVANE_HAVE_PULSE
+  parts.createMicrophone = [&dispatcher] { return CreateMicSourcePulse(dispatcher); };
+#endif
+  parts.executablePath = QCoreApplication::applicationFilePath().toStdString();
+  parts.optionsPath = OptionsPath(QCoreApplication::applicationFilePath());
+
+  auto window = std::make_unique<BarWindowQt>(std::move(parts));
+  BarWindowQt* bar = window.get();
+  hotKeys->SetHandler([bar](HotKeyAction action) { bar->PostHotKey(action); });
+  auto hotKeyEvents = WatchEvents(*hotKeys);
+  std::unique_ptr<QSocketNotifier> clickEvents;
+  if (clicks) clickEvents = WatchEvents(*clicks);
+  TerminationSignalsQt termination([bar] { bar->close(); });
+  // A logout through the session manager closes the bar too, completing a running recording.
+  QObject::connect(&app, &QGuiApplication::commitDataRequest, bar, [bar](QSessionManager&) { bar->close(); });
+
+  window->show();
+  int status = app.exec();
+  window.reset();
+  return status;
+}

@@ -1,0 +1,273 @@
+#include "format/RecordingReader.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+
+#include "format/Adler32.h"
+#include "format/RecordingFormatError.h"
+#include "format/StubLocator.h"
+#include "util/ByteOrder.h"
+#include "util/RowStride.h"
+
+namespace quorvane {
+
+namespace {
+
+std::string N(int64_t v) { return std::to_string(v); }
+
+// Owns one inflate stream.
+class Inflater {
+ public:
+  Inflater() {
+    if (inflateInit(&zs_) != Z_OK) throw RecordingFormatError("cannot start zlib");
+  }
+  ~Inflater() { inflateEnd(&zs_); }
+  Inflater(const Inflater&) = delete;
+  Inflater& operator=(const Inflater&) = delete;
+  z_stream* operator->() { return &zs_; }
+  z_stream* get() { return &zs_; }
+
+ private:
+  z_stream zs_{};
+};
+
+}  // namespace
+
+RecordingReader::RecordingReader(RecordingReader&&) noexcept = default;
+RecordingReader& RecordingReader::operator=(RecordingReader&&) noexcept = default;
+RecordingReader::~RecordingReader() = default;
+
+RecordingReader RecordingReader::Open(const std::string& path, int64_t stubLength) {
+  RecordingReader r;
+  r.path_ = path;
+  r.file_ = std::make_unique<std::ifstream>(path, std::ios::binary | std::ios::ate);
+  if (!*r.file_) throw RecordingFormatError("cannot open " + path);
+  r.fileSize_ = static_cast<int64_t>(r.file_->tellg());
+  if (r.fileSize_ < 0) throw RecordingFormatError("cannot tell the size of " + path);
+  r.stubLength_ = stubLength >= 0 ? stubLength : StubLocator::Length(*r.file_, r.fileSize_);
+  if (r.stubLength_ > r.fileSize_)
+    throw RecordingFormatError("the file (" + N(r.fileSize_) + " bytes) is shorter than its stub (" +
+                               N(r.stubLength_) + " bytes)");
+  r.ReadHeaders();
+  r.WalkFrames();
+  return r;
+}
+
+void RecordingReader::ReadAt(int64_t offset, void* data, size_t size) const {
+  file_->clear();
+  file_->seekg(static_cast<std::streamoff>(offset));
+  if (!file_->read(static_cast<char*>(data), static_cast<std::streamsize>(size)))
+    throw RecordingFormatError("cannot read " + N(static_cast<int64_t>(size)) + " bytes at offset " +
+                               N(offset) + " of " + path_);
+}
+
+void RecordingReader::ReadHeaders() {
+  const int64_t behind = fileSize_ - stubLength_;
+  if (behind == 0) throw RecordingFormatError("no recording behind the " + N(stubLength_) + "-byte stub");
+  if (behind < RecordingHeader::Size)
+    throw RecordingFormatError("the file ends " + N(behind) + " bytes behind the stub, inside the recording header");
+  uint8_t raw[RecordingHeader::Size];
+  ReadAt(stubLength_, raw, sizeof raw);
+  header_ = RecordingHeader::Decode(raw);
+  const RecordingHeader& h = header_;
+
+  if (h.Width <= 0 || h.Height <= 0)
+    throw RecordingFormatError("the header gives a screen of " + N(h.Width) + "x" + N(h.Height));
+  if (h.FrameCount < 0) throw RecordingFormatError("the header gives a negative FrameCount (" + N(h.FrameCount) + ")");
+  if (h.DurationMs < 0) throw RecordingFormatError("the header gives a negative DurationMs (" + N(h.DurationMs) + ")");
+  if (h.HasSound > 1) throw RecordingFormatError("the header's HasSound is " + N(h.HasSound) + ", not 0 or 1");
+  int32_t bits = 0;
+  switch (h.DibHeaderSize) {
+    case 104: bits = 4; break;
+    case 1064: bits = 8; break;
+    case 40: break;  // 16 or 32: the DibHeader says which
+    default:
+      throw RecordingFormatError("the header's DibHeaderSize is " + N(h.DibHeaderSize) +
+                                 " (40, 104 or 1064 expected)");
+  }
+  if (behind - RecordingHeader::Size < h.DibHeaderSize)
+    throw RecordingFormatError("the file ends inside the " + N(h.DibHeaderSize) + "-byte DibHeader");
+  dib_.resize(static_cast<size_t>(h.DibHeaderSize));
+  ReadAt(stubLength_ + RecordingHeader::Size, dib_.data(), dib_.size());
+
+  const uint8_t* d = dib_.data();
+  const uint32_t biSize = le::GetU32(d);
+  const int32_t biWidth = le::GetI32(d + 4), biHeight = le::GetI32(d + 8);
+  const uint16_t biPlanes = le::GetU16(d + 12), biBitCount = le::GetU16(d + 14);
+  const uint32_t biCompression = le::GetU32(d + 16);
+  if (biSize != 40) throw RecordingFormatError("the DibHeader's biSize is " + N(biSize) + ", not 40");
+  if (biBitCount != 4 && biBitCount != 8 && biBitCount != 16 && biBitCount != 32)
+    throw RecordingFormatError("the DibHeader's biBitCount is " + N(biBitCount) + " (4, 8, 16 or 32 expected)");
+  if (bits == 0 ? biBitCount < 16 : biBitCount != bits)
+    throw RecordingFormatError("a DibHeader of " + N(h.DibHeaderSize) + " bytes does not fit " +
+                               N(biBitCount) + " bits per pixel");
+  bits_ = biBitCount;
+  if (biWidth != h.Width || biHeight != -h.Height)
+    throw RecordingFormatError("the DibHeader describes " + N(biWidth) + "x" + N(biHeight) +
+                               " where the header gives " + N(h.Width) + "x" + N(h.Height) + " (top-down)");
+  if (biPlanes != 1 || biCompression != 0)
+    throw RecordingFormatError("the DibHeader is not an uncompressed one-plane bitmap");
+
+  // RowStride and the canvas count a row's bits in an int32_t: a wider row would overflow them.
+  if (static_cast<int64_t>(h.Width) * bits_ > INT32_MAX - 31)
+    throw RecordingFormatError("a row of " + N(h.Width) + " pixels at " + N(bits_) +
+                               " bits is wider than this player takes");
+  const int64_t stride = RowStride(h.Width * bits_);
+  if (h.Stride != stride)
+    throw RecordingFormatError("the header's Stride is " + N(h.Stride) + " where a row of " + N(h.Width) +
+                               " pixels at " + N(bits_) + " bits takes " + N(stride));
+  if (h.ImageSize != stride * h.Height)
+    throw RecordingFormatError("the header's ImageSize is " + N(h.ImageSize) + ", not Stride x Height (" +
+                               N(stride * h.Height) + ")");
+  if (h.ImageSize > MaxImageSize)
+    throw RecordingFormatError("a screen of " + N(h.ImageSize) + " bytes is larger than this player takes");
+
+  colours_.clear();
+  for (int32_t at = 40; at + 4 <= h.DibHeaderSize; at += 4)
+    colours_.push_back(le::GetU32(d + at) & 0x00FFFFFFu);
+}
+
+int64_t RecordingReader::MaxPacketBytes() const {
+  return static_cast<int64_t>(header_.ImageSize) + int64_t{RegionBlock::HeadSize} * header_.Height;
+}
+
+void RecordingReader::WalkFrames() {
+  finished_ = !(header_.FrameCount == 0 && header_.DurationMs == RecordingHeader::UnfinishedDuration);
+  const int64_t maxInflated = MaxPacketBytes();
+  // zlib never grows data by more than a few bytes per stored block.
+  const int64_t maxCompressed = maxInflated + (maxInflated >> 10) + 64;
+  const size_t wanted = finished_ ? static_cast<size_t>(header_.FrameCount) : SIZE_MAX;
+  int64_t pos = stubLength_ + RecordingHeader::Size + header_.DibHeaderSize;
+  frames_.reserve(std::min<size_t>(wanted == SIZE_MAX ? 0 : wanted,
+                                   static_cast<size_t>((fileSize_ - pos) / (FrameRecord::Size + 8) + 1)));
+  while (frames_.size() < wanted) {
+    auto which = [this] { return "frame record " + N(static_cast<int64_t>(frames_.size())); };
+    if (pos == fileSize_) {
+      if (finished_) {
+        truncated_ = true;
+        note_ = "the file ends after " + N(static_cast<int64_t>(frames_.size())) + " of " +
+                N(header_.FrameCount) + " frame records";
+      }
+      break;
+    }
+    if (fileSize_ - pos < FrameRecord::Size) {
+      truncated_ = true;
+      note_ = "the file is cut inside the head of " + which();
+      break;
+    }
+    uint8_t raw[FrameRecord::Size];
+    ReadAt(pos, raw, sizeof raw);
+    const FrameRecord rec = FrameRecord::Decode(raw);
+    if (rec.PacketSize < 0 || rec.PacketSize > maxCompressed || rec.ClickCode > 2) {
+      damaged_ = true;
+      note_ = which() + " at offset " + N(pos) + " is damaged (PacketSize " + N(rec.PacketSize) +
+              ", ClickCode " + N(rec.ClickCode) + ")";
+      break;
+    }
+    RecordingFrame f;
+    f.Offset = pos;
+    f.PacketSize = rec.PacketSize;
+    f.CursorX = rec.CursorX;
+    f.CursorY = rec.CursorY;
+    f.ClickCode = rec.ClickCode;
+    f.AudioSize = rec.AudioSize;
+    if (f.End() > fileSize_) {
+      truncated_ = true;
+      note_ = "the file is cut inside " + which() + " (" + N(fileSize_ - pos) + " of its " +
+              N(f.End() - pos) + " bytes are there)";
+      break;
+    }
+    frames_.push_back(f);
+    audioBytes_ += f.AudioSize;
+    pos = f.End();
+  }
+  if (finished_ && !truncated_ && !damaged_) trailing_ = fileSize_ - pos;
+}
+
+std::vector<uint8_t> RecordingReader::ReadAudio(size_t frame) const {
+  const RecordingFrame& f = frames_.at(frame);
+  std::vector<uint8_t> audio(f.AudioSize);
+  if (!audio.empty()) ReadAt(f.AudioOffset(), audio.data(), audio.size());
+  return audio;
+}
+
+size_t RecordingReader::Inflate(size_t frame) const {
+  const RecordingFrame& f = frames_.at(frame);
+  // Named only for an error: this runs for every frame played.
+  auto which = [frame] { return "the packet of frame " + N(static_cast<int64_t>(frame)); };
+  compressed_.resize(static_cast<size_t>(f.PacketSize));
+  if (!compressed_.empty()) ReadAt(f.PacketOffset(), compressed_.data(), compressed_.size());
+
+  // One byte more than the bound, so that a packet running past it is seen.
+  const size_t limit = static_cast<size_t>(MaxPacketBytes()) + 1;
+  if (scratch_.empty()) scratch_.resize(std::min<size_t>(limit, size_t{1} << 18));
+  Inflater zs;
+  // The checksum is verified below with a faster sum than zlib's own.
+  inflateValidate(zs.get(), 0);
+  zs->next_in = compressed_.data();
+  zs->avail_in = static_cast<uInt>(compressed_.size());
+  size_t used = 0;
+  for (;;) {
+    if (used == scratch_.size()) {
+      if (scratch_.size() >= limit)
+        throw RecordingFormatError(which() + " inflates to more than the " + N(MaxPacketBytes()) +
+                                   " bytes one screen can change");
+      scratch_.resize(std::min(limit, scratch_.size() * 2));
+    }
+    zs->next_out = scratch_.data() + used;
+    zs->avail_out = static_cast<uInt>(std::min<size_t>(scratch_.size() - used, 1u << 30));
+    const uInt before = zs->avail_out;
+    const int rc = inflate(zs.get(), Z_NO_FLUSH);
+    used += before - zs->avail_out;
+    if (rc == Z_STREAM_END) break;
+    if (rc == Z_DATA_ERROR || rc == Z_NEED_DICT)
+      throw RecordingFormatError(which() + " is not a valid zlib stream (" +
+                                 (zs->msg ? zs->msg : "bad data") + ")");
+    if (rc == Z_MEM_ERROR) throw RecordingFormatError("out of memory inflating " + which());
+    // The input is used up while output room is left: the stream is cut short.
+    if (zs->avail_in == 0 && zs->avail_out != 0)
+      throw RecordingFormatError(which() + " ends before its zlib stream does");
+  }
+  if (used >= limit)
+    throw RecordingFormatError(which() + " inflates to more than the " + N(MaxPacketBytes()) +
+                               " bytes one screen can change");
+  if (zs->avail_in != 0)
+    throw RecordingFormatError(which() + " holds " + N(zs->avail_in) + " bytes behind its zlib stream");
+  // The stream ended on the last byte of the packet: its last four bytes are the Adler-32 of the
+  // inflated data, most significant byte first.
+  const uint8_t* check = compressed_.data() + compressed_.size() - 4;
+  const uint32_t stored = uint32_t{check[0]} << 24 | uint32_t{check[1]} << 16 | uint32_t{check[2]} << 8 | check[3];
+  if (Adler32::Update(Adler32::Initial, scratch_.data(), used) != stored)
+    throw RecordingFormatError(which() + " is not a valid zlib stream (its checksum does not match)");
+  return used;
+}
+
+std::vector<uint8_t> RecordingReader::ReadPacket(size_t frame) const {
+  const size_t n = Inflate(frame);
+  return std::vector<uint8_t>(scratch_.begin(), scratch_.begin() + static_cast<std::ptrdiff_t>(n));
+}
+
+FrameCanvas RecordingReader::NewCanvas() const { return FrameCanvas(header_.Width, header_.Height, bits_); }
+
+void RecordingReader::ApplyFrame(size_t frame, FrameCanvas& canvas, std::vector<RegionBlock>* changed) const {
+  if (canvas.Width() != header_.Width || canvas.Height() != header_.Height || canvas.BitsPerPixel() != bits_)
+    throw RecordingFormatError("the canvas does not have the recording's size and depth");
+  const size_t n = Inflate(frame);
+  try {
+    canvas.ApplyPacket(scratch_.data(), n, changed);
+  } catch (const RecordingFormatError& e) {
+    throw RecordingFormatError("frame " + N(static_cast<int64_t>(frame)) + ": " + e.what());
+  }
+}
+
+FrameCanvas RecordingReader::RebuildAt(size_t frame) const {
+  if (frame >= frames_.size())
+    throw RecordingFormatError("frame " + N(static_cast<int64_t>(frame)) + " does not exist (the file holds " +
+                               N(static_cast<int64_t>(frames_.size())) + ")");
+  FrameCanvas canvas = NewCanvas();
+  for (size_t i = 0; i <= frame; ++i) ApplyFrame(i, canvas);
+  return canvas;
+}
+
+}  // namespace quorvane

@@ -1,0 +1,61 @@
+#pragma once
+// A capture device on PulseAudio: a worker thread records 16-bit mono samples from the default
+// source, encodes them to GSM 6.10 blocks and fills the queued buffers with whole blocks. With no
+// free buffer the worker drops what it records, as a sound card does. Without a server or a
+// source the device stays silent and reports the failure once through Callbacks::Failed.
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "audio/GsmCaptureDevice.h"
+
+struct pa_mainloop;
+struct pa_stream;
+
+namespace quorvane {
+
+class GsmEncoder;
+
+class GsmCaptureDevicePulse : public GsmCaptureDevice {
+ public:
+  explicit GsmCaptureDevicePulse(std::string clientName = "Quorvane");
+  ~GsmCaptureDevicePulse() override;
+  GsmCaptureDevicePulse(const GsmCaptureDevicePulse&) = delete;
+  GsmCaptureDevicePulse& operator=(const GsmCaptureDevicePulse&) = delete;
+
+  int32_t Open(const Gsm610WaveFormat& format, Callbacks callbacks) override;
+  int32_t AddBuffer(CaptureBuffer* header) override;
+  int32_t Start() override;
+  void Reset() override;
+  void Close() override;
+
+ private:
+  void Run();
+  void Record();
+  bool Drain(pa_stream* stream, GsmEncoder& encoder);
+  void PlaceBlock(const uint8_t* block);
+  void Fail(const char* operation, int32_t code);
+
+  const std::string clientName_;
+  bool open_ = false;
+  Gsm610WaveFormat format_;
+  Callbacks callbacks_;
+
+  std::mutex mutex_;
+  std::vector<CaptureBuffer*> queue_;        // free buffers, oldest first (guarded by mutex_)
+  pa_mainloop* mainloop_ = nullptr;       // the worker's loop while it runs (guarded by mutex_)
+  std::atomic<bool> stop_{false};
+  std::thread worker_;
+
+  // The worker's own: samples waiting for a whole block (pcmFilled_ bytes of them), and the
+  // buffer being filled.
+  std::array<int16_t, Gsm610WaveFormat::SamplesInBlock> pcm_{};
+  size_t pcmFilled_ = 0;
+  CaptureBuffer* current_ = nullptr;
+};
+
+}  // namespace quorvane

@@ -1,0 +1,26 @@
+#include "platform/pulse/GsmEncoder.h"
+
+#include <gsm.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace quorvane {
+
+GsmEncoder::GsmEncoder() : gsm_(gsm_create()) {
+  if (!gsm_) throw std::runtime_error("libgsm could not create an encoder");
+  int wav49 = 1;
+  gsm_option(gsm_, GSM_OPT_WAV49, &wav49);
+}
+
+GsmEncoder::~GsmEncoder() { gsm_destroy(gsm_); }
+
+void GsmEncoder::EncodeBlock(const int16_t* samples, uint8_t* block) {
+  gsm_signal frames[SamplesPerBlock];
+  std::copy(samples, samples + SamplesPerBlock, frames);
+  // In WAV49 mode the first frame of a pair takes 32 bytes and the second 33.
+  gsm_encode(gsm_, frames, block);
+  gsm_encode(gsm_, frames + 160, block + 32);
+}
+
+}  // namespace quorvane

@@ -1,0 +1,60 @@
+#include "platform/sdl/AudioOutputSdl.h"
+
+#define SDL_MAIN_HANDLED
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace quorvane {
+
+AudioOutputSdl::AudioOutputSdl(const AudioTimeline& timeline) : timeline_(timeline) {}
+
+AudioOutputSdl::~AudioOutputSdl() {
+  if (device_) SDL_CloseAudioDevice(device_);
+}
+
+bool AudioOutputSdl::Open() {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    std::fprintf(stderr, "quorvane-play: no sound: %s\n", SDL_GetError());
+    return false;
+  }
+  SDL_AudioSpec want{};
+  want.freq = AudioTimeline::SampleRate;
+  want.format = AUDIO_S16SYS;
+  want.channels = 1;
+  want.samples = 512;
+  SDL_AudioSpec have{};
+  // No changes allowed: SDL converts our 8000 Hz mono to whatever the device takes.
+  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (!device_) {
+    std::fprintf(stderr, "quorvane-play: no sound: %s\n", SDL_GetError());
+    return false;
+  }
+  return true;
+}
+
+void AudioOutputSdl::Resync(int64_t positionMs, bool paused) {
+  if (!device_) return;
+  SDL_PauseAudioDevice(device_, 1);
+  SDL_ClearQueuedAudio(device_);
+  next_ = AudioTimeline::SampleAt(positionMs);
+  if (!paused) {
+    Feed();
+    SDL_PauseAudioDevice(device_, 0);
+  }
+}
+
+void AudioOutputSdl::Feed() {
+  if (!device_) return;
+  const auto& samples = timeline_.Samples();
+  const int64_t total = static_cast<int64_t>(samples.size());
+  constexpr uint32_t ahead = AudioTimeline::SampleRate / 2 * sizeof(int16_t);
+  while (next_ < total && SDL_GetQueuedAudioSize(device_) < ahead) {
+    const int64_t count = std::min<int64_t>(total - next_, AudioTimeline::SampleRate / 5);
+    if (SDL_QueueAudio(device_, samples.data() + next_, static_cast<uint32_t>(count * sizeof(int16_t))) != 0) break;
+    next_ += count;
+  }
+}
+
+}  // namespace quorvane

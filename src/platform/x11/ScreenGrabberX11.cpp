@@ -1,0 +1,494 @@
+// Grabs the primary output's rectangle of the root window.
+//
+// Pixels come through one staging image: a MIT-SHM segment large enough for the whole screen,
+// filled by XShmGetImage, or, where shared memory cannot be attached (a remote server), an image
+// from plain XGetImage. The rows are then converted by PixelRowConverter, so every grab of the
+// same content gives the same bytes whichever path fetched it.
+//
+// Row grabs or one snapshot per tick? Measured with bench/ScreenGrabX11Bench.cpp (one scan at
+// 32 bits, Xvfb on 2 busy cores, ms per scan: ours + the X server's CPU):
+//                                 1920x1080 still   1920x1080 all changed   1024x768 still
+//   RowGrabs                      1.53 + 1.40       4.41 + 2.70             1.05 + 1.01
+//   TickSnapshot, always fetched  0.26 + 0.43       3.06 + 1.38             0.12 + 0.17
+//   TickSnapshot, as below        0.17 + 0.06       2.26 + 0.96             0.08 + 0.04
+// A request costs far more in round trips and scheduling (64 of them per scan at 1080 rows)
+// than the server spends copying the whole screen into shared memory once, so the snapshot
+// wins even on a still screen, where only every 17th row is looked at. TickSnapshot is the
+// default; RowGrabs stays for the benchmark.
+//
+// A still screen need not be copied at all: the DAMAGE extension tells us whether anything was
+// drawn since the last snapshot, and an undamaged screen reuses it; after drawing, only the rows
+// it touched are fetched again, as full-width bands straight into their place in the shared
+// segment. Damage is only a hint for some kinds of drawing (direct rendering, video overlays),
+// so every 17th scan fetches the whole screen anyway, which bounds how long such a change can go
+// unseen to one sampling cycle.
+//
+// An X root grab already holds every window, translucent ones included, so the option to capture
+// layered windows is accepted and has no further effect here.
+#include "platform/x11/ScreenGrabberX11.h"
+
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <X11/extensions/Xdamage.h>
+#include <X11/extensions/Xfixes.h>
+#include <X11/extensions/Xrandr.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/x11/DisplayConnectionX11.h"
+#include "capture/FixedPalette.h"
+#include "capture/PixelRowConverter.h"
+#include "util/RowStride.h"
+
+namespace quorvane {
+
+namespace {
+
+struct Rect {
+  int32_t x = 0, y = 0, w = 0, h = 0;
+  bool Empty() const { return w <= 0 || h <= 0; }
+};
+
+Rect Intersect(const Rect& a, const Rect& b) {
+  const int32_t x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  const int32_t x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+  return Rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+const char* VisualClassName(int c) {
+  switch (c) {
+    case StaticGray: return "StaticGray";
+    case GrayScale: return "GrayScale";
+    case StaticColor: return "StaticColor";
+    case PseudoColor: return "PseudoColor";
+    case TrueColor: return "TrueColor";
+    case DirectColor: return "DirectColor";
+    default: return "unknown";
+  }
+}
+
+}  // namespace
+
+struct ScreenGrabberX11::Impl {
+  explicit Impl(const char* displayName, GrabMode m) : connection(displayName), mode(m) {}
+  ~Impl() {
+    if (damage != 0 && !connection.Lost()) XDamageDestroy(Dpy(), damage);
+    ReleaseStaging();
+  }
+
+  DisplayConnectionX11 connection;
+  GrabMode mode;
+
+  // Screen format, checked by ScreenSize.
+  bool formatKnown = false;
+  Visual* visual = nullptr;
+  int depth = 0;
+  SourcePixelFormat source;
+
+  Rect primary;     // the recorded rectangle on the root window
+  Rect rootBounds;  // the root window
+
+  // Staging image.
+  bool shmAvailable = true;
+  XImage* shmImage = nullptr;
+  XShmSegmentInfo shmInfo{};
+  int32_t capacityWidth = 0, capacityHeight = 0;
+  XImage* plainImage = nullptr;
+
+  // Fetched pixels: `fetched` (root coordinates) at `data` with `stride` bytes a row.
+  const uint8_t* data = nullptr;
+  int32_t stride = 0;
+  Rect fetched;
+
+  bool inScan = false;
+  bool snapshotTaken = false;
+
+  // Snapshot reuse on an undamaged screen.
+  static constexpr int RefreshEvery = 17;  // scans between fetches whatever the damage says
+  Damage damage = 0;
+  int damageEventBase = 0;
+  bool screenDamaged = true;   // something was drawn since the kept snapshot was fetched
+  bool snapshotKept = false;   // `data` still holds the last scan's snapshot of `primary`
+  bool haveFixes = false;      // damaged regions can be read back (XFixes 2)
+  static constexpr size_t MaxBandsPerRefresh = 8;  // more become one band from first to last
+  int scansSinceFetch = 0;
+
+  std::unique_ptr<PixelRowConverter> converter;
+  int32_t converterBits = 0;
+  std::vector<uint8_t> scratchRow;
+
+  Display* Dpy() const { return connection.Get(); }
+
+  void CheckFormat() {
+    Display* dpy = Dpy();
+    const int screen = DefaultScreen(dpy);
+    visual = DefaultVisual(dpy, screen);
+    depth = DefaultDepth(dpy, screen);
+    const int visualClass = visual->c_class;
+    int bitsPerPixel = 0;
+    int count = 0;
+    if (XPixmapFormatValues* formats = XListPixmapFormats(dpy, &count)) {
+      for (int i = 0; i < count; ++i)
+        if (formats[i].depth == depth) bitsPerPixel = formats[i].bits_per_pixel;
+      XFree(formats);
+    }
+    connection.ThrowIfLost();
+    const bool supported = visualClass == TrueColor && (depth == 16 || depth == 24 || depth == 32) &&
+                           (bitsPerPixel == 16 || bitsPerPixel == 24 || bitsPerPixel == 32);
+    if (!supported)
+      throw std::runtime_error("cannot record X display \"" + connection.Name() + "\": its visual is " +
+                               VisualClassName(visualClass) + " of depth " + std::to_string(depth) +
+                               "; only TrueColor screens of depth 16, 24 or 32 are supported");
+    source.BytesPerPixel = bitsPerPixel / 8;
+    source.RedMask = static_cast<uint32_t>(visual->red_mask);
+    source.GreenMask = static_cast<uint32_t>(visual->green_mask);
+    source.BlueMask = static_cast<uint32_t>(visual->blue_mask);
+    source.MostSignificantFirst = ImageByteOrder(dpy) == MSBFirst;
+    converter.reset();
+    converterBits = 0;
+    formatKnown = true;
+  }
+
+  void QueryGeometry() {
+    Display* dpy = Dpy();
+    const Window root = connection.Root();
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(dpy, root, &attributes)) connection.ThrowIfLost();
+    rootBounds = Rect{0, 0, attributes.width, attributes.height};
+    primary = rootBounds;
+
+    int eventBase = 0, errorBase = 0;
+    if (!XRRQueryExtension(dpy, &eventBase, &errorBase)) return;
+    const RROutput output = XRRGetOutputPrimary(dpy, root);
+    if (output == 0) return;
+    XRRScreenResources* resources = XRRGetScreenResourcesCurrent(dpy, root);
+    if (!resources) return;
+    if (XRROutputInfo* info = XRRGetOutputInfo(dpy, resources, output)) {
+      if (info->crtc != 0) {
+        if (XRRCrtcInfo* crtc = XRRGetCrtcInfo(dpy, resources, info->crtc)) {
+          if (crtc->width > 0 && crtc->height > 0)
+            primary = Rect{crtc->x, crtc->y, static_cast<int32_t>(crtc->width), static_cast<int32_t>(crtc->height)};
+          XRRFreeCrtcInfo(crtc);
+        }
+      }
+      XRRFreeOutputInfo(info);
+    }
+    XRRFreeScreenResources(resources);
+  }
+
+  void WatchDamage() {
+    if (damage != 0) return;
+    int errorBase = 0;
+    if (!XDamageQueryExtension(Dpy(), &damageEventBase, &errorBase)) return;
+    damage = XDamageCreate(Dpy(), connection.Root(), XDamageReportNonEmpty);
+    screenDamaged = true;
+    int fixesEvent = 0, fixesError = 0, major = 2, minor = 0;
+    haveFixes = XFixesQueryExtension(Dpy(), &fixesEvent, &fixesError) && XFixesQueryVersion(Dpy(), &major, &minor) &&
+                major >= 2;
+  }
+
+  // Brings the kept snapshot up to date in the rows that were drawn on, fetching full-width
+  // bands straight into their place in the shared segment. False when that cannot be done;
+  // the caller then fetches the whole screen.
+  bool RefreshDamagedRows() {
+    if (!haveFixes || !shmImage || !snapshotKept || fetched.x != primary.x || fetched.y != primary.y ||
+        fetched.w != primary.w || fetched.h != primary.h)
+      return false;
+    Display* dpy = Dpy();
+    const XserverRegion parts = XFixesCreateRegion(dpy, nullptr, 0);
+    XDamageSubtract(dpy, damage, None, parts);  // before the fetches, as in TakeSnapshot
+    int count = 0;
+    XRectangle* rects = XFixesFetchRegion(dpy, parts, &count);
+    XFixesDestroyRegion(dpy, parts);
+    connection.ThrowIfLost();
+    if (!rects) return false;
+    // Damaged rows of the primary output, as sorted and merged intervals [first, last).
+    std::vector<std::pair<int32_t, int32_t>> rows;
+    for (int i = 0; i < count; ++i) {
+      const Rect r = Intersect(Rect{rects[i].x, rects[i].y, rects[i].width, rects[i].height}, primary);
+      if (!r.Empty()) rows.emplace_back(r.y - primary.y, r.y - primary.y + r.h);
+    }
+    XFree(rects);
+    std::sort(rows.begin(), rows.end());
+    std::vector<std::pair<int32_t, int32_t>> merged;
+    for (const auto& band : rows) {
+      if (!merged.empty() && band.first <= merged.back().second)
+        merged.back().second = std::max(merged.back().second, band.second);
+      else
+        merged.push_back(band);
+    }
+    if (merged.size() > MaxBandsPerRefresh) merged = {{merged.front().first, merged.back().second}};
+
+    char* const base = shmInfo.shmaddr;
+    const int32_t fullStride = stride;
+    bool ok = true;
+    for (const auto& [first, last] : merged) {
+      shmImage->data = base + static_cast<size_t>(first) * fullStride;
+      shmImage->width = primary.w;
+      shmImage->height = last - first;
+      shmImage->bytes_per_line = fullStride;
+      if (!XShmGetImage(dpy, connection.Root(), shmImage, primary.x, primary.y + first, AllPlanes)) {
+        ok = false;
+        break;
+      }
+    }
+    shmImage->data = base;
+    shmImage->height = primary.h;
+    connection.ThrowIfLost();
+    return ok;
+  }
+
+  // True when the kept snapshot may be out of date: damage was reported since it was fetched
+  // (a round trip makes sure every report of drawing done so far has arrived), or it is due.
+  bool SnapshotStale() {
+    if (!snapshotKept || damage == 0 || ++scansSinceFetch >= RefreshEvery) return true;
+    XSync(Dpy(), False);
+    connection.DrainEvents([this](const XEvent& event) {
+      if (event.type == damageEventBase + XDamageNotify) screenDamaged = true;
+    });
+    return screenDamaged;
+  }
+
+  void TakeSnapshot() {
+    if (!SnapshotStale()) return;
+    const bool due = scansSinceFetch >= RefreshEvery;
+    if (!due && RefreshDamagedRows()) {
+      screenDamaged = false;
+      return;
+    }
+    // Cleared before the fetch: drawing from here on is reported for the next scan.
+    if (damage != 0) XDamageSubtract(Dpy(), damage, None, None);
+    screenDamaged = false;
+    scansSinceFetch = 0;
+    snapshotKept = FetchClipped(primary);
+    if (!snapshotKept) data = nullptr;
+  }
+
+  void ReleaseStaging() {
+    if (shmImage) {
+      if (!connection.Lost()) {
+        XShmDetach(Dpy(), &shmInfo);
+        XSync(Dpy(), False);
+      }
+      shmImage->data = nullptr;
+      XDestroyImage(shmImage);
+      shmImage = nullptr;
+      shmdt(shmInfo.shmaddr);
+      shmInfo = XShmSegmentInfo{};
+    }
+    if (plainImage) {
+      XDestroyImage(plainImage);
+      plainImage = nullptr;
+    }
+    capacityWidth = capacityHeight = 0;
+    snapshotKept = false;
+    data = nullptr;
+  }
+
+  // A shared segment for grabs of up to width x height pixels; false when the server cannot
+  // share memory with us, and grabs then go through XGetImage.
+  bool MakeSharedImage(int32_t width, int32_t height) {
+    Display* dpy = Dpy();
+    if (!XShmQueryExtension(dpy)) return false;
+    shmImage = XShmCreateImage(dpy, visual, depth, ZPixmap, nullptr, &shmInfo, width, height);
+    if (!shmImage) return false;
+    const size_t bytes = static_cast<size_t>(shmImage->bytes_per_line) * height;
+    shmInfo.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    if (shmInfo.shmid < 0) {
+      XDestroyImage(shmImage);
+      shmImage = nullptr;
+      return false;
+    }
+    shmInfo.shmaddr = static_cast<char*>(shmat(shmInfo.shmid, nullptr, 0));
+    if (shmInfo.shmaddr == reinterpret_cast<char*>(-1)) {
+      shmctl(shmInfo.shmid, IPC_RMID, nullptr);
+      XDestroyImage(shmImage);
+      shmImage = nullptr;
+      return false;
+    }
+    shmImage->data = shmInfo.shmaddr;
+    shmInfo.readOnly = False;
+    connection.BeginTrap();
+    XShmAttach(dpy, &shmInfo);
+    const int error = connection.EndTrap();
+    shmctl(shmInfo.shmid, IPC_RMID, nullptr);  // goes away once both sides have detached
+    if (error != 0 || connection.Lost()) {
+      shmImage->data = nullptr;
+      XDestroyImage(shmImage);
+      shmImage = nullptr;
+      shmdt(shmInfo.shmaddr);
+      shmInfo = XShmSegmentInfo{};
+      connection.ThrowIfLost();
+      return false;
+    }
+    capacityWidth = width;
+    capacityHeight = height;
+    return true;
+  }
+
+  void PrepareStaging() {
+    if (shmImage && capacityWidth >= primary.w && capacityHeight >= primary.h) return;
+    ReleaseStaging();
+    if (shmAvailable) shmAvailable = MakeSharedImage(primary.w, primary.h);
+  }
+
+  // Fetches `area` (root coordinates, inside the root window) into the staging image.
+  bool Fetch(const Rect& area) {
+    Display* dpy = Dpy();
+    data = nullptr;
+    snapshotKept = false;
+    if (shmImage) {
+      shmImage->width = area.w;
+      shmImage->height = area.h;
+      shmImage->bytes_per_line = ((area.w * shmImage->bits_per_pixel + shmImage->bitmap_pad - 1) /
+                                  shmImage->bitmap_pad) * (shmImage->bitmap_pad / 8);
+      if (!XShmGetImage(dpy, connection.Root(), shmImage, area.x, area.y, AllPlanes)) return false;
+      data = reinterpret_cast<const uint8_t*>(shmImage->data);
+      stride = shmImage->bytes_per_line;
+    } else {
+      if (plainImage) XDestroyImage(plainImage);
+      plainImage = XGetImage(dpy, connection.Root(), area.x, area.y, area.w, area.h, AllPlanes, ZPixmap);
+      if (!plainImage) return false;
+      if (plainImage->bits_per_pixel != source.BytesPerPixel * 8) return false;
+      data = reinterpret_cast<const uint8_t*>(plainImage->data);
+      stride = plainImage->bytes_per_line;
+    }
+    fetched = area;
+    return true;
+  }
+
+  // Fetches `area`; after a failure the root may have shrunk, so it is measured again once.
+  bool FetchClipped(const Rect& wanted) {
+    Rect area = Intersect(wanted, rootBounds);
+    if (area.Empty()) return false;
+    if (Fetch(area)) return true;
+    connection.ThrowIfLost();
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(Dpy(), connection.Root(), &attributes))
+      rootBounds = Rect{0, 0, attributes.width, attributes.height};
+    connection.ThrowIfLost();
+    area = Intersect(wanted, rootBounds);
+    if (area.Empty()) return false;
+    if (Fetch(area)) return true;
+    connection.ThrowIfLost();
+    return false;
+  }
+
+  PixelRowConverter& ConverterFor(int32_t bits) {
+    if (!converter || converterBits != bits) {
+      converter = std::make_unique<PixelRowConverter>(source, bits);
+      converterBits = bits;
+    }
+    return *converter;
+  }
+
+  // Converts `wanted` (root coordinates) from the fetched pixels; pixels that were not fetched
+  // (outside the root window, or a failed grab) read as zero.
+  void Convert(const Rect& wanted, int32_t bits, uint8_t* out) {
+    PixelRowConverter& rows = ConverterFor(bits);
+    const int32_t outStride = RowStride(wanted.w * bits);
+    const int32_t bpp = source.BytesPerPixel;
+    const bool haveData = data != nullptr;
+    const bool fullWidth = haveData && wanted.x >= fetched.x && wanted.x + wanted.w <= fetched.x + fetched.w;
+    for (int32_t r = 0; r < wanted.h; ++r) {
+      const int32_t y = wanted.y + r;
+      const bool rowFetched = haveData && y >= fetched.y && y < fetched.y + fetched.h;
+      const uint8_t* in;
+      if (rowFetched && fullWidth) {
+        in = data + static_cast<size_t>(y - fetched.y) * stride + static_cast<size_t>(wanted.x - fetched.x) * bpp;
+      } else {
+        scratchRow.assign(static_cast<size_t>(wanted.w) * bpp, 0);
+        if (rowFetched) {
+          const Rect part = Intersect(Rect{wanted.x, y, wanted.w, 1}, fetched);
+          if (!part.Empty())
+            std::memcpy(scratchRow.data() + static_cast<size_t>(part.x - wanted.x) * bpp,
+                        data + static_cast<size_t>(y - fetched.y) * stride +
+                            static_cast<size_t>(part.x - fetched.x) * bpp,
+                        static_cast<size_t>(part.w) * bpp);
+        }
+        in = scratchRow.data();
+      }
+      rows.ConvertRow(in, wanted.w, out + static_cast<size_t>(r) * outStride);
+    }
+  }
+};
+
+ScreenGrabberX11::ScreenGrabberX11(const char* displayName, GrabMode mode)
+    : impl_(std::make_unique<Impl>(displayName, mode)) {}
+
+ScreenGrabberX11::~ScreenGrabberX11() = default;
+
+void ScreenGrabberX11::ScreenSize(int32_t& width, int32_t& height) {
+  impl_->connection.ThrowIfLost();
+  impl_->CheckFormat();
+  impl_->QueryGeometry();
+  impl_->connection.ThrowIfLost();
+  impl_->PrepareStaging();
+  impl_->snapshotKept = false;
+  if (impl_->mode == GrabMode::TickSnapshot) impl_->WatchDamage();
+  width = impl_->primary.w;
+  height = impl_->primary.h;
+}
+
+void ScreenGrabberX11::QueryPalette(int32_t bitsPerPixel, uint8_t* colourTable) {
+  FixedPalette::ForDepth(bitsPerPixel).FillColourTable(colourTable);
+}
+
+void ScreenGrabberX11::GrabRect(int32_t x, int32_t y, int32_t cx, int32_t lines, int32_t bitsPerPixel,
+                                uint8_t* bits, bool /*captureLayeredWindows*/) {
+  Impl& d = *impl_;
+  if (!bits || cx <= 0 || lines <= 0) return;
+  if (!d.formatKnown) {
+    int32_t w, h;
+    ScreenSize(w, h);
+  }
+  d.connection.ThrowIfLost();
+  const Rect wanted{d.primary.x + x, d.primary.y + y, cx, lines};
+  if (d.mode == GrabMode::TickSnapshot && d.inScan) {
+    if (!d.snapshotTaken) {
+      d.snapshotTaken = true;
+      d.TakeSnapshot();
+    }
+  } else if (!d.FetchClipped(wanted)) {
+    d.data = nullptr;
+  }
+  d.Convert(wanted, bitsPerPixel, bits);
+}
+
+void ScreenGrabberX11::PointerPosition(int32_t& x, int32_t& y) {
+  Impl& d = *impl_;
+  Window rootReturn, child;
+  int rootX = 0, rootY = 0, winX, winY;
+  unsigned int mask;
+  const Bool sameScreen =
+      XQueryPointer(d.Dpy(), d.connection.Root(), &rootReturn, &child, &rootX, &rootY, &winX, &winY, &mask);
+  d.connection.ThrowIfLost();
+  if (!sameScreen) return;  // the pointer is on another X screen: keep the last position
+  x = rootX - d.primary.x;
+  y = rootY - d.primary.y;
+}
+
+void ScreenGrabberX11::BeginScan() {
+  impl_->inScan = true;
+  impl_->snapshotTaken = false;
+}
+
+void ScreenGrabberX11::EndScan() {
+  impl_->inScan = false;
+  impl_->snapshotTaken = false;
+}
+
+bool ScreenGrabberX11::UsesSharedMemory() const { return impl_->shmImage != nullptr; }
+
+void ScreenGrabberX11::ScreenOrigin(int32_t& x, int32_t& y) const {
+  x = impl_->primary.x;
+  y = impl_->primary.y;
+}
+
+}  // namespace quorvane

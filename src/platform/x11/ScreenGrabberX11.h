@@ -1,0 +1,43 @@
+#pragma once
+// The screen of an X server as the recorder's ScreenSource: the primary output's rectangle of the
+// root window, grabbed through MIT-SHM (or plain GetImage where shared memory is not available)
+// and converted to the bitmap rows of the recording's depth.
+#include <cstdint>
+#include <memory>
+
+#include "capture/ScreenSource.h"
+
+namespace quorvane {
+
+class ScreenGrabberX11 final : public ScreenSource {
+ public:
+  // How a scan's grabs reach the server: RowGrabs asks for each sampled row and each band as it
+  // is needed; TickSnapshot fetches the whole screen once in BeginScan and serves the scan's grabs
+  // from that copy. TickSnapshot is the default: it is the cheaper (see the .cpp for the figures).
+  enum class GrabMode { RowGrabs, TickSnapshot };
+
+  // `displayName` null means $DISPLAY. Throws std::runtime_error when it cannot be opened.
+  explicit ScreenGrabberX11(const char* displayName = nullptr, GrabMode mode = GrabMode::TickSnapshot);
+  ~ScreenGrabberX11() override;
+  ScreenGrabberX11(const ScreenGrabberX11&) = delete;
+  ScreenGrabberX11& operator=(const ScreenGrabberX11&) = delete;
+
+  // Throws std::runtime_error for a screen that is not TrueColor of depth 16, 24 or 32.
+  void ScreenSize(int32_t& width, int32_t& height) override;
+  void QueryPalette(int32_t bitsPerPixel, uint8_t* colourTable) override;
+  void GrabRect(int32_t x, int32_t y, int32_t cx, int32_t lines, int32_t bitsPerPixel, uint8_t* bits,
+                bool captureLayeredWindows) override;
+  void PointerPosition(int32_t& x, int32_t& y) override;
+  void BeginScan() override;
+  void EndScan() override;
+
+  bool UsesSharedMemory() const;
+  // Top-left corner of the primary output on the root window, as found by the last ScreenSize.
+  void ScreenOrigin(int32_t& x, int32_t& y) const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace quorvane

@@ -1,0 +1,27 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "audio/Microphone.h"
+#include "recorder/RecorderState.h"
+
+namespace quorvane {
+
+// What the program around the recorder learns of a recording, and the one part it supplies (the
+// microphone). Every call has a harmless default, so a headless program overrides only what it
+// uses.
+class RecorderListener {
+ public:
+  virtual ~RecorderListener() = default;
+
+  // Idle -> Recording at a start, Recording <-> Paused, and back to Idle at every stop. A start
+  // that fails never leaves Idle, so it reports nothing.
+  virtual void OnStateChanged(RecorderState /*state*/) {}
+  // After every frame record: the file's whole length so far and the recording's nominal time
+  // (frame interval x frames written).
+  virtual void OnFrameWritten(int64_t /*fileBytes*/, int32_t /*nominalMs*/) {}
+  // The microphone for a recording with sound; null when this program has none.
+  virtual std::unique_ptr<Microphone> CreateMicrophone() { return nullptr; }
+};
+
+}  // namespace quorvane

@@ -1,0 +1,310 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/BarFixture.h"
+#include "format/RecordingReader.h"
+#include "app/IniFile.h"
+
+namespace quorvane::test {
+namespace {
+
+enum class Command { Start, Pause, Stop };
+
+class BarTest : public BarFixture {
+ protected:
+  void Reach(RecorderState state) {
+    if (state == RecorderState::Idle) return;
+    StartWith([](FakeSetView& d) { d.checked[size_t(DialogOption::HideBarWhileRecording)] = false; });
+    ASSERT_EQ(State(), RecorderState::Recording);
+    if (state == RecorderState::Paused) bar->OnPause();
+    ASSERT_EQ(State(), state);
+  }
+  void Run(Command c) {
+    switch (c) {
+      case Command::Start: bar->OnStart(); break;
+      case Command::Pause: bar->OnPause(); break;
+      case Command::Stop: bar->OnStop(); break;
+    }
+  }
+};
+
+TEST_F(BarTest, CommandsActByState) {
+  struct Row {
+    RecorderState from;
+    Command command;
+    RecorderState to;
+    bool dialogShown;
+  };
+  const Row rows[] = {
+      {RecorderState::Idle, Command::Start, RecorderState::Idle, true},  // dialog cancelled
+      {RecorderState::Idle, Command::Pause, RecorderState::Idle, false},
+      {RecorderState::Idle, Command::Stop, RecorderState::Idle, false},
+      {RecorderState::Recording, Command::Start, RecorderState::Recording, false},
+      {RecorderState::Recording, Command::Pause, RecorderState::Paused, false},
+      {RecorderState::Recording, Command::Stop, RecorderState::Idle, false},
+      {RecorderState::Paused, Command::Start, RecorderState::Recording, false},
+      {RecorderState::Paused, Command::Pause, RecorderState::Paused, false},
+      {RecorderState::Paused, Command::Stop, RecorderState::Idle, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << "from " << int(row.from) << " command " << int(row.command));
+    CreateBar();
+    Reach(row.from);
+    view->prepareDialog = nullptr;
+    view->lastDialog = nullptr;
+    Run(row.command);
+    EXPECT_EQ(State(), row.to);
+    EXPECT_EQ(view->lastDialog != nullptr, row.dialogShown);
+    EXPECT_EQ(view->timer, row.to != RecorderState::Idle);
+    EXPECT_EQ(bar->TrayIcon(), row.to) << "the tray record follows the state";
+    EXPECT_TRUE(view->boxes.empty()) << view->boxes[0].text;
+    bar->OnStop();
+  }
+}
+
+TEST_F(BarTest, PopupEnablingFollowsTheState) {
+  struct Row {
+    RecorderState state;
+    bool start, pause, stop;
+  };
+  const Row rows[] = {{RecorderState::Idle, true, false, false},
+                      {RecorderState::Recording, false, true, true},
+                      {RecorderState::Paused, true, false, true}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(int(row.state));
+    CreateBar();
+    Reach(row.state);
+    bar->OnTrayClicked(TrayClick::Context);
+    EXPECT_EQ(view->popups, 1);
+    EXPECT_EQ(view->menuEnabled[BarCommand::Start], row.start);
+    EXPECT_EQ(view->menuEnabled[BarCommand::Pause], row.pause);
+    EXPECT_EQ(view->menuEnabled[BarCommand::Stop], row.stop);
+    EXPECT_TRUE(view->menuEnabled[BarCommand::About]);
+    EXPECT_TRUE(view->menuEnabled[BarCommand::Exit]);
+    bar->OnStop();
+  }
+}
+
+TEST_F(BarTest, StartsAtTheDesignedPlaceWithStopDownAndNoTrayIcon) {
+  EXPECT_EQ(view->left, 374);
+  EXPECT_EQ(view->top, 149);
+  EXPECT_EQ(view->pressed, BarButton::Stop);
+  EXPECT_FALSE(view->trayShown);
+  EXPECT_TRUE(view->visible);
+  EXPECT_FALSE(view->timer);
+}
+
+TEST_F(BarTest, ConfirmedDialogAppliesOptionsAndStartsIntoTheExecutablesFolder) {
+  StartWith([](FakeSetView& d) {
+    d.SetFrameRateIndex(9);  // 10 fps
+    d.radio = 3;
+    d.checked[size_t(DialogOption::CaptureLayeredWindows)] = false;
+  });
+  ASSERT_EQ(State(), RecorderState::Recording);
+  EXPECT_EQ(bar->GetRecorder().OutputPath(), dir / "SCR_240307_090502.exe");
+  EXPECT_EQ(view->interval, 100);
+  EXPECT_EQ(bar->GetRecorder().Settings().BitsPerPixel, 32);
+  EXPECT_FALSE(bar->GetRecorder().Settings().CaptureLayeredWindows);
+  EXPECT_EQ(bar->Options().FrameRateIndex, 9);
+  EXPECT_EQ(bar->Options().DepthIndex, 3);
+  // HideBarWhileRecording (on by default) hid the bar into the tray with the recording icon.
+  EXPECT_FALSE(view->visible);
+  EXPECT_TRUE(view->trayShown);
+  EXPECT_EQ(view->trayIcon, RecorderState::Recording);
+  IniFile ini(bar->OptionsPath());
+  ini.Load();
+  EXPECT_EQ(ini.ReadInteger("Option", "Frame", -1), 9);
+  EXPECT_EQ(ini.ReadInteger("Option", "Color", -1), 3);
+  EXPECT_EQ(ini.ReadInteger("Option", "Captureblt", -1), 0);
+}
+
+TEST_F(BarTest, CancelPutsStopDownAndStillWritesTheOptions) {
+  view->prepareDialog = [](FakeSetView& d) { d.onShow = [](FakeSetView&) { return false; }; };
+  view->ShowPressedButton(BarButton::Start);  // the user's click put Start down
+  bar->OnStart();
+  EXPECT_EQ(view->pressed, BarButton::Stop);
+  EXPECT_EQ(State(), RecorderState::Idle);
+  EXPECT_TRUE(hotKeys.registered.empty());
+  EXPECT_TRUE(std::filesystem::exists(dir / "quorvane.ini"));
+}
+
+TEST_F(BarTest, MinimiseAndTrayClicks) {
+  bar->OnHideToTray();
+  EXPECT_FALSE(view->visible);
+  EXPECT_TRUE(view->trayShown);
+  EXPECT_EQ(view->trayIcon, RecorderState::Idle);
+  bar->OnTrayClicked(TrayClick::Primary);
+  EXPECT_TRUE(view->visible);
+  EXPECT_FALSE(view->trayShown);
+  EXPECT_EQ(view->foregrounds, 1);
+  EXPECT_EQ(view->popups, 0);
+}
+
+TEST_F(BarTest, TrayIconShowsThePausedImageWhenAddedAndFollowsAResume) {
+  Reach(RecorderState::Paused);
+  EXPECT_FALSE(view->trayShown);
+  bar->OnHideToTray();
+  EXPECT_EQ(view->trayIcon, RecorderState::Paused);
+  bar->OnStart();
+  EXPECT_EQ(view->trayIcon, RecorderState::Recording);
+  bar->OnStop();
+  EXPECT_EQ(view->trayIcon, RecorderState::Idle);
+}
+
+TEST_F(BarTest, StartFromTheTrayWithDynamicTrayKeepsOneIcon) {
+  bar->OnHideToTray();
+  StartWith();
+  EXPECT_EQ(std::count(view->log.begin(), view->log.end(), "add"), 1);
+  EXPECT_EQ(view->trayIcon, RecorderState::Recording);
+}
+
+TEST_F(BarTest, DragFollowsTheLeftButtonOnly) {
+  bar->OnDragPress(false, 100, 10);
+  bar->OnDragMove(150, 30);
+  EXPECT_EQ(view->left, 374);
+  EXPECT_EQ(view->top, 149);
+  bar->OnDragPress(true, 100, 10);
+  bar->OnDragMove(130, 5);
+  EXPECT_EQ(view->left, 404);
+  EXPECT_EQ(view->top, 144);
+  bar->OnDragRelease();
+  bar->OnDragMove(200, 20);
+  EXPECT_EQ(view->left, 404);
+}
+
+TEST_F(BarTest, ExitAsksOnlyDuringARecordingAndYesCompletesTheFile) {
+  Reach(RecorderState::Paused);
+  const std::string path = bar->GetRecorder().OutputPath();
+  view->answers = {false};
+  bar->OnExit();
+  ASSERT_EQ(view->boxes.size(), 1u);
+  EXPECT_EQ(view->boxes[0].text, BarController::ExitQuestion);
+  EXPECT_EQ(view->boxes[0].caption, "Quorvane v0.2");
+  EXPECT_TRUE(view->boxes[0].question);
+  EXPECT_FALSE(view->closed);
+  bar->OnStart();
+  bar->OnFrameTimer();
+  clock.Advance(500);
+  bar->OnFrameTimer();
+  view->answers = {true};
+  bar->OnExit();
+  EXPECT_TRUE(view->closed);
+  EXPECT_EQ(State(), RecorderState::Idle);
+  RecordingReader reader = RecordingReader::Open(path, int64_t(stub.size()));
+  EXPECT_TRUE(reader.Finished());
+  EXPECT_EQ(reader.Header().FrameCount, 2);
+  EXPECT_EQ(reader.Frames().size(), 2u);
+}
+
+TEST_F(BarTest, ExitWhileIdleClosesAtOnceAndSavesThePosition) {
+  view->MoveBar(10, 20);
+  bar->OnHideToTray();
+  bar->OnExit();
+  EXPECT_TRUE(view->boxes.empty());
+  EXPECT_TRUE(view->closed);
+  EXPECT_FALSE(view->trayShown);
+  IniFile ini(dir / "quorvane.ini");
+  ini.Load();
+  EXPECT_EQ(ini.ReadInteger("FormPosition", "SelfTop", -1), 20);
+  EXPECT_EQ(ini.ReadInteger("FormPosition", "SelfLeft", -1), 10);
+}
+
+TEST_F(BarTest, AboutShowsTheVersionWithATab) {
+  bar->OnAbout();
+  ASSERT_EQ(view->boxes.size(), 1u);
+  EXPECT_EQ(view->boxes[0].text, "Quorvane v0.2\t");
+  EXPECT_EQ(view->boxes[0].caption, "About");
+  EXPECT_EQ(view->boxes[0].kind, MessageKind::Information);
+  EXPECT_TRUE(view->boxes[0].onTop);
+}
+
+TEST_F(BarTest, MissingStubReportsClosesAndStillWritesTheOptions) {
+  std::filesystem::remove(dir / "HeadFile.hdf");
+  StartWith([](FakeSetView& d) { d.SetFrameRateIndex(0); });
+  ASSERT_EQ(view->boxes.size(), 1u);
+  EXPECT_EQ(view->boxes[0].text, "缺少文件 HeadFile.hdf,程序终止运行!  ");
+  EXPECT_EQ(view->boxes[0].caption, "提示");
+  EXPECT_TRUE(view->closed);
+  EXPECT_EQ(State(), RecorderState::Idle);
+  EXPECT_FALSE(std::filesystem::exists(dir / "SCR_240307_090502.exe"));
+  IniFile ini(dir / "quorvane.ini");
+  ini.Load();
+  EXPECT_EQ(ini.ReadInteger("Option", "Frame", -1), 0);
+}
+
+TEST_F(BarTest, AFolderThatCannotBeMadeIsReportedAndNothingStarts) {
+  StartWith([this](FakeSetView& d) { d.path = dir / "missing/twice"; });
+  ASSERT_EQ(view->boxes.size(), 1u);
+  EXPECT_NE(view->boxes[0].text.find("missing/twice"), std::string::npos) << view->boxes[0].text;
+  EXPECT_EQ(view->boxes[0].caption, "Quorvane");
+  EXPECT_EQ(State(), RecorderState::Idle);
+  EXPECT_TRUE(hotKeys.registered.empty());
+  EXPECT_FALSE(std::filesystem::exists(dir / "quorvane.ini"));
+}
+
+TEST_F(BarTest, AnOutputFileThatCannotBeCreatedIsReportedAndTheKeysLetGo) {
+  std::filesystem::create_directory(dir / "SCR_240307_090502.exe");  // a folder in the way
+  StartWithHotKeys();
+  ASSERT_EQ(view->boxes.size(), 1u);
+  EXPECT_EQ(view->boxes[0].kind, MessageKind::Error);
+  EXPECT_EQ(State(), RecorderState::Idle);
+  EXPECT_FALSE(bar->HotKeysRegistered());
+  EXPECT_TRUE(hotKeys.live.empty());
+}
+
+TEST_F(BarTest, AFailedWriteStopsTheRecordingAndIsReported) {
+  Reach(RecorderState::Recording);
+  screen.FailGrabs(true);
+  bar->OnFrameTimer();
+  ASSERT_EQ(view->boxes.size(), 1u);
+  EXPECT_EQ(view->boxes[0].kind, MessageKind::Error);
+  EXPECT_EQ(State(), RecorderState::Idle);
+  EXPECT_FALSE(view->timer);
+}
+
+TEST_F(BarTest, ClosingDuringARecordingCompletesIt) {
+  Reach(RecorderState::Recording);
+  const std::string path = bar->GetRecorder().OutputPath();
+  bar->OnFrameTimer();
+  view->CloseWindow();
+  EXPECT_TRUE(view->boxes.empty());
+  RecordingReader reader = RecordingReader::Open(path, int64_t(stub.size()));
+  EXPECT_TRUE(reader.Finished());
+  EXPECT_EQ(reader.Header().FrameCount, 1);
+}
+
+TEST_F(BarTest, AFileThatCannotBeCompletedIsReportedAtCloseAndWithoutOne) {
+  for (bool close : {true, false}) {
+    SCOPED_TRACE(close ? "closed" : "destroyed without a close");
+    CreateBar();
+    Reach(RecorderState::Recording);
+    std::filesystem::resize_file(bar->GetRecorder().OutputPath(), 0);  // its header is gone
+    if (close) view->CloseWindow();
+    else bar.reset();
+    ASSERT_EQ(view->boxes.size(), 1u);
+    EXPECT_NE(view->boxes[0].text.find("could not be completed"), std::string::npos) << view->boxes[0].text;
+    EXPECT_EQ(view->boxes[0].kind, MessageKind::Error);
+  }
+}
+
+TEST_F(BarTest, OkWithAnEmptyNameTakesTheTimeOfOk) {
+  StartWith([this](FakeSetView& d) {
+    d.name.clear();
+    now = LocalDateTime{2025, 12, 31, 23, 59, 58, 0};
+  });
+  EXPECT_EQ(bar->GetRecorder().OutputPath(), dir / "SCR_251231_235958.exe");
+}
+
+TEST_F(BarTest, AnExistingFileIsReplaced) {
+  WriteAll(dir / "SCR_240307_090502.exe", std::vector<uint8_t>(100000, 0xEE));
+  StartWith();
+  bar->OnStop();
+  auto bytes = ReadAll(dir / "SCR_240307_090502.exe");
+  ASSERT_GT(bytes.size(), stub.size());
+  EXPECT_LT(bytes.size(), 100000u);
+  EXPECT_TRUE(std::equal(stub.begin(), stub.end(), bytes.begin()));
+}
+
+}  // namespace
+}  // namespace quorvane::test

@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/BarFixture.h"
+#include "support/TempDir.h"
+#include "app/IniFile.h"
+#include "app/OptionsFile.h"
+
+namespace quorvane::test {
+namespace {
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void WriteText(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+TEST(OptionsFilePath, BesideTheExecutableOrInTheUsersConfig) {
+  EXPECT_EQ(OptionsFile::PathBesideExecutable("/opt/q/quorvane"), "/opt/q/quorvane.ini");
+  EXPECT_EQ(OptionsFile::PathBesideExecutable("D:/Tools/rec.exe"), "D:/Tools/rec.ini");
+  EXPECT_EQ(OptionsFile::ChoosePath("/opt/q/quorvane", true, "/x", "/home/u"), "/opt/q/quorvane.ini");
+  EXPECT_EQ(OptionsFile::ChoosePath("/usr/bin/quorvane", false, "/x/cfg", "/home/u"),
+            "/x/cfg/quorvane/quorvane.ini");
+  EXPECT_EQ(OptionsFile::ChoosePath("/usr/bin/quorvane", false, "", "/home/u"),
+            "/home/u/.config/quorvane/quorvane.ini");
+}
+
+TEST(IniFileTest, IntegersDecimalOrHex) {
+  const std::pair<const char*, std::optional<int32_t>> cases[] = {
+      {"12", 12},        {"-7", -7},         {"$1F", 31},   {"0x1f", 31},
+      {"0X10", 16},      {"$FFFFFFFF", -1},  {" 5 ", 5},    {"2147483647", 2147483647},
+      {"2147483648", {}}, {"", {}},           {"abc", {}},   {"12abc", {}},
+      {"0x", {}},        {"$", {}},          {"1.5", {}},   {"$100000000", {}}};
+  for (const auto& [text, value] : cases) EXPECT_EQ(IniFile::ParseInteger(text), value) << text;
+}
+
+class OptionsFileTest : public BarFixture {};
+
+TEST_F(OptionsFileTest, FirstRunHasTheDefaults) {
+  EXPECT_FALSE(std::filesystem::exists(dir / "quorvane.ini"));
+  EXPECT_EQ(bar->Options(), RecorderOptions{});
+  EXPECT_EQ(view->interval, 166);
+}
+
+TEST_F(OptionsFileTest, CancelOnTheFirstRunWritesTheTwelveOptionKeys) {
+  view->prepareDialog = [](FakeSetView& d) { d.onShow = [](FakeSetView&) { return false; }; };
+  bar->OnStart();
+  EXPECT_EQ(ReadText(dir / "quorvane.ini"),
+            "[Option]\nFrame=5\nColor=1\nHotKey1=0\nHotKey2=0\nHotKey3=0\nCaptureblt=1\nSound=0\n"
+            "ShowClick=1\nDynamicTray=1\nBeginTips=1\nPauseTips=1\nEndTips=1\n");
+  EXPECT_EQ(view->pressed, BarButton::Stop);
+}
+
+TEST_F(OptionsFileTest, StoredValuesHexAndOutOfRange) {
+  struct Row {
+    const char* text;
+    RecorderOptions expected;
+  };
+  RecorderOptions hex;
+  hex.FrameRateIndex = 15;
+  hex.DepthIndex = 2;
+  hex.StartHotKey = {0xFFC6, HotKey::Shift | HotKey::Control};
+  hex.RecordSound = true;
+  hex.MarkClicks = false;
+  RecorderOptions defaults;
+  const Row rows[] = {
+      {"[option]\nframe=$F\nCOLOR=0x2\nHotKey1=$6078\nSound=0x1\nShowClick=0\n", hex},
+      {"[Option]\nFrame=25\nColor=7\n", defaults},
+      {"[Option]\nFrame=-1\nColor=abc\nSound=yes\n", defaults},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.text);
+    WriteText(dir / "quorvane.ini", row.text);
+    CreateBar();
+    EXPECT_EQ(bar->Options(), row.expected);
+  }
+}
+
+TEST_F(OptionsFileTest, PositionZeroMeansTheDesignedPlace) {
+  struct Row {
+    const char* text;
+    int32_t left, top;
+  };
+  const Row rows[] = {{"[FormPosition]\nSelfTop=0\nSelfLeft=0\n", 374, 149},
+                      {"[FormPosition]\nSelfTop=300\nSelfLeft=0\n", 374, 300},
+                      {"[FormPosition]\nSelfTop=0\nSelfLeft=$20\n", 32, 149},
+                      {"[FormPosition]\nSelfTop=-5\nSelfLeft=600\n", 600, -5}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.text);
+    WriteText(dir / "quorvane.ini", row.text);
+    CreateBar();
+    EXPECT_EQ(view->left, row.left);
+    EXPECT_EQ(view->top, row.top);
+  }
+  // A bar dragged to 0 is saved as 0 and comes back at the designed place.
+  view->MoveBar(0, 0);
+  view->CloseWindow();
+  CreateBar();
+  EXPECT_EQ(view->left, 374);
+  EXPECT_EQ(view->top, 149);
+}
+
+TEST_F(OptionsFileTest, UnknownKeysSectionsAndCommentsAreKept) {
+  WriteText(dir / "quorvane.ini",
+            "; mine\n[Extra]\nFoo=bar\n\n[Option]\nframe=2\nCustom=$10\n\n[FormPosition]\nSelfTop=50\nOther=1\n");
+  CreateBar();
+  EXPECT_EQ(bar->Options().FrameRateIndex, 2);
+  view->prepareDialog = [](FakeSetView& d) { d.onShow = [](FakeSetView&) { return false; }; };
+  bar->OnStart();
+  view->MoveBar(70, 80);
+  view->CloseWindow();
+  EXPECT_EQ(ReadText(dir / "quorvane.ini"),
+            "; mine\n[Extra]\nFoo=bar\n\n[Option]\nframe=2\nCustom=$10\nColor=1\nHotKey1=0\nHotKey2=0\n"
+            "HotKey3=0\nCaptureblt=1\nSound=0\nShowClick=1\nDynamicTray=1\nBeginTips=1\nPauseTips=1\n"
+            "EndTips=1\n\n[FormPosition]\nSelfTop=80\nOther=1\nSelfLeft=70\n");
+}
+
+TEST_F(OptionsFileTest, AFileThatCannotBeWrittenIsReportedAfterTheDialog) {
+  std::filesystem::create_directory(dir / "quorvane.ini");  // a folder in the file's place
+  view->prepareDialog = [](FakeSetView& d) { d.onShow = [](FakeSetView&) { return false; }; };
+  bar->OnStart();
+  ASSERT_EQ(view->boxes.size(), 1u);
+  EXPECT_NE(view->boxes[0].text.find("quorvane.ini"), std::string::npos) << view->boxes[0].text;
+  // The position write at close ignores the same failure.
+  view->boxes.clear();
+  view->CloseWindow();
+  EXPECT_TRUE(view->boxes.empty());
+}
+
+}  // namespace
+}  // namespace quorvane::test

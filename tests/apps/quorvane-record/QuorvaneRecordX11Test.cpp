@@ -1,0 +1,267 @@
+// quorvane-record end to end: a real X server, a scene program drawing known pictures, real input
+// from xdotool, and the recording read back with the core's reader.
+#include <gtest/gtest.h>  // before Xlib, whose macros (None, Bool) break it
+
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/x11/ReferenceCaptureX11.h"
+#include "capture/FixedPalette.h"
+#include "format/RecordingReader.h"
+#include "support/QuorvaneRecordFixture.h"
+
+namespace quorvane {
+namespace {
+
+using namespace std::chrono;
+using test::ChildProcess;
+
+const std::string scenePath = QUORVANE_SCENE_PATH;
+
+void Shell(const std::string& command) { ASSERT_EQ(std::system(command.c_str()), 0) << command; }
+
+using RecordFixture = test::QuorvaneRecordFixture;
+
+// --- the last image ------------------------------------------------------------------------
+
+class QuorvaneRecordImage : public RecordFixture, public ::testing::WithParamInterface<int> {};
+
+TEST_P(QuorvaneRecordImage, TheLastImageEqualsTheScreenOnceItHasBeenStill) {
+  const int bits = GetParam();
+  Display* dpy = XOpenDisplay(nullptr);
+  ASSERT_NE(dpy, nullptr);
+  ChildProcess scene({scenePath});
+  scene.Write("gradient\n");
+  ASSERT_EQ(scene.ReadLine(patience), "done");
+
+  ChildProcess recorder(Command({"--fps", "20", "--depth", std::to_string(bits)}));
+  ASSERT_TRUE(WaitForFrames(3, &recorder));
+  scene.Write("primary\n");  // the whole screen changes while recording
+  ASSERT_EQ(scene.ReadLine(patience), "done");
+  // Every row is compared within 17 ticks of a still screen.
+  ASSERT_TRUE(WaitForFrames(Frames() + 17 + 3, &recorder));
+  recorder.Signal(SIGINT);
+  ASSERT_EQ(ExitCode(recorder.Wait(patience)), 0);
+
+  RecordingReader reader = RecordingReader::Open(output_, StubLength);
+  ASSERT_TRUE(reader.Finished());
+  EXPECT_FALSE(reader.Truncated());
+  ASSERT_EQ(reader.BitsPerPixel(), bits);
+  EXPECT_EQ(reader.Header().Width, DisplayWidth(dpy, 0));
+  EXPECT_EQ(reader.Header().Height, DisplayHeight(dpy, 0));
+  EXPECT_EQ(static_cast<size_t>(reader.Header().FrameCount), reader.Frames().size());
+  if (bits <= 8) {
+    std::vector<uint8_t> table(4u << bits);
+    FixedPalette::ForDepth(bits).FillColourTable(table.data());
+    EXPECT_TRUE(std::equal(table.begin(), table.end(), reader.DibHeader().begin() + 40));
+  }
+
+  const FrameCanvas last = reader.RebuildAt(reader.Frames().size() - 1);
+  const std::vector<uint8_t> expected = test::ReferenceCaptureX11::Capture(dpy, bits);
+  ASSERT_EQ(last.Pixels().size(), expected.size());
+  const auto mismatch = std::mismatch(expected.begin(), expected.end(), last.Pixels().begin());
+  EXPECT_TRUE(mismatch.first == expected.end())
+      << "first difference in row " << (mismatch.first - expected.begin()) / last.Stride() << ", byte "
+      << (mismatch.first - expected.begin()) % last.Stride();
+  // The first frame, taken before the change, holds the gradient, not the final picture.
+  EXPECT_NE(reader.RebuildAt(0).Pixels(), expected);
+  scene.Write("quit\n");
+  XCloseDisplay(dpy);
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, QuorvaneRecordImage, ::testing::Values(32, 16, 8, 4),
+                         [](const auto& info) { return std::to_string(info.param) + "bits"; });
+
+// --- clicks and the pointer ----------------------------------------------------------------
+
+class QuorvaneRecordClicks : public RecordFixture {};
+
+TEST_F(QuorvaneRecordClicks, PressesLandInTheirFrameAndThePointerIsRecorded) {
+  Shell("xdotool mousemove 5 5");
+  ChildProcess recorder(Command({"--fps", "1", "--depth", "4"}));
+  ASSERT_TRUE(WaitForFrames(2, &recorder));
+  // Right after a tick, so that both presses fall into one frame interval.
+  const size_t beforeClicks = Frames();
+  Shell("xdotool mousemove 100 200 click 1 click 3");
+  ASSERT_TRUE(WaitForFrames(beforeClicks + 2, &recorder));
+  const size_t beforeMoves = Frames();
+  Shell("xdotool mousemove 300 40 mousemove 310 50");
+  ASSERT_TRUE(WaitForFrames(beforeMoves + 2, &recorder));
+  recorder.Signal(SIGTERM);
+  ASSERT_EQ(ExitCode(recorder.Wait(patience)), 0);
+
+  RecordingReader reader = RecordingReader::Open(output_, StubLength);
+  const auto& frames = reader.Frames();
+  ASSERT_GE(frames.size(), beforeMoves + 2);
+  std::vector<size_t> marked;
+  for (size_t i = 0; i < frames.size(); ++i)
+    if (frames[i].ClickCode != 0) marked.push_back(i);
+  ASSERT_EQ(marked.size(), 1u) << "left then right within one interval mark one frame";
+  EXPECT_EQ(frames[marked[0]].ClickCode, 2);
+  EXPECT_EQ(marked[0], beforeClicks);  // the first frame written after the presses
+  EXPECT_EQ(frames[marked[0]].CursorX, 100);
+  EXPECT_EQ(frames[marked[0]].CursorY, 200);
+  EXPECT_EQ(frames[0].CursorX, 5);
+  EXPECT_EQ(frames[0].CursorY, 5);
+  EXPECT_EQ(frames.back().CursorX, 310);
+  EXPECT_EQ(frames.back().CursorY, 50);
+}
+
+TEST_F(QuorvaneRecordClicks, WithoutClicksNoPressIsMarked) {
+  ChildProcess recorder(Command({"--fps", "10", "--no-clicks"}));
+  ASSERT_TRUE(WaitForFrames(2, &recorder));
+  Shell("xdotool click 1 click 3");
+  ASSERT_TRUE(WaitForFrames(Frames() + 3, &recorder));
+  recorder.Signal(SIGINT);
+  ASSERT_EQ(ExitCode(recorder.Wait(patience)), 0);
+  const RecordingReader reader = RecordingReader::Open(output_, StubLength);
+  for (const RecordingFrame& f : reader.Frames()) EXPECT_EQ(f.ClickCode, 0);
+}
+
+// --- sound ---------------------------------------------------------------------------------
+
+class QuorvaneRecordSound : public RecordFixture {};
+
+TEST_F(QuorvaneRecordSound, TheMicrophoneFillsTheFramesAtItsRate) {
+  if (!std::getenv("PULSE_SERVER")) GTEST_SKIP() << "needs a PulseAudio server (tests/support/run-with-pulse.sh)";
+  ChildProcess recorder(Command({"--fps", "10", "--sound", "--seconds", "3"}));
+  ASSERT_EQ(ExitCode(recorder.Wait(patience)), 0);
+  RecordingReader reader = RecordingReader::Open(output_, StubLength);
+  ASSERT_TRUE(reader.Finished());
+  EXPECT_EQ(reader.Header().HasSound, 1);
+  // GSM 6.10 at 8000 Hz: 1625 bytes a second, in whole 65-byte blocks. The first buffer takes a
+  // while to fill, and the last one may not be delivered before the stop.
+  const double expected = 1625.0 * reader.Header().DurationMs / 1000.0;
+  EXPECT_EQ(reader.TotalAudioBytes() % 65, 0);
+  EXPECT_GT(reader.TotalAudioBytes(), expected * 0.5);
+  EXPECT_LT(reader.TotalAudioBytes(), expected * 1.2);
+}
+
+// --- control: pause, stop, options, failures ------------------------------------------------
+
+class QuorvaneRecordControl : public RecordFixture {};
+
+TEST_F(QuorvaneRecordControl, PauseHoldsFramesBackAndAPressDuringItMarksTheFirstFrameAfter) {
+  ChildProcess recorder(Command({"--fps", "10", "--depth", "16"}));
+  ASSERT_TRUE(WaitForFrames(3, &recorder));
+  recorder.Signal(SIGUSR1);
+  // Paused once the count stands still for 5 intervals (a tick under way may still land).
+  size_t paused = Frames();
+  for (auto still = steady_clock::now(), end = still + patience; steady_clock::now() - still < milliseconds(500);) {
+    ASSERT_LT(steady_clock::now(), end) << "the recording did not pause";
+    std::this_thread::sleep_for(milliseconds(20));
+    if (const size_t now = Frames(); now != paused) paused = now, still = steady_clock::now();
+  }
+  Shell("xdotool click 1");
+  std::this_thread::sleep_for(milliseconds(1500));
+  EXPECT_EQ(Frames(), paused);
+  recorder.Signal(SIGUSR2);
+  ASSERT_TRUE(WaitForFrames(paused + 2, &recorder));
+  recorder.Signal(SIGINT);
+  ASSERT_EQ(ExitCode(recorder.Wait(patience)), 0);
+
+  RecordingReader reader = RecordingReader::Open(output_, StubLength);
+  ASSERT_TRUE(reader.Finished());
+  EXPECT_EQ(reader.Frames()[paused].ClickCode, 1);
+  EXPECT_EQ(reader.Frames()[paused + 1].ClickCode, 0);
+}
+
+TEST_F(QuorvaneRecordControl, SecondsEndTheRecordingWithACompleteFile) {
+  ChildProcess recorder(Command({"--fps", "20", "--seconds", "1.5", "--depth", "32", "--no-layered"}));
+  ASSERT_EQ(ExitCode(recorder.Wait(patience)), 0);
+  RecordingReader reader = RecordingReader::Open(output_, StubLength);
+  ASSERT_TRUE(reader.Finished());
+  EXPECT_GE(reader.Header().DurationMs, 1500);
+  EXPECT_LT(reader.Header().DurationMs, 1500 + 1000);
+  EXPECT_EQ(static_cast<size_t>(reader.Header().FrameCount), reader.Frames().size());
+  EXPECT_GT(reader.Frames().size(), 0u);
+  EXPECT_EQ(reader.Header().HasSound, 0);
+  // The stub heads the file unchanged.
+  const std::vector<uint8_t> file = test::ReadAll(output_), stub = test::ReadAll(stub_);
+  EXPECT_TRUE(std::equal(stub.begin(), stub.end(), file.begin()));
+}
+
+TEST_F(QuorvaneRecordControl, TheDefaultStubIsHeadFileInTheCurrentDirectory) {
+  const std::vector<uint8_t> stub = test::ReadAll(stub_);
+  {
+    // Without HeadFile.hdf in the working directory: a clear error, and no file.
+    ChildProcess recorder({recordPath, "--seconds", "1", output_}, dir_.Path().string());
+    EXPECT_EQ(ExitCode(recorder.Wait(patience)), 1);
+    EXPECT_FALSE(std::filesystem::exists(output_));
+  }
+  test::WriteAll(dir_ / "HeadFile.hdf", stub);
+  ChildProcess recorder({recordPath, "--seconds", "1", "out.exe"}, dir_.Path().string());
+  ASSERT_EQ(ExitCode(recorder.Wait(patience)), 0);
+  RecordingReader reader = RecordingReader::Open(output_, StubLength);
+  EXPECT_EQ(reader.BitsPerPixel(), 8);  // the default depth
+  EXPECT_TRUE(reader.Finished());
+}
+
+TEST_F(QuorvaneRecordControl, BadOptionsGetTheUsageAndExitCodeTwo) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"--fps", "0", "o.exe"},     {"--fps", "21", "o.exe"},    {"--fps", "six", "o.exe"},
+      {"--depth", "24", "o.exe"},  {"--seconds", "0", "o.exe"}, {"--seconds", "x", "o.exe"},
+      {"--bogus", "o.exe"},        {"a.exe", "b.exe"},          {},
+      {"--no-clicks=1", "o.exe"},  {"o.exe", "--fps"},
+  };
+  for (const auto& args : cases) {
+    std::vector<std::string> argv{recordPath};
+    argv.insert(argv.end(), args.begin(), args.end());
+    ChildProcess recorder(argv, dir_.Path().string());
+    std::string joined;
+    for (const auto& a : args) joined += a + " ";
+    EXPECT_EQ(ExitCode(recorder.Wait(patience)), 2) << joined;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "o.exe"));
+}
+
+TEST_F(QuorvaneRecordControl, ALostDisplayStopsTheRecordingWithTheFileComplete) {
+  // A server of its own, so that this test can take it away.
+  ChildProcess server({"/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", "320x240x24", "-nolisten", "tcp"});
+  const auto display = server.ReadLine(patience);
+  ASSERT_TRUE(display) << "Xvfb did not start";
+  std::vector<std::string> argv{"/usr/bin/env", "DISPLAY=:" + *display};
+  for (const std::string& a : Command({"--fps", "20", "--depth", "32"})) argv.push_back(a);
+  ChildProcess recorder(argv);
+  ASSERT_TRUE(WaitForFrames(3, &recorder));
+  server.Signal(SIGKILL);
+  EXPECT_EQ(ExitCode(recorder.Wait(patience)), 1);
+
+  RecordingReader reader = RecordingReader::Open(output_, StubLength);
+  EXPECT_TRUE(reader.Finished());
+  EXPECT_FALSE(reader.Truncated());
+  EXPECT_EQ(static_cast<size_t>(reader.Header().FrameCount), reader.Frames().size());
+  EXPECT_GE(reader.Frames().size(), 3u);
+}
+
+TEST_F(QuorvaneRecordControl, AFailedWriteStopsTheRecordingWithTheFileComplete) {
+  ChildProcess scene({scenePath});
+  scene.Write("fill 000000\n");
+  ASSERT_EQ(scene.ReadLine(patience), "done");
+  // Files may grow to 100000 bytes only, as on a full disk: the still black frames fit, the
+  // picture drawn next does not.
+  std::vector<std::string> argv{"/usr/bin/prlimit", "--fsize=100000", "--"};
+  for (const std::string& a : Command({"--fps", "20", "--depth", "32"})) argv.push_back(a);
+  ChildProcess recorder(argv);
+  ASSERT_TRUE(WaitForFrames(3, &recorder));
+  scene.Write("gradient\n");
+  ASSERT_EQ(scene.ReadLine(patience), "done");
+  EXPECT_EQ(ExitCode(recorder.Wait(patience)), 1);
+
+  RecordingReader reader = RecordingReader::Open(output_, StubLength);
+  EXPECT_TRUE(reader.Finished());
+  EXPECT_FALSE(reader.Truncated());
+  EXPECT_EQ(static_cast<size_t>(reader.Header().FrameCount), reader.Frames().size());
+  EXPECT_GE(reader.Frames().size(), 3u);
+  scene.Write("quit\n");
+}
+
+}  // namespace
+}  // namespace quorvane

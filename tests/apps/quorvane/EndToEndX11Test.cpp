@@ -1,0 +1,201 @@
+// The program as users meet it: the real quorvane on this test's Xvfb with a tray host, driven
+// with xdotool, recording the real screen; the file it leaves is read back with the reader.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <signal.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include "format/RecordingReader.h"
+#include "support/TempDir.h"
+#include "app/IniFile.h"
+
+namespace quorvane::test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::string Output(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
+    pclose(pipe);
+  }
+  return out;
+}
+
+void Xdo(const std::string& args) {
+  const std::string command = "xdotool " + args;
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit = 30s) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(50ms);
+  }
+  return true;
+}
+
+// The id of a visible window whose name matches `pattern`, or "".
+std::string VisibleWindow(const std::string& pattern) {
+  std::string out = Output("xdotool search --onlyvisible --name '" + pattern + "' 2>/dev/null");
+  return out.substr(0, out.find('\n'));
+}
+
+pid_t Spawn(const std::vector<std::string>& args, const std::string& folder) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(127);
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  return pid;
+}
+
+// Waits for the process to end; its exit status, or -1 when it had to be killed.
+int Reap(pid_t pid, std::chrono::milliseconds limit = 30s) {
+  int status = 0;
+  const bool ended = WaitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; }, limit);
+  if (!ended) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return -1;
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+class EndToEndTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // Its own copy, so the options file lands in this test's folder.
+    fs::copy_file(QUORVANE_APP, dir / "quorvane");
+    fs::copy_file("/bin/true", dir / "HeadFile.hdf");  // any ELF program serves as the stub
+    trayer = Spawn({"trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", "120",
+                    "--heighttype", "pixel", "--height", "24"},
+                   "");
+    app = Spawn({dir / "quorvane"}, dir.Path().string());
+    ASSERT_TRUE(WaitFor([] { return !VisibleWindow("^Quorvane$").empty(); })) << "the bar never showed";
+    std::this_thread::sleep_for(500ms);  // the tray host and the bar settle
+  }
+  void TearDown() override {
+    if (app > 0) {
+      kill(app, SIGKILL);
+      waitpid(app, nullptr, 0);
+    }
+    kill(trayer, SIGTERM);
+    waitpid(trayer, nullptr, 0);
+  }
+
+  // Start on the bar, then the dialog's fields as a user fills them, then OK.
+  void Start(const std::function<void()>& fill) {
+    Xdo("mousemove 390 165 click 1");
+    ASSERT_TRUE(WaitFor([] { return !VisibleWindow("Vandrel").empty(); })) << "no settings dialog";
+    std::this_thread::sleep_for(500ms);
+    fill();
+    Xdo("mousemove 486 525 click 1");  // OK at 108,324 inside the dialog at 333,181
+    ASSERT_TRUE(WaitFor([] { return VisibleWindow("Vandrel").empty(); })) << "the dialog stayed";
+    ASSERT_TRUE(WaitFor([&] { return !Recording().empty(); }));
+  }
+
+  std::string Recording() {
+    for (const auto& entry : fs::directory_iterator(dir.Path())) {
+      if (entry.path().filename().string().rfind("SCR_", 0) == 0) return entry.path().string();
+    }
+    return "";
+  }
+
+  TempDir dir;
+  pid_t trayer = -1, app = -1;
+};
+
+TEST_F(EndToEndTest, StartOkRecordStopByHotKeyAndThePrompt) {
+  Start([] {
+    Xdo("mousemove 437 489 click 1");  // the Stop hotkey field
+    std::this_thread::sleep_for(300ms);
+    Xdo("key ctrl+shift+F9");
+    std::this_thread::sleep_for(300ms);
+  });
+  // HideBarWhileRecording is on by default: the bar went into the tray.
+  EXPECT_TRUE(WaitFor([] { return VisibleWindow("^Quorvane$").empty(); }));
+  const std::string path = Recording();
+  // A few seconds of recording; the file grows with every frame.
+  const auto grown = fs::file_size(path);
+  std::this_thread::sleep_for(3s);
+  EXPECT_GT(fs::file_size(path), grown);
+
+  Xdo("key ctrl+shift+F9");
+  std::string prompt;
+  ASSERT_TRUE(WaitFor([&] { return !(prompt = VisibleWindow("^Quorvane$")).empty(); })) << "no stop prompt";
+
+  // The stop came before its prompt: the file is complete now.
+  RecordingReader reader = RecordingReader::Open(path);
+  EXPECT_TRUE(reader.Finished());
+  EXPECT_FALSE(reader.Truncated());
+  EXPECT_FALSE(reader.Damaged()) << reader.Note();
+  EXPECT_GE(reader.Header().FrameCount, 6);  // about 3 s at 6 frames per second
+  EXPECT_EQ(reader.Frames().size(), size_t(reader.Header().FrameCount));
+  EXPECT_GT(reader.Header().DurationMs, 2500);
+  EXPECT_EQ(reader.Header().Width, 1024);
+  EXPECT_EQ(reader.StubLength(), int64_t(fs::file_size(dir / "HeadFile.hdf")));
+
+  Xdo("windowfocus --sync " + prompt + " key Return");
+  ASSERT_TRUE(WaitFor([] { return VisibleWindow("^Quorvane$").empty(); })) << "the prompt stayed";
+
+  kill(app, SIGTERM);
+  EXPECT_EQ(Reap(app), 0);
+  app = -1;
+  IniFile ini(dir / "quorvane.ini");
+  ini.Load();
+  EXPECT_EQ(ini.ReadInteger("Option", "HotKey3", -1), 0x6078);
+  EXPECT_EQ(ini.ReadInteger("FormPosition", "SelfLeft", -1), 374);
+  EXPECT_EQ(ini.ReadInteger("FormPosition", "SelfTop", -1), 149);
+}
+
+TEST_F(EndToEndTest, SigTermDuringARecordingCompletesTheFile) {
+  Start([] {});
+  std::this_thread::sleep_for(2s);
+  const std::string path = Recording();
+  kill(app, SIGTERM);
+  EXPECT_EQ(Reap(app), 0);
+  app = -1;
+  RecordingReader reader = RecordingReader::Open(path);
+  EXPECT_TRUE(reader.Finished());
+  EXPECT_GE(reader.Header().FrameCount, 3);
+  EXPECT_EQ(reader.Frames().size(), size_t(reader.Header().FrameCount));
+}
+
+TEST_F(EndToEndTest, AMissingStubIsReportedAndTheProgramEndsAfterSavingTheOptions) {
+  fs::remove(dir / "HeadFile.hdf");
+  Xdo("mousemove 390 165 click 1");
+  ASSERT_TRUE(WaitFor([] { return !VisibleWindow("Vandrel").empty(); })) << "no settings dialog";
+  std::this_thread::sleep_for(500ms);
+  Xdo("mousemove 486 525 click 1");
+  std::string box;
+  ASSERT_TRUE(WaitFor([&] { return !(box = VisibleWindow("^提示$")).empty(); })) << "no message";
+  EXPECT_EQ(waitpid(app, nullptr, WNOHANG), 0) << "the program waits for the user";
+  Xdo("windowfocus --sync " + box + " key Return");
+  EXPECT_EQ(Reap(app), 0);
+  app = -1;
+  EXPECT_TRUE(Recording().empty());
+  IniFile ini(dir / "quorvane.ini");
+  ini.Load();
+  EXPECT_EQ(ini.ReadInteger("Option", "Frame", -1), 5);
+  EXPECT_EQ(ini.ReadInteger("FormPosition", "SelfLeft", -1), 374);
+}
+
+}  // namespace
+}  // namespace quorvane::test
