@@ -12,7 +12,8 @@ add_library(quorvane_export_logic STATIC
   ${export_dir}/FrameTiming.cpp
   ${export_dir}/ProgressLine.cpp
   ${export_dir}/ScreenRenderer.cpp
-  ${export_dir}/StagedOutputPosix.cpp)
+  ${export_dir}/StagedOutputPosix.cpp
+  ${export_dir}/YuvConverter.cpp)
 target_include_directories(quorvane_export_logic PUBLIC ${export_dir}/..)
 target_link_libraries(quorvane_export_logic PUBLIC quorvane_player quorvane_core ${QUORVANE_PLAYER_STATIC_LIBS})
 

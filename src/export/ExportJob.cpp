@@ -42,26 +42,36 @@ class PictureSource {
     if (width != renderer.Width() || height != renderer.Height())
       scaler_ = std::make_unique<PictureScaler>(renderer.Width(), renderer.Height(), width, height);
   }
-  // The picture and its pitch in words.
-  const uint32_t* At(size_t k, int32_t& pitch) {
+  // The picture and its pitch in words. `changed` gets the rows that differ from the picture
+  // before; false: any may.
+  const uint32_t* At(size_t k, int32_t& pitch, std::vector<std::pair<int32_t, int32_t>>* changed = nullptr) {
+    bool some = false;
     renderer_.ShowFrame(timing_.SourceFrame(k));
     const int64_t position = timing_.OutputTimeMs(k);
     if (!scaler_) {
       pitch = renderer_.Width();
-      return renderer_.Compose(position);
+      const uint32_t* picture = renderer_.Compose(position);
+      some = renderer_.TakeChangedRows(rows_);
+      if (changed) *changed = rows_;
+      some_ = some;
+      return picture;
     }
     scaler_->Scale(renderer_.Screen());
     renderer_.PaintMarks(position, static_cast<double>(width_) / renderer_.Width(), scaler_->Picture().data(), width_,
                          height_);
     pitch = width_;
+    some_ = false;
     return scaler_->Picture().data();
   }
+  bool SomeRowsChanged() const { return some_; }
 
  private:
   ScreenRenderer& renderer_;
   const FrameTiming& timing_;
   int32_t width_, height_;
   std::unique_ptr<PictureScaler> scaler_;
+  std::vector<std::pair<int32_t, int32_t>> rows_;
+  bool some_ = false;
 };
 
 }  // namespace
@@ -184,11 +194,12 @@ ExportJob::Summary ExportJob::Run() {
         palette.FinishMapping(sink);
         step(static_cast<int64_t>(2 * frames), "dithering");
       } else {
+        std::vector<std::pair<int32_t, int32_t>> changed;
         for (size_t k = 0; k < frames; ++k) {
           step(static_cast<int64_t>(k), "encoding");
           int32_t pitch = 0;
-          const uint32_t* picture = pictures.At(k, pitch);
-          encoder.Encode(picture, pitch, static_cast<int64_t>(k));
+          const uint32_t* picture = pictures.At(k, pitch, &changed);
+          encoder.Encode(picture, pitch, static_cast<int64_t>(k), pictures.SomeRowsChanged() ? &changed : nullptr);
           if (soundEncoder) soundEncoder->EncodeUntil(timing.OutputTimeMs(k + 1) - timing.StartMs());
         }
         step(static_cast<int64_t>(frames), "encoding");

@@ -21,6 +21,7 @@ void ScreenRenderer::Restart() {
   canvas_.Clear();
   overlay_.Reset();
   applied_ = 0;
+  allChanged_ = true;
   converter_.Convert(canvas_, 0, 0, Width(), Height(), screen_.data(), Width());
 }
 
@@ -31,6 +32,7 @@ void ScreenRenderer::ShowFrame(size_t frame) {
     reader_.ApplyFrame(applied_, canvas_, &changed_);
     overlay_.FrameShown(reader_.Frames()[applied_], schedule_.FrameTimeMs(applied_));
   }
+  for (const RegionBlock& b : changed_) changedRows_.emplace_back(b.Top, b.Bottom);
   for (const RegionBlock& b : changed_)
     converter_.Convert(canvas_, b.Left, b.Top, b.Right - b.Left, b.Bottom - b.Top,
                        screen_.data() + static_cast<size_t>(b.Top) * Width() + b.Left, Width());
@@ -56,6 +58,7 @@ const uint32_t* ScreenRenderer::Compose(int64_t positionMs) {
     for (int32_t y = 0; y < s.height; ++y)
       std::copy_n(screen_.data() + static_cast<size_t>(s.top + y) * Width() + s.left, s.width,
                   s.pixels.data() + static_cast<size_t>(y) * s.width);
+    changedRows_.emplace_back(s.top, s.top + s.height);
     saved_.push_back(std::move(s));
     PointerOverlay::Paint(m, 1.0, screen_.data(), Width(), Height(), Width());
   }
@@ -68,12 +71,22 @@ void ScreenRenderer::PaintMarks(int64_t positionMs, double scale, uint32_t* pict
     PointerOverlay::Paint(m, scale, picture, width, height, width);
 }
 
+bool ScreenRenderer::TakeChangedRows(std::vector<std::pair<int32_t, int32_t>>& rows) {
+  rows.swap(changedRows_);
+  changedRows_.clear();
+  const bool some = !allChanged_;
+  allChanged_ = false;
+  return some;
+}
+
 void ScreenRenderer::TakeMarksOff() {
   // Last painted first: where marks overlap, the first one's copy holds the bare screen.
-  for (auto s = saved_.rbegin(); s != saved_.rend(); ++s)
+  for (auto s = saved_.rbegin(); s != saved_.rend(); ++s) {
+    changedRows_.emplace_back(s->top, s->top + s->height);
     for (int32_t y = 0; y < s->height; ++y)
       std::copy_n(s->pixels.data() + static_cast<size_t>(y) * s->width, s->width,
                   screen_.data() + static_cast<size_t>(s->top + y) * Width() + s->left);
+  }
   saved_.clear();
 }
 

@@ -4,6 +4,7 @@
 // pointer arrow and click rings are laid over it with the player's own overlay.
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "player/PlaybackSchedule.h"
@@ -31,6 +32,10 @@ class ScreenRenderer {
   const uint32_t* Compose(int64_t positionMs);
   // The screen without marks.
   const uint32_t* Screen();
+  // The rows that changed since the last call (the screen and the marks on it); false when every
+  // row may have changed (the first picture, after Restart()).
+  bool TakeChangedRows(std::vector<std::pair<int32_t, int32_t>>& rows);
+
   // Paints the marks due at `positionMs` into another picture that shows the screen at `scale`.
   void PaintMarks(int64_t positionMs, double scale, uint32_t* picture, int32_t width, int32_t height);
 
@@ -51,6 +56,8 @@ class ScreenRenderer {
   std::vector<RegionBlock> changed_;
   std::vector<Saved> saved_;
   size_t applied_ = 0;  // frames painted onto the canvas
+  std::vector<std::pair<int32_t, int32_t>> changedRows_;  // top, bottom
+  bool allChanged_ = true;
 };
 
 }  // namespace quorvane

@@ -6,6 +6,7 @@ extern "C" {
 
 #include "export/FfmpegHandles.h"
 #include "export/MediaContainer.h"
+#include "export/YuvConverter.h"
 
 namespace quorvane {
 
@@ -54,30 +55,29 @@ VideoStreamEncoder::VideoStreamEncoder(MediaContainer& container, const Settings
     frame->color_range = c->color_range;
     frame->colorspace = c->colorspace;
     Check(av_frame_get_buffer(frame.get(), 0), "cannot hold a picture");
-    ffmpeg::ScaleContext convert(sws_getContext(s.width, s.height, AV_PIX_FMT_BGR0, s.width, s.height,
-                                                AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr));
-    if (!convert) throw ExportError("cannot convert pictures to yuv420p");
-    // Full-range RGB in, studio-range BT.709 out, as the stream says.
-    const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
-    sws_setColorspaceDetails(convert.get(), bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16);
-    convert_ = convert.release();
   }
   codec_ = c.release();
   frame_ = frame.release();
 }
 
 VideoStreamEncoder::~VideoStreamEncoder() {
-  sws_freeContext(convert_);
   av_frame_free(&frame_);
   avcodec_free_context(&codec_);
 }
 
-void VideoStreamEncoder::Encode(const uint32_t* xrgb, int32_t pitchWords, int64_t index) {
-  // The codec may still hold the last picture (VP9 looks ahead): then this gives a fresh buffer.
+void VideoStreamEncoder::Encode(const uint32_t* xrgb, int32_t pitchWords, int64_t index,
+                                const std::vector<std::pair<int32_t, int32_t>>* changedRows) {
+  // Should the codec still hold the last picture, this gives a fresh buffer with a copy of it.
   Check(av_frame_make_writable(frame_), "cannot hold a picture");
-  const uint8_t* src[1] = {reinterpret_cast<const uint8_t*>(xrgb)};
-  const int srcStride[1] = {pitchWords * 4};
-  sws_scale(convert_, src, srcStride, 0, codec_->height, frame_->data, frame_->linesize);
+  const YuvConverter::Planes planes{frame_->data[0],     frame_->data[1],     frame_->data[2],
+                                    frame_->linesize[0], frame_->linesize[1], frame_->linesize[2]};
+  if (!changedRows || !converted_) {
+    YuvConverter::Convert(xrgb, pitchWords, codec_->width, codec_->height, 0, codec_->height, planes);
+    converted_ = true;
+  } else {
+    for (const auto& [top, bottom] : *changedRows)
+      YuvConverter::Convert(xrgb, pitchWords, codec_->width, codec_->height, top, bottom, planes);
+  }
   frame_->pts = index;
   Send(frame_);
 }
