@@ -8,6 +8,7 @@
 #include "export/FrameNamePattern.h"
 #include "export/FrameTiming.h"
 #include "export/ProgressLine.h"
+#include "export/YuvConverter.h"
 
 namespace quorvane {
 namespace {
@@ -144,6 +145,30 @@ TEST(ProgressLine, SaysPercentFramesSpeedAndTimeLeft) {
   EXPECT_EQ(drawn.front(), '\r');
   EXPECT_EQ(drawn.back(), '\n');
   EXPECT_EQ(std::count(drawn.begin(), drawn.end(), '\r'), 2);  // redrawn in place, not line by line
+}
+
+TEST(YuvConverter, GivesStudioRangeBt709AndOnlyTouchesTheRowsAsked) {
+  // Two by two pictures of one colour each: luma, then the chroma of the pair.
+  const struct {
+    uint32_t rgb;
+    uint8_t y, u, v;
+  } colours[] = {{0x000000, 16, 128, 128}, {0xFFFFFF, 235, 128, 128}, {0xFF0000, 63, 102, 240},
+                 {0x00FF00, 173, 42, 26},  {0x0000FF, 32, 240, 118}};
+  for (const auto& c : colours) {
+    const uint32_t picture[4] = {c.rgb, c.rgb, c.rgb, c.rgb};
+    uint8_t y[4] = {}, u = 0, v = 0;
+    YuvConverter::Convert(picture, 2, 2, 2, 0, 2, {y, &u, &v, 2, 1, 1});
+    EXPECT_EQ(y[0], c.y) << std::hex << c.rgb;
+    EXPECT_EQ(y[3], c.y) << std::hex << c.rgb;
+    EXPECT_EQ(u, c.u) << std::hex << c.rgb;
+    EXPECT_EQ(v, c.v) << std::hex << c.rgb;
+  }
+  // Rows 3 to 4 asked: the pair 2-3 and the pair 4-5 are converted, nothing else.
+  const std::vector<uint32_t> white(2 * 8, 0xFFFFFF);
+  std::vector<uint8_t> y(2 * 8, 0), u(8 / 2, 0), v(8 / 2, 0);
+  YuvConverter::Convert(white.data(), 2, 2, 8, 3, 5, {y.data(), u.data(), v.data(), 2, 1, 1});
+  EXPECT_EQ(y, (std::vector<uint8_t>{0, 0, 0, 0, 235, 235, 235, 235, 235, 235, 235, 235, 0, 0, 0, 0}));
+  EXPECT_EQ(u, (std::vector<uint8_t>{0, 128, 128, 0}));
 }
 
 }  // namespace
