@@ -15,7 +15,7 @@
 
 #include "platform/sdl/AudioOutputSdl.h"
 #include "platform/x11/LateX11ErrorsX11.h"
-#include "player/PointerShape.h"
+#include "player/PointerOverlay.h"
 #include "player/RgbConverter.h"
 #include "format/RecordingFormatError.h"
 #include "util/ReadoutText.h"
@@ -70,8 +70,6 @@ PlaybackKey KeyOf(SDL_Keycode k) {
   }
 }
 
-constexpr int64_t RingMs = 600;  // how long a click mark stays
-
 struct Mark {
   SDL_Surface* image;
   const PointerShape* shape;
@@ -108,10 +106,9 @@ int PlayerWindowSdl::Run() {
   // The rebuilt screen as the display takes it (0x00RRGGBB words).
   const Surface screen(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888));
   if (!screen) throw std::runtime_error(std::string("cannot hold the screen's picture: ") + SDL_GetError());
-  const PointerShape arrowShape = PointerShape::Arrow();
-  const PointerShape ringShapes[2] = {PointerShape::ClickRing(1), PointerShape::ClickRing(2)};
-  const Surface arrow = MakeSurface(arrowShape);
-  const Surface rings[2] = {MakeSurface(ringShapes[0]), MakeSurface(ringShapes[1])};
+  PointerOverlay overlay;
+  const Surface arrow = MakeSurface(overlay.ArrowShape());
+  const Surface rings[2] = {MakeSurface(overlay.RingShape(1)), MakeSurface(overlay.RingShape(2))};
 
   AudioOutputSdl sound(audio_);
   if (!audio_.Samples().empty()) sound.Open();
@@ -131,11 +128,6 @@ int PlayerWindowSdl::Run() {
   std::string damage;
   bool wholeScreen = true;  // the picture needs every row converted again
   bool full = true;         // the window needs everything drawn again
-  struct Ring {
-    uint8_t code = 0;
-    int32_t x = 0, y = 0;
-    int64_t until = -1;
-  } ring;
   bool ringWasShown = false;
   size_t markedFrame = SIZE_MAX;  // the frame whose pointer is drawn
   uint64_t generation = ~uint64_t{0};
@@ -157,7 +149,7 @@ int PlayerWindowSdl::Run() {
       if (applied > target + 1) {
         canvas.Clear();
         applied = 0;
-        ring = Ring{};
+        overlay.Reset();
         wholeScreen = true;
       }
       changed.clear();
@@ -172,7 +164,7 @@ int PlayerWindowSdl::Run() {
           break;
         }
         const RecordingFrame& f = frames[applied];
-        if (f.ClickCode) ring = Ring{f.ClickCode, f.CursorX, f.CursorY, schedule.FrameTimeMs(applied) + RingMs};
+        overlay.FrameShown(f, schedule.FrameTimeMs(applied));
         ++applied;
       }
       if (wholeScreen) {
@@ -186,7 +178,7 @@ int PlayerWindowSdl::Run() {
         }
       }
     }
-    const bool ringShown = ring.code && position < ring.until;
+    const bool ringShown = overlay.RingShown(position);
     const size_t marked = applied > 0 ? applied - 1 : SIZE_MAX;
     const bool marksMoved = marked != markedFrame || ringShown != ringWasShown;
 
@@ -216,14 +208,15 @@ int PlayerWindowSdl::Run() {
       SDL_Rect dst{static_cast<int>((out->w - w * s) / 2), static_cast<int>((out->h - h * s) / 2),
                    static_cast<int>(w * s), static_cast<int>(h * s)};
       marks.clear();
-      if (ringShown) marks.push_back({rings[ring.code == 2].get(), &ringShapes[ring.code == 2], ring.x, ring.y});
-      if (marked != SIZE_MAX)
-        marks.push_back({arrow.get(), &arrowShape, frames[marked].CursorX, frames[marked].CursorY});
+      for (const PointerOverlay::Mark& m : overlay.MarksAt(position, marked != SIZE_MAX ? &frames[marked] : nullptr))
+        marks.push_back({m.shape == &overlay.ArrowShape() ? arrow.get() : rings[m.shape == &overlay.RingShape(2)].get(),
+                         m.shape, m.x, m.y});
       markRects.clear();
-      for (const Mark& m : marks)
-        markRects.push_back(SDL_Rect{dst.x + static_cast<int>(m.x * s) - m.shape->HotX,
-                                     dst.y + static_cast<int>(m.y * s) - m.shape->HotY, m.shape->Width,
-                                     m.shape->Height});
+      for (const Mark& m : marks) {
+        int32_t left, top;
+        PointerOverlay::Place({m.shape, m.x, m.y}, s, left, top);
+        markRects.push_back(SDL_Rect{dst.x + left, dst.y + top, m.shape->Width, m.shape->Height});
+      }
       update.clear();
       if (full || !oneToOne) {
         SDL_FillRect(out, nullptr, SDL_MapRGB(out->format, 0, 0, 0));
@@ -271,7 +264,7 @@ int PlayerWindowSdl::Run() {
     // Sleep until the next frame is due, the click mark ends, or a key comes.
     int64_t wait = 250;
     if (!clock_.Paused() && applied < playable) wait = std::min(wait, schedule.FrameTimeMs(applied) - position);
-    if (ringShown) wait = std::min(wait, ring.until - position);
+    if (ringShown) wait = std::min(wait, overlay.RingUntilMs() - position);
     if (!clock_.Paused()) wait = std::min<int64_t>(wait, 1000 - position % 1000);  // the clock in the title
     SDL_Event ev;
     bool got = SDL_WaitEventTimeout(&ev, static_cast<int>(std::max<int64_t>(wait, 1)));

@@ -1,0 +1,168 @@
+#include "export/ExportCommand.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+
+#include "export/FrameNamePattern.h"
+
+namespace quorvane {
+
+namespace {
+
+std::string Lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return s;
+}
+
+bool EndsWith(const std::string& s, const std::string& tail) {
+  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// A whole decimal number, no sign, no exponent.
+bool ParseDecimal(const std::string& s, double& out) {
+  if (s.empty() || s.front() == '.' || s.back() == '.') return false;
+  if (std::count(s.begin(), s.end(), '.') > 1) return false;
+  for (char c : s)
+    if (c != '.' && !std::isdigit(static_cast<unsigned char>(c))) return false;
+  out = std::strtod(s.c_str(), nullptr);
+  return std::isfinite(out);
+}
+
+bool ParseWhole(const std::string& s, int64_t& out) {
+  if (s.empty() || s.size() > 9 || !std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); }))
+    return false;
+  out = std::strtoll(s.c_str(), nullptr, 10);
+  return true;
+}
+
+}  // namespace
+
+int64_t ExportCommand::ParseTimeMs(const std::string& text) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  for (;;) {
+    const size_t colon = text.find(':', start);
+    parts.push_back(text.substr(start, colon == std::string::npos ? std::string::npos : colon - start));
+    if (colon == std::string::npos) break;
+    start = colon + 1;
+  }
+  if (parts.size() > 3) return -1;
+  double seconds = 0;
+  if (!ParseDecimal(parts.back(), seconds)) return -1;
+  if (parts.size() > 1 && seconds >= 60) return -1;
+  int64_t scale = 60;
+  for (size_t i = parts.size() - 1; i-- > 0; scale *= 60) {
+    int64_t v = 0;
+    if (!ParseWhole(parts[i], v) || (i > 0 && v >= 60)) return -1;
+    seconds += static_cast<double>(v * scale);
+  }
+  if (seconds > 1e9) return -1;
+  return std::llround(seconds * 1000);
+}
+
+bool ExportCommand::FormatOf(const std::string& output, ExportFormat& format, std::string& why) {
+  const std::string name = Lower(output);
+  if (EndsWith(name, ".mp4")) {
+    format = ExportFormat::Mp4;
+  } else if (EndsWith(name, ".webm")) {
+    format = ExportFormat::WebM;
+  } else if (EndsWith(name, ".gif")) {
+    format = ExportFormat::Gif;
+  } else if (EndsWith(name, ".png")) {
+    format = ExportFormat::PngSequence;
+    if (!FrameNamePattern::Valid(output, why)) return false;
+  } else {
+    why = "cannot tell the format of " + output + ": its name must end in .mp4, .webm, .gif or .png";
+    return false;
+  }
+  return true;
+}
+
+ExportCommand ExportCommand::Parse(const std::vector<std::string>& args) {
+  ExportCommand c;
+  std::vector<std::string> names;
+  auto fail = [&c](std::string why) {
+    c.mode = Mode::Usage;
+    c.error = std::move(why);
+    return c;
+  };
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& v) {
+      if (i + 1 >= args.size()) return false;
+      v = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "-h" || a == "--help") {
+      c.mode = Mode::Help;
+      return c;
+    } else if (a == "--from" || a == "--to") {
+      if (!value(v)) return fail(a + " needs a time");
+      const int64_t ms = ParseTimeMs(v);
+      if (ms < 0) return fail(a + ": not a time: " + v + " (seconds, or [hh:]mm:ss[.fff])");
+      (a == "--from" ? c.fromMs : c.toMs) = ms;
+    } else if (a == "--fps") {
+      double fps = 0;
+      if (!value(v)) return fail("--fps needs a rate");
+      if (!ParseDecimal(v, fps) || fps < 0.1 || fps > 120) return fail("--fps: not a rate from 0.1 to 120: " + v);
+      c.fps = fps;
+    } else if (a == "--scale") {
+      int64_t w = 0;
+      if (!value(v)) return fail("--scale needs a width");
+      if (!ParseWhole(v, w) || w < 2 || w > 16384) return fail("--scale: not a width from 2 to 16384: " + v);
+      c.scaleWidth = static_cast<int32_t>(w);
+    } else if (a == "--crf") {
+      int64_t crf = 0;
+      if (!value(v)) return fail("--crf needs a number");
+      if (!ParseWhole(v, crf) || crf > 63) return fail("--crf: not a number from 0 to 63: " + v);
+      c.crf = static_cast<int32_t>(crf);
+    } else if (a == "--no-pointer") {
+      c.pointer = false;
+    } else if (a == "--no-clicks") {
+      c.clicks = false;
+    } else if (a == "--no-audio") {
+      c.audio = false;
+    } else if (a == "--force" || a == "-f") {
+      c.force = true;
+    } else if (a == "--") {
+      names.insert(names.end(), args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
+      break;
+    } else if (a.size() > 1 && a[0] == '-') {
+      return fail("unknown option " + a);
+    } else {
+      names.push_back(a);
+    }
+  }
+  if (names.size() != 2) return fail(names.size() < 2 ? "a recording and an output are needed" : "too many names");
+  c.input = names[0];
+  c.output = names[1];
+  if (c.toMs >= 0 && c.toMs <= c.fromMs) return fail("--to must lie after --from");
+  std::string why;
+  if (!FormatOf(c.output, c.format, why)) return fail(why);
+  if (c.crf > 51 && c.format == ExportFormat::Mp4) return fail("--crf: H.264 takes 0 to 51");
+  if (c.format == ExportFormat::Gif && c.fps > 50) return fail("--fps: a GIF shows at most 50 frames a second");
+  c.mode = Mode::Export;
+  return c;
+}
+
+const char* ExportCommand::UsageText() {
+  return "usage: quorvane-export [options] RECORDING OUTPUT\n"
+         "  OUTPUT's extension picks the format:\n"
+         "    .mp4   H.264 (yuv420p) with AAC sound, ready to stream\n"
+         "    .webm  VP9 with Opus sound\n"
+         "    .gif   an animation with a palette made for the clip, no sound\n"
+         "    .png   one picture per frame; the name holds %d (or %05d) for the number\n"
+         "  --from TIME, --to TIME   export only this part (seconds, or [hh:]mm:ss[.fff])\n"
+         "  --fps RATE               frames a second (default: the recording's own pace)\n"
+         "  --scale WIDTH            scale to WIDTH pixels, aspect kept\n"
+         "  --crf N                  quality: lower is better (default 20 for MP4, 32 for WebM)\n"
+         "  --no-pointer             leave out the pointer arrow\n"
+         "  --no-clicks              leave out the click rings\n"
+         "  --no-audio               leave out the sound\n"
+         "  --force                  replace OUTPUT if it exists\n";
+}
+
+}  // namespace quorvane
