@@ -66,9 +66,7 @@ void BM_BufferCycle(benchmark::State& state) {
   GsmMicrophone mic(ui, std::move(device));
   std::vector<uint8_t> sink;
   sink.reserve(1024);
-  mic.SetAudioHandler([&](Microphone*, const uint8_t* data, int32_t size) {
-    sink.assign(data, data + size);
-  });
+  mic.SetAudioHandler([&](Microphone*, const uint8_t* data, int32_t size) { sink.assign(data, data + size); });
   mic.SetBufferSize(1024);
   mic.Open(8000, 1625);
   for (auto _ : state) input->ReturnOne();

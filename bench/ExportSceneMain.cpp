@@ -110,7 +110,8 @@ int main(int argc, char** argv) {
     }
     // The sound handed over with this frame: as many whole blocks as are due by its end.
     const size_t due = std::min(blocks, static_cast<size_t>(f + 1) * blocks / frames);
-    const Bytes audio(tone.begin() + static_cast<ptrdiff_t>(blocksGiven * 65), tone.begin() + static_cast<ptrdiff_t>(due * 65));
+    const Bytes audio(tone.begin() + static_cast<ptrdiff_t>(blocksGiven * 65),
+                      tone.begin() + static_cast<ptrdiff_t>(due * 65));
     blocksGiven = due;
     const int32_t px = w / 2 + static_cast<int32_t>(w / 3 * std::sin(f / 40.0));
     const int32_t py = h / 2 + static_cast<int32_t>(h / 3 * std::cos(f / 55.0));

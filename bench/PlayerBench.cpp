@@ -32,10 +32,10 @@ constexpr int32_t W = 1920, H = 1080, Stride = W * 4;
 constexpr int FramesPerSecond = 10;
 
 uint32_t Desktop(int32_t x, int32_t y) {
-  if (y < 40) return 0x203040;                                     // a task bar
-  if ((x / 160 + y / 120) % 7 == 0) return 0xF0F0F0;                // windows
+  if (y < 40) return 0x203040;                                              // a task bar
+  if ((x / 160 + y / 120) % 7 == 0) return 0xF0F0F0;                        // windows
   if (y % 18 < 10 && x % 9 < 6 && (x / 300 + y / 18) % 3) return 0x101010;  // lines of text
-  return 0x3A6EA5 + static_cast<uint32_t>(y / 8);                  // the wallpaper's gradient
+  return 0x3A6EA5 + static_cast<uint32_t>(y / 8);                           // the wallpaper's gradient
 }
 
 void PutPixel(std::vector<uint8_t>& rows, size_t at, uint32_t rgb) {
@@ -66,7 +66,8 @@ void WriteRecording(const std::string& path, int seconds, bool light = false) {
   h.Encode(head);
   out.write(reinterpret_cast<char*>(head), sizeof head);
   uint8_t dib[40] = {};
-  le::PutU32(dib, 40), le::PutI32(dib + 4, W), le::PutI32(dib + 8, -H), le::PutU16(dib + 12, 1), le::PutU16(dib + 14, 32);
+  le::PutU32(dib, 40), le::PutI32(dib + 4, W), le::PutI32(dib + 8, -H), le::PutU16(dib + 12, 1),
+      le::PutU16(dib + 14, 32);
   out.write(reinterpret_cast<char*>(dib), sizeof dib);
 
   PacketCompressor compressor;
@@ -81,9 +82,9 @@ void WriteRecording(const std::string& path, int seconds, bool light = false) {
       const int32_t wl = 640, wt = 300;
       if (!light)
         AddBlock(packet, wl, wt, wl + 600, wt + 500, [&](int32_t x, int32_t y) {
-        const int32_t line = (y + 2 * f) % 18;  // scrolling text
-        return line < 10 && (x * 7 + (y + 2 * f) / 18 * 13) % 11 < 7 ? 0x202020u : 0xFFFFFFu;
-      });
+          const int32_t line = (y + 2 * f) % 18;  // scrolling text
+          return line < 10 && (x * 7 + (y + 2 * f) / 18 * 13) % 11 < 7 ? 0x202020u : 0xFFFFFFu;
+        });
       if (f % 3 == 0)
         AddBlock(packet, 1400, 900, 1400 + 8 * (f % 40 + 1), 918, [](int32_t, int32_t) { return 0x000000u; });
     }
@@ -119,8 +120,8 @@ void BM_DecodeRecording1080p(benchmark::State& state) {
   }
   const double recorded = r.Header().DurationMs / 1000.0;
   state.counters["recorded_s"] = recorded;
-  state.counters["x_real_time"] = benchmark::Counter(recorded * static_cast<double>(state.iterations()),
-                                                     benchmark::Counter::kIsRate);
+  state.counters["x_real_time"] =
+      benchmark::Counter(recorded * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["file_MB"] = static_cast<double>(r.FileSize()) / 1e6;
 }
 BENCHMARK(BM_DecodeRecording1080p)->Unit(benchmark::kMillisecond);
@@ -143,8 +144,8 @@ void BM_DecodeAndConvert1080p(benchmark::State& state) {
     benchmark::DoNotOptimize(staging.data());
   }
   const double recorded = r.Header().DurationMs / 1000.0;
-  state.counters["x_real_time"] = benchmark::Counter(recorded * static_cast<double>(state.iterations()),
-                                                     benchmark::Counter::kIsRate);
+  state.counters["x_real_time"] =
+      benchmark::Counter(recorded * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_DecodeAndConvert1080p)->Unit(benchmark::kMillisecond);
 

@@ -78,7 +78,8 @@ void ScanScreen(benchmark::State& state) {
   }
   Pixmap a, b;
   PaintRoot(dpy, a, b);
-  const auto mode = state.range(0) == 0 ? ScreenGrabberX11::GrabMode::RowGrabs : ScreenGrabberX11::GrabMode::TickSnapshot;
+  const auto mode =
+      state.range(0) == 0 ? ScreenGrabberX11::GrabMode::RowGrabs : ScreenGrabberX11::GrabMode::TickSnapshot;
   const bool changing = state.range(1) == 1;
   ScreenGrabberX11 grabber(nullptr, mode);
   ScreenCapture capture(grabber);
@@ -107,7 +108,8 @@ void ScanScreen(benchmark::State& state) {
   }
   state.counters["server_ms"] =
       benchmark::Counter((CpuMs(server) - serverBefore) / static_cast<double>(state.iterations()));
-  state.counters["packet_bytes"] = benchmark::Counter(static_cast<double>(bytes) / static_cast<double>(state.iterations()));
+  state.counters["packet_bytes"] =
+      benchmark::Counter(static_cast<double>(bytes) / static_cast<double>(state.iterations()));
   XFreePixmap(dpy, a);
   XFreePixmap(dpy, b);
   XCloseDisplay(dpy);

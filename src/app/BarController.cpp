@@ -31,9 +31,7 @@ BarController::~BarController() {
   recorder_.reset();
 }
 
-void BarController::ShowError(const std::string& text) {
-  view_.ShowMessage(text, AppTitle, MessageKind::Error, false);
-}
+void BarController::ShowError(const std::string& text) { view_.ShowMessage(text, AppTitle, MessageKind::Error, false); }
 
 std::string BarController::ExecutableFolder() const {
   std::string folder = std::filesystem::path(parts_.executablePath).parent_path().string();
@@ -185,8 +183,9 @@ void BarController::OnDragMove(int32_t x, int32_t y) {
 void BarController::OnDragRelease() { dragging_ = false; }
 
 void BarController::RegisterHotKeys() {
-  const std::pair<HotKeyAction, BarCommand> keys[] = {
-      {HotKeyAction::Start, BarCommand::Start}, {HotKeyAction::Pause, BarCommand::Pause}, {HotKeyAction::Stop, BarCommand::Stop}};
+  const std::pair<HotKeyAction, BarCommand> keys[] = {{HotKeyAction::Start, BarCommand::Start},
+                                                      {HotKeyAction::Pause, BarCommand::Pause},
+                                                      {HotKeyAction::Stop, BarCommand::Stop}};
   for (const auto& [action, command] : keys) {
     view_.SetMenuCommandHotKey(command, options_.HotKeyOf(action));
     if (parts_.hotKeys) parts_.hotKeys->Register(action, options_.HotKeyOf(action));
@@ -235,8 +234,7 @@ void BarController::OnHotKey(HotKeyAction action) {
       if (state == RecorderState::Idle) return;
       OnStop();
       view_.ShowPressedButton(BarButton::Stop);
-      if (options_.PromptAfterStop)
-        view_.ShowMessage(StopPromptText(), AppTitle, MessageKind::Information, true);
+      if (options_.PromptAfterStop) view_.ShowMessage(StopPromptText(), AppTitle, MessageKind::Information, true);
       return;
   }
 }

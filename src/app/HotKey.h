@@ -12,7 +12,7 @@ struct HotKey {
   static constexpr uint32_t Control = 2;
   static constexpr uint32_t Alt = 4;
 
-  uint32_t KeySym = 0;    // 0: no hot key
+  uint32_t KeySym = 0;     // 0: no hot key
   uint32_t Modifiers = 0;  // Shift | Control | Alt
 
   bool IsSet() const { return KeySym != 0; }

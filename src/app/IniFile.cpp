@@ -74,8 +74,7 @@ void IniFile::Save() const {
   {
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
     if (!out) {
-      throw std::runtime_error("Cannot write the options file \"" + path_ + "\": " +
-                               std::strerror(errno));
+      throw std::runtime_error("Cannot write the options file \"" + path_ + "\": " + std::strerror(errno));
     }
     for (const std::string& line : lines_) out << line << (crlf_ ? "\r\n" : "\n");
     // Closed here, so a failure of the last flush or of the close is seen too.
@@ -83,8 +82,7 @@ void IniFile::Save() const {
     if (!out) {
       int err = errno;
       std::remove(temp.c_str());
-      throw std::runtime_error("Cannot write the options file \"" + path_ + "\": " +
-                               std::strerror(err));
+      throw std::runtime_error("Cannot write the options file \"" + path_ + "\": " + std::strerror(err));
     }
   }
   std::error_code ec;
@@ -112,16 +110,15 @@ long IniFile::FindKey(long header, const std::string& key) const {
   return -1;
 }
 
-std::optional<std::string> IniFile::ReadString(const std::string& section,
-                                               const std::string& key) const {
+std::optional<std::string> IniFile::ReadString(const std::string& section, const std::string& key) const {
   long header = FindSection(section);
   if (header < 0) return std::nullopt;
   long at = FindKey(header, key);
   if (at < 0) return std::nullopt;
   const std::string& line = lines_[size_t(at)];
   std::string value = Trim(line.substr(line.find('=') + 1));
-  if (value.size() >= 2 && ((value.front() == '"' && value.back() == '"') ||
-                            (value.front() == '\'' && value.back() == '\''))) {
+  if (value.size() >= 2 &&
+      ((value.front() == '"' && value.back() == '"') || (value.front() == '\'' && value.back() == '\''))) {
     value = value.substr(1, value.size() - 2);
   }
   return value;
@@ -145,10 +142,14 @@ std::optional<int32_t> IniFile::ParseInteger(const std::string& text) {
   for (; i < t.size(); ++i) {
     char c = t[i];
     int digit;
-    if (c >= '0' && c <= '9') digit = c - '0';
-    else if (base == 16 && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-    else if (base == 16 && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-    else return std::nullopt;
+    if (c >= '0' && c <= '9')
+      digit = c - '0';
+    else if (base == 16 && c >= 'a' && c <= 'f')
+      digit = c - 'a' + 10;
+    else if (base == 16 && c >= 'A' && c <= 'F')
+      digit = c - 'A' + 10;
+    else
+      return std::nullopt;
     value = value * uint64_t(base) + uint64_t(digit);
     if (value > 0xFFFFFFFFull) return std::nullopt;
   }
@@ -162,8 +163,7 @@ std::optional<int32_t> IniFile::ParseInteger(const std::string& text) {
   return negative ? int32_t(0u - bits) : int32_t(bits);
 }
 
-int32_t IniFile::ReadInteger(const std::string& section, const std::string& key,
-                             int32_t fallback) const {
+int32_t IniFile::ReadInteger(const std::string& section, const std::string& key, int32_t fallback) const {
   auto text = ReadString(section, key);
   if (!text) return fallback;
   return ParseInteger(*text).value_or(fallback);
@@ -173,8 +173,7 @@ bool IniFile::ReadBool(const std::string& section, const std::string& key, bool 
   return ReadInteger(section, key, fallback ? 1 : 0) != 0;
 }
 
-void IniFile::WriteString(const std::string& section, const std::string& key,
-                          const std::string& value) {
+void IniFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
   long header = FindSection(section);
   if (header < 0) {
     lines_.push_back("[" + section + "]");

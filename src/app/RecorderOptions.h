@@ -9,16 +9,16 @@ namespace quorvane {
 // The options the settings dialog shows and the options file keeps. Defaults are those of a first
 // run without an options file.
 struct RecorderOptions {
-  int32_t DepthIndex = 1;               // 0..3: 4, 8, 16, 32 bits per pixel
-  int32_t FrameRateIndex = 5;           // 0..19: frames per second = index + 1
-  bool HideBarWhileRecording = true;    // the bar goes to the tray when a recording starts
+  int32_t DepthIndex = 1;             // 0..3: 4, 8, 16, 32 bits per pixel
+  int32_t FrameRateIndex = 5;         // 0..19: frames per second = index + 1
+  bool HideBarWhileRecording = true;  // the bar goes to the tray when a recording starts
   bool MarkClicks = true;
   bool CaptureLayeredWindows = true;
   bool RecordSound = false;
   HotKey StartHotKey, PauseHotKey, StopHotKey;
-  bool PromptBeforeStart = true;        // a message before a start by hot key
-  bool PromptAfterPause = true;         // ... after a pause by hot key
-  bool PromptAfterStop = true;          // ... after a stop by hot key
+  bool PromptBeforeStart = true;  // a message before a start by hot key
+  bool PromptAfterPause = true;   // ... after a pause by hot key
+  bool PromptAfterStop = true;    // ... after a stop by hot key
 
   static constexpr int32_t DepthIndexCount = 4;
   static constexpr int32_t FrameRateIndexCount = 20;

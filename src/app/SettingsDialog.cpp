@@ -89,8 +89,7 @@ void SettingsDialog::CopyInto(RecorderOptions& o) const {
   o.StopHotKey = view_.HotKeyOf(HotKeyAction::Stop);
 }
 
-std::string SettingsDialog::ComposeOutputPath(const std::string& executableFolder,
-                                       const LocalDateTime& now) {
+std::string SettingsDialog::ComposeOutputPath(const std::string& executableFolder, const LocalDateTime& now) {
   if (view_.FileName().empty()) view_.SetFileName(DefaultName(now));
   std::string name = view_.FileName();
   std::string folder = view_.Folder();
@@ -105,8 +104,8 @@ std::string SettingsDialog::ComposeOutputPath(const std::string& executableFolde
     std::filesystem::create_directory(folder, ec);
     std::error_code probe;
     if (ec || !std::filesystem::is_directory(folder, probe)) {
-      throw std::runtime_error("Cannot create the folder \"" + folder + "\": " +
-                               (ec ? ec.message() : std::string("not a folder")));
+      throw std::runtime_error("Cannot create the folder \"" + folder +
+                               "\": " + (ec ? ec.message() : std::string("not a folder")));
     }
   }
   if (!folder.empty() && folder.back() == '/') return folder + name;

@@ -38,8 +38,8 @@ class GsmCaptureDevice {
   };
 
   static constexpr int32_t NoError = 0;
-  static constexpr int32_t BadFormat = 32;    // the format is not one this device records
-  static constexpr int32_t NotOpen = 5;       // the call needs an open device
+  static constexpr int32_t BadFormat = 32;  // the format is not one this device records
+  static constexpr int32_t NotOpen = 5;     // the call needs an open device
 
   virtual ~GsmCaptureDevice() = default;
   virtual int32_t Open(const Gsm610WaveFormat& format, Callbacks callbacks) = 0;

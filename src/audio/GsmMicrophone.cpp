@@ -79,8 +79,7 @@ void GsmMicrophone::BufferDone(CaptureBuffer* header) {
     return;
   }
   // Only a buffer of ours goes back into the queue.
-  auto own = std::find_if(buffers_.begin(), buffers_.end(),
-                          [header](const auto& b) { return &b->Header == header; });
+  auto own = std::find_if(buffers_.begin(), buffers_.end(), [header](const auto& b) { return &b->Header == header; });
   if (own == buffers_.end()) return;
 
   const uint32_t count = std::min(header->BytesRecorded, header->BufferLength);
@@ -97,8 +96,7 @@ void GsmMicrophone::BufferDone(CaptureBuffer* header) {
 }
 
 void GsmMicrophone::FreeBuffer(CaptureBuffer* header) {
-  auto it = std::find_if(buffers_.begin(), buffers_.end(),
-                         [header](const auto& b) { return &b->Header == header; });
+  auto it = std::find_if(buffers_.begin(), buffers_.end(), [header](const auto& b) { return &b->Header == header; });
   if (it != buffers_.end()) buffers_.erase(it);
 }
 

@@ -3,8 +3,10 @@
 namespace quorvane {
 
 void ClickMarker::OnPress(MouseButton button) {
-  if (button == MouseButton::Left) code_ = 1;
-  else if (button == MouseButton::Right) code_ = 2;
+  if (button == MouseButton::Left)
+    code_ = 1;
+  else if (button == MouseButton::Right)
+    code_ = 2;
 }
 
 void ClickMarker::StartWatching(ClickSource* source) {

@@ -27,8 +27,7 @@ PixelRowConverter::Channel PixelRowConverter::MakeChannel(uint32_t mask) {
 PixelRowConverter::PixelRowConverter(const SourcePixelFormat& source, int32_t bitsPerPixel)
     : source_(source), bits_(bitsPerPixel) {
   if (source.BytesPerPixel < 2 || source.BytesPerPixel > 4)
-    throw std::invalid_argument("screen format has " + std::to_string(source.BytesPerPixel) +
-                                " bytes per pixel");
+    throw std::invalid_argument("screen format has " + std::to_string(source.BytesPerPixel) + " bytes per pixel");
   if (bits_ != 4 && bits_ != 8 && bits_ != 16 && bits_ != 32)
     throw std::invalid_argument("no bitmap rows of " + std::to_string(bits_) + " bits per pixel");
   red_ = MakeChannel(source.RedMask);
@@ -86,8 +85,7 @@ void PixelRowConverter::ConvertRow(const uint8_t* in, int32_t pixels, uint8_t* o
         }
         return;
       case 8:
-        for (int32_t i = 0; i < pixels; ++i, in += 4)
-          *out++ = lookup555_[FixedPalette::ToRgb555(in[2], in[1], in[0])];
+        for (int32_t i = 0; i < pixels; ++i, in += 4) *out++ = lookup555_[FixedPalette::ToRgb555(in[2], in[1], in[0])];
         return;
       default:
         for (int32_t i = 0; i < pixels; i += 2, in += 8) {

@@ -27,9 +27,9 @@ class PixelRowConverter {
 
  private:
   struct Channel {
-    int shift = 0;                // of the mask's lowest bit
-    uint32_t mask = 0;            // after the shift
-    std::vector<uint8_t> widen;   // masked value -> 0..255
+    int shift = 0;               // of the mask's lowest bit
+    uint32_t mask = 0;           // after the shift
+    std::vector<uint8_t> widen;  // masked value -> 0..255
   };
   static Channel MakeChannel(uint32_t mask);
   uint32_t ReadPixel(const uint8_t* p) const;

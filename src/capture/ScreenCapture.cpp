@@ -39,8 +39,7 @@ void ScreenCapture::Prepare(int32_t bitsPerPixel, bool captureLayeredWindows) {
   int32_t width = 0, height = 0;
   screen_.ScreenSize(width, height);
   // A screen the 32-bit image fields cannot describe is refused rather than overflowing them.
-  if (width <= 0 || height <= 0 ||
-      static_cast<int64_t>(width) * 32 > std::numeric_limits<int32_t>::max() ||
+  if (width <= 0 || height <= 0 || static_cast<int64_t>(width) * 32 > std::numeric_limits<int32_t>::max() ||
       static_cast<int64_t>(RowStride(width * 32)) * height > std::numeric_limits<int32_t>::max())
     throw std::runtime_error("The screen size " + std::to_string(width) + "x" + std::to_string(height) +
                              " cannot be recorded");

@@ -26,8 +26,8 @@ class ScreenSource {
   // May throw std::runtime_error when the screen is lost; a recording then stops cleanly.
   // `captureLayeredWindows`: translucent windows are blended in where the platform keeps them
   // apart from the screen's picture.
-  virtual void GrabRect(int32_t x, int32_t y, int32_t cx, int32_t lines, int32_t bitsPerPixel,
-                        uint8_t* bits, bool captureLayeredWindows) = 0;
+  virtual void GrabRect(int32_t x, int32_t y, int32_t cx, int32_t lines, int32_t bitsPerPixel, uint8_t* bits,
+                        bool captureLayeredWindows) = 0;
 
   // The pointer position relative to the primary screen's top-left corner, not clamped.
   virtual void PointerPosition(int32_t& x, int32_t& y) = 0;

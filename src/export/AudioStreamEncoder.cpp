@@ -31,7 +31,8 @@ std::vector<float> Resample(const std::vector<int16_t>& in, int inputRate) {
   size_t total = static_cast<size_t>(got);
   // What the filter still holds: the tail of the sound.
   dst[0] = reinterpret_cast<uint8_t*>(out.data() + total);
-  got = Check(swr_convert(swr.get(), dst, static_cast<int>(room - static_cast<int64_t>(total)), nullptr, 0), "resampling");
+  got = Check(swr_convert(swr.get(), dst, static_cast<int>(room - static_cast<int64_t>(total)), nullptr, 0),
+              "resampling");
   total += static_cast<size_t>(got);
   // Exactly the input's length at the new rate.
   out.resize(std::min(total, static_cast<size_t>(in.size() * int64_t{AudioStreamEncoder::OutputRate} / inputRate)));

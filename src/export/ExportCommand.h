@@ -19,10 +19,10 @@ struct ExportCommand {
   std::string input, output;
   ExportFormat format = ExportFormat::Mp4;
   int64_t fromMs = 0;
-  int64_t toMs = -1;     // -1: to the end
-  double fps = 0;        // 0: the recording's own pace
+  int64_t toMs = -1;       // -1: to the end
+  double fps = 0;          // 0: the recording's own pace
   int32_t scaleWidth = 0;  // 0: the recording's size
-  int32_t crf = -1;      // -1: the format's default
+  int32_t crf = -1;        // -1: the format's default
   bool pointer = true, clicks = true, audio = true;
   bool force = false;
 

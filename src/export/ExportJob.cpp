@@ -76,8 +76,7 @@ class PictureSource {
 
 }  // namespace
 
-ExportJob::ExportJob(const ExportCommand& command, std::ostream& progress, bool terminal,
-                     const std::atomic<bool>& stop)
+ExportJob::ExportJob(const ExportCommand& command, std::ostream& progress, bool terminal, const std::atomic<bool>& stop)
     : command_(command), progress_(progress), terminal_(terminal), stop_(stop) {}
 
 ExportJob::Summary ExportJob::Run() {
@@ -163,7 +162,9 @@ ExportJob::Summary ExportJob::Run() {
       const char* muxer = c.format == ExportFormat::Mp4 ? "mp4" : c.format == ExportFormat::WebM ? "webm" : "gif";
       MediaContainer container(muxer, file.StagingPath());
       VideoStreamEncoder::Settings settings;
-      settings.codec = c.format == ExportFormat::Mp4 ? "libx264" : c.format == ExportFormat::WebM ? "libvpx-vp9" : "gif";
+      settings.codec = c.format == ExportFormat::Mp4    ? "libx264"
+                       : c.format == ExportFormat::WebM ? "libvpx-vp9"
+                                                        : "gif";
       settings.width = summary.width;
       settings.height = summary.height;
       settings.rateNum = timing.RateNum();
@@ -172,8 +173,8 @@ ExportJob::Summary ExportJob::Run() {
       VideoStreamEncoder encoder(container, settings);
       std::unique_ptr<AudioStreamEncoder> soundEncoder;
       if (!sound.empty())
-        soundEncoder = std::make_unique<AudioStreamEncoder>(container, c.format == ExportFormat::Mp4 ? "aac" : "libopus",
-                                                     sound, AudioTimeline::SampleRate);
+        soundEncoder = std::make_unique<AudioStreamEncoder>(
+            container, c.format == ExportFormat::Mp4 ? "aac" : "libopus", sound, AudioTimeline::SampleRate);
       summary.audio = soundEncoder != nullptr;
       container.Start(c.format == ExportFormat::Mp4 ? "movflags=+faststart" : "");
 

@@ -25,8 +25,10 @@ int Walk(const std::string& p, Text text, Number number) {
     int width = 0;
     if (j < p.size() && p[j] == '0') {
       ++j;
-      if (j < p.size() && std::isdigit(static_cast<unsigned char>(p[j]))) width = p[j++] - '0';
-      else return -1;
+      if (j < p.size() && std::isdigit(static_cast<unsigned char>(p[j])))
+        width = p[j++] - '0';
+      else
+        return -1;
     }
     if (j >= p.size() || p[j] != 'd') return -1;
     number(width);
@@ -39,7 +41,8 @@ int Walk(const std::string& p, Text text, Number number) {
 }  // namespace
 
 bool FrameNamePattern::Valid(const std::string& pattern, std::string& why) {
-  const int found = Walk(pattern, [](char) {}, [](int) {});
+  const int found = Walk(
+      pattern, [](char) {}, [](int) {});
   if (found == 1) return true;
   why = found < 0 ? "the picture name " + pattern + " holds a % that is neither %d, %0Nd nor %%"
                   : "the picture name " + pattern + " needs one %d for the picture's number (frame-%05d.png)";
@@ -48,12 +51,13 @@ bool FrameNamePattern::Valid(const std::string& pattern, std::string& why) {
 
 std::string FrameNamePattern::Name(const std::string& pattern, int64_t number) {
   std::string out;
-  Walk(pattern, [&](char c) { out += c; },
-       [&](int width) {
-         std::string digits = std::to_string(number);
-         if (static_cast<int>(digits.size()) < width) digits.insert(0, width - digits.size(), '0');
-         out += digits;
-       });
+  Walk(
+      pattern, [&](char c) { out += c; },
+      [&](int width) {
+        std::string digits = std::to_string(number);
+        if (static_cast<int>(digits.size()) < width) digits.insert(0, width - digits.size(), '0');
+        out += digits;
+      });
   return out;
 }
 

@@ -5,12 +5,15 @@
 namespace quorvane {
 
 PictureScaler::PictureScaler(int32_t fromWidth, int32_t fromHeight, int32_t toWidth, int32_t toHeight)
-    : fromWidth_(fromWidth), fromHeight_(fromHeight), toWidth_(toWidth),
+    : fromWidth_(fromWidth),
+      fromHeight_(fromHeight),
+      toWidth_(toWidth),
       picture_(static_cast<size_t>(toWidth) * toHeight) {
   const int method = toWidth < fromWidth ? SWS_AREA : SWS_BICUBIC;
   scale_ = sws_getContext(fromWidth, fromHeight, AV_PIX_FMT_BGR0, toWidth, toHeight, AV_PIX_FMT_BGR0, method, nullptr,
                           nullptr, nullptr);
-  if (!scale_) throw ExportError("cannot scale pictures to " + std::to_string(toWidth) + "x" + std::to_string(toHeight));
+  if (!scale_)
+    throw ExportError("cannot scale pictures to " + std::to_string(toWidth) + "x" + std::to_string(toHeight));
 }
 
 PictureScaler::~PictureScaler() { sws_freeContext(scale_); }

@@ -13,7 +13,8 @@ std::string Clock(int64_t seconds) {
     std::snprintf(b, sizeof b, "%lld:%02lld:%02lld", static_cast<long long>(seconds / 3600),
                   static_cast<long long>(seconds / 60 % 60), static_cast<long long>(seconds % 60));
   else
-    std::snprintf(b, sizeof b, "%lld:%02lld", static_cast<long long>(seconds / 60), static_cast<long long>(seconds % 60));
+    std::snprintf(b, sizeof b, "%lld:%02lld", static_cast<long long>(seconds / 60),
+                  static_cast<long long>(seconds % 60));
   return b;
 }
 

@@ -55,7 +55,7 @@ class ScreenRenderer {
   PointerOverlay overlay_;
   std::vector<RegionBlock> changed_;
   std::vector<Saved> saved_;
-  size_t applied_ = 0;  // frames painted onto the canvas
+  size_t applied_ = 0;                                    // frames painted onto the canvas
   std::vector<std::pair<int32_t, int32_t>> changedRows_;  // top, bottom
   bool allChanged_ = true;
 };

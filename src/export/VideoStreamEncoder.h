@@ -1,8 +1,8 @@
 #pragma once
 // The video stream of an export: the codec (H.264, VP9 or GIF) set up for the clip, fed with
 // pictures of 0x00RRGGBB words that it converts to the codec's pixel format (H.264 and VP9:
-// yuv420p with BT.709 colours, tagged as such; only the rows that changed are converted again), or with frames already in that format (a GIF's
-// PAL8 frames from its palette).
+// yuv420p with BT.709 colours, tagged as such; only the rows that changed are converted again), or with frames already
+// in that format (a GIF's PAL8 frames from its palette).
 #include <cstdint>
 #include <memory>
 #include <string>

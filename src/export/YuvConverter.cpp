@@ -15,7 +15,9 @@ inline int32_t R(uint32_t p) { return static_cast<int32_t>(p >> 16 & 0xFF); }
 inline int32_t G(uint32_t p) { return static_cast<int32_t>(p >> 8 & 0xFF); }
 inline int32_t B(uint32_t p) { return static_cast<int32_t>(p & 0xFF); }
 
-inline uint8_t Luma(uint32_t p) { return static_cast<uint8_t>((YR * R(p) + YG * G(p) + YB * B(p) + (16 << 16) + 32768) >> 16); }
+inline uint8_t Luma(uint32_t p) {
+  return static_cast<uint8_t>((YR * R(p) + YG * G(p) + YB * B(p) + (16 << 16) + 32768) >> 16);
+}
 
 }  // namespace
 

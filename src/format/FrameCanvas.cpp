@@ -19,9 +19,8 @@ void FrameCanvas::Clear() { std::memset(pixels_.data(), 0, pixels_.size()); }
 
 namespace {
 std::string Describe(size_t index, const RegionBlock& b) {
-  return "region " + std::to_string(index) + " (Left " + std::to_string(b.Left) + ", Top " +
-         std::to_string(b.Top) + ", Right " + std::to_string(b.Right) + ", Bottom " +
-         std::to_string(b.Bottom) + ")";
+  return "region " + std::to_string(index) + " (Left " + std::to_string(b.Left) + ", Top " + std::to_string(b.Top) +
+         ", Right " + std::to_string(b.Right) + ", Bottom " + std::to_string(b.Bottom) + ")";
 }
 }  // namespace
 
@@ -33,25 +32,21 @@ void FrameCanvas::ApplyPacket(const uint8_t* data, size_t size, std::vector<Regi
   while (pos < size) {
     const size_t index = blocks_.size();
     if (size - pos < static_cast<size_t>(RegionBlock::HeadSize))
-      throw RecordingFormatError("packet ends inside the head of region " + std::to_string(index) +
-                                 " (" + std::to_string(size - pos) + " bytes left)");
+      throw RecordingFormatError("packet ends inside the head of region " + std::to_string(index) + " (" +
+                                 std::to_string(size - pos) + " bytes left)");
     const RegionBlock b = RegionBlock::Decode(data + pos);
-    if (b.Left < 0 || b.Left >= b.Right || b.Right > width_ || b.Top < 0 || b.Top >= b.Bottom ||
-        b.Bottom > height_)
-      throw RecordingFormatError(Describe(index, b) + " does not lie within the " +
-                                 std::to_string(width_) + "x" + std::to_string(height_) +
-                                 " screen");
+    if (b.Left < 0 || b.Left >= b.Right || b.Right > width_ || b.Top < 0 || b.Top >= b.Bottom || b.Bottom > height_)
+      throw RecordingFormatError(Describe(index, b) + " does not lie within the " + std::to_string(width_) + "x" +
+                                 std::to_string(height_) + " screen");
     if (b.Left % pixelsPerWord != 0)
-      throw RecordingFormatError(Describe(index, b) +
-                                 " does not start on a 32-bit word of the row");
+      throw RecordingFormatError(Describe(index, b) + " does not start on a 32-bit word of the row");
     // Left and Right are within the screen, so these products stay far below overflow.
     const size_t regionStride = static_cast<size_t>(RowStride((b.Right - b.Left) * bits_));
     const size_t rowsBytes = regionStride * static_cast<size_t>(b.Bottom - b.Top);
     pos += RegionBlock::HeadSize;
     if (size - pos < rowsBytes)
       throw RecordingFormatError(Describe(index, b) + " needs " + std::to_string(rowsBytes) +
-                                 " bytes of rows but the packet holds " +
-                                 std::to_string(size - pos));
+                                 " bytes of rows but the packet holds " + std::to_string(size - pos));
     blocks_.push_back(b);
     offsets_.push_back(pos);
     pos += rowsBytes;

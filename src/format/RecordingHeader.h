@@ -8,8 +8,8 @@ struct RecordingHeader {
   static constexpr int Size = 37;
   static constexpr int32_t UnfinishedDuration = 1024;  // DurationMs until the stop rewrites it
 
-  double StartTime = 0;      // local time as an OLE Automation date
-  int32_t FrameCount = 0;    // 0 until the stop
+  double StartTime = 0;    // local time as an OLE Automation date
+  int32_t FrameCount = 0;  // 0 until the stop
   int32_t DurationMs = UnfinishedDuration;
   int32_t Width = 0;
   int32_t Height = 0;

@@ -47,8 +47,8 @@ RecordingReader RecordingReader::Open(const std::string& path, int64_t stubLengt
   if (r.fileSize_ < 0) throw RecordingFormatError("cannot tell the size of " + path);
   r.stubLength_ = stubLength >= 0 ? stubLength : StubLocator::Length(*r.file_, r.fileSize_);
   if (r.stubLength_ > r.fileSize_)
-    throw RecordingFormatError("the file (" + N(r.fileSize_) + " bytes) is shorter than its stub (" +
-                               N(r.stubLength_) + " bytes)");
+    throw RecordingFormatError("the file (" + N(r.fileSize_) + " bytes) is shorter than its stub (" + N(r.stubLength_) +
+                               " bytes)");
   r.ReadHeaders();
   r.WalkFrames();
   return r;
@@ -58,8 +58,8 @@ void RecordingReader::ReadAt(int64_t offset, void* data, size_t size) const {
   file_->clear();
   file_->seekg(static_cast<std::streamoff>(offset));
   if (!file_->read(static_cast<char*>(data), static_cast<std::streamsize>(size)))
-    throw RecordingFormatError("cannot read " + N(static_cast<int64_t>(size)) + " bytes at offset " +
-                               N(offset) + " of " + path_);
+    throw RecordingFormatError("cannot read " + N(static_cast<int64_t>(size)) + " bytes at offset " + N(offset) +
+                               " of " + path_);
 }
 
 void RecordingReader::ReadHeaders() {
@@ -83,8 +83,7 @@ void RecordingReader::ReadHeaders() {
     case 1064: bits = 8; break;
     case 40: break;  // 16 or 32: the DibHeader says which
     default:
-      throw RecordingFormatError("the header's DibHeaderSize is " + N(h.DibHeaderSize) +
-                                 " (40, 104 or 1064 expected)");
+      throw RecordingFormatError("the header's DibHeaderSize is " + N(h.DibHeaderSize) + " (40, 104 or 1064 expected)");
   }
   if (behind - RecordingHeader::Size < h.DibHeaderSize)
     throw RecordingFormatError("the file ends inside the " + N(h.DibHeaderSize) + "-byte DibHeader");
@@ -100,8 +99,8 @@ void RecordingReader::ReadHeaders() {
   if (biBitCount != 4 && biBitCount != 8 && biBitCount != 16 && biBitCount != 32)
     throw RecordingFormatError("the DibHeader's biBitCount is " + N(biBitCount) + " (4, 8, 16 or 32 expected)");
   if (bits == 0 ? biBitCount < 16 : biBitCount != bits)
-    throw RecordingFormatError("a DibHeader of " + N(h.DibHeaderSize) + " bytes does not fit " +
-                               N(biBitCount) + " bits per pixel");
+    throw RecordingFormatError("a DibHeader of " + N(h.DibHeaderSize) + " bytes does not fit " + N(biBitCount) +
+                               " bits per pixel");
   bits_ = biBitCount;
   if (biWidth != h.Width || biHeight != -h.Height)
     throw RecordingFormatError("the DibHeader describes " + N(biWidth) + "x" + N(biHeight) +
@@ -124,8 +123,7 @@ void RecordingReader::ReadHeaders() {
     throw RecordingFormatError("a screen of " + N(h.ImageSize) + " bytes is larger than this player takes");
 
   colours_.clear();
-  for (int32_t at = 40; at + 4 <= h.DibHeaderSize; at += 4)
-    colours_.push_back(le::GetU32(d + at) & 0x00FFFFFFu);
+  for (int32_t at = 40; at + 4 <= h.DibHeaderSize; at += 4) colours_.push_back(le::GetU32(d + at) & 0x00FFFFFFu);
 }
 
 int64_t RecordingReader::MaxPacketBytes() const {
@@ -146,8 +144,8 @@ void RecordingReader::WalkFrames() {
     if (pos == fileSize_) {
       if (finished_) {
         truncated_ = true;
-        note_ = "the file ends after " + N(static_cast<int64_t>(frames_.size())) + " of " +
-                N(header_.FrameCount) + " frame records";
+        note_ = "the file ends after " + N(static_cast<int64_t>(frames_.size())) + " of " + N(header_.FrameCount) +
+                " frame records";
       }
       break;
     }
@@ -161,8 +159,8 @@ void RecordingReader::WalkFrames() {
     const FrameRecord rec = FrameRecord::Decode(raw);
     if (rec.PacketSize < 0 || rec.PacketSize > maxCompressed || rec.ClickCode > 2) {
       damaged_ = true;
-      note_ = which() + " at offset " + N(pos) + " is damaged (PacketSize " + N(rec.PacketSize) +
-              ", ClickCode " + N(rec.ClickCode) + ")";
+      note_ = which() + " at offset " + N(pos) + " is damaged (PacketSize " + N(rec.PacketSize) + ", ClickCode " +
+              N(rec.ClickCode) + ")";
       break;
     }
     RecordingFrame f;
@@ -174,8 +172,8 @@ void RecordingReader::WalkFrames() {
     f.AudioSize = rec.AudioSize;
     if (f.End() > fileSize_) {
       truncated_ = true;
-      note_ = "the file is cut inside " + which() + " (" + N(fileSize_ - pos) + " of its " +
-              N(f.End() - pos) + " bytes are there)";
+      note_ = "the file is cut inside " + which() + " (" + N(fileSize_ - pos) + " of its " + N(f.End() - pos) +
+              " bytes are there)";
       break;
     }
     frames_.push_back(f);
@@ -222,8 +220,7 @@ size_t RecordingReader::Inflate(size_t frame) const {
     used += before - zs->avail_out;
     if (rc == Z_STREAM_END) break;
     if (rc == Z_DATA_ERROR || rc == Z_NEED_DICT)
-      throw RecordingFormatError(which() + " is not a valid zlib stream (" +
-                                 (zs->msg ? zs->msg : "bad data") + ")");
+      throw RecordingFormatError(which() + " is not a valid zlib stream (" + (zs->msg ? zs->msg : "bad data") + ")");
     if (rc == Z_MEM_ERROR) throw RecordingFormatError("out of memory inflating " + which());
     // The input is used up while output room is left: the stream is cut short.
     if (zs->avail_in == 0 && zs->avail_out != 0)

@@ -23,8 +23,7 @@ class ByteSource {
     std::vector<uint8_t> bytes(static_cast<size_t>(length));
     in_.clear();
     in_.seekg(static_cast<std::streamoff>(offset));
-    if (length && !in_.read(reinterpret_cast<char*>(bytes.data()),
-                            static_cast<std::streamsize>(length)))
+    if (length && !in_.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(length)))
       throw RecordingFormatError(std::string("cannot read the stub's ") + what);
     return bytes;
   }

@@ -36,15 +36,20 @@ PlayerCommand PlayerCommand::Parse(const std::vector<std::string>& args, bool ca
   }
   if (n >= 1 && args[0] == "--info") {
     c.mode = Mode::Info;
-    if (n == 2) c.file = args[1];
-    else if (!(n == 1 && carriesRecording)) return Fail("--info takes one FILE");
+    if (n == 2)
+      c.file = args[1];
+    else if (!(n == 1 && carriesRecording))
+      return Fail("--info takes one FILE");
     return c;
   }
   if (n >= 1 && args[0] == "--png") {
     c.mode = Mode::Png;
-    if (n == 4) c.file = args[2], c.out = args[3];
-    else if (n == 3 && carriesRecording) c.out = args[2];
-    else return Fail("--png takes a frame number, FILE and OUT.png");
+    if (n == 4)
+      c.file = args[2], c.out = args[3];
+    else if (n == 3 && carriesRecording)
+      c.out = args[2];
+    else
+      return Fail("--png takes a frame number, FILE and OUT.png");
     if (!ToNumber(args[1], c.frame)) return Fail("not a frame number: " + args[1]);
     return c;
   }
@@ -59,9 +64,12 @@ PlayerCommand PlayerCommand::Parse(const std::vector<std::string>& args, bool ca
       return Fail("unknown option " + args[i]);
     }
   }
-  if (i + 1 == n) c.file = args[i];
-  else if (i + 1 < n) return Fail("one FILE at a time");
-  else if (!carriesRecording) return Fail(n == 0 ? "" : "no FILE given");
+  if (i + 1 == n)
+    c.file = args[i];
+  else if (i + 1 < n)
+    return Fail("one FILE at a time");
+  else if (!carriesRecording)
+    return Fail(n == 0 ? "" : "no FILE given");
   return c;
 }
 

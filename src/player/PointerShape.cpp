@@ -6,10 +6,9 @@ namespace quorvane {
 
 PointerShape PointerShape::Arrow() {
   static const char* const rows[] = {
-      "X           ", "XX          ", "X.X         ", "X..X        ", "X...X       ", "X....X      ",
-      "X.....X     ", "X......X    ", "X.......X   ", "X........X  ", "X.........X ", "X......XXXXX",
-      "X...X..X    ", "X..XX..X    ", "X.X  X..X   ", "XX   X..X   ", "X     X..X  ", "      X..X  ",
-      "       XX   ",
+      "X           ", "XX          ", "X.X         ", "X..X        ", "X...X       ", "X....X      ", "X.....X     ",
+      "X......X    ", "X.......X   ", "X........X  ", "X.........X ", "X......XXXXX", "X...X..X    ", "X..XX..X    ",
+      "X.X  X..X   ", "XX   X..X   ", "X     X..X  ", "      X..X  ", "       XX   ",
   };
   PointerShape s;
   s.Width = 12;

@@ -200,7 +200,8 @@ void Recorder::Fail(const std::string& what) {
 void Recorder::Pause() {
   if (!recording_ || paused_) return;
   paused_ = true;
-  accumulatedMs_ = static_cast<int32_t>(static_cast<uint32_t>(accumulatedMs_) + (clock_.Milliseconds() - segmentStart_));
+  accumulatedMs_ =
+      static_cast<int32_t>(static_cast<uint32_t>(accumulatedMs_) + (clock_.Milliseconds() - segmentStart_));
   listener_.OnStateChanged(RecorderState::Paused);
 }
 

@@ -17,8 +17,8 @@ int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
 }  // namespace
 
 double LocalDateTime::ToOleDate() const {
-  const int64_t days = DaysFromCivil(Year, static_cast<unsigned>(Month), static_cast<unsigned>(Day)) -
-                       DaysFromCivil(1899, 12, 30);
+  const int64_t days =
+      DaysFromCivil(Year, static_cast<unsigned>(Month), static_cast<unsigned>(Day)) - DaysFromCivil(1899, 12, 30);
   const double fraction = (Hour * 3600000.0 + Minute * 60000.0 + Second * 1000.0 + Millisecond) / 86400000.0;
   return static_cast<double>(days) + fraction;
 }

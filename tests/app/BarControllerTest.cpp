@@ -280,8 +280,10 @@ TEST_F(BarTest, AFileThatCannotBeCompletedIsReportedAtCloseAndWithoutOne) {
     CreateBar();
     Reach(RecorderState::Recording);
     std::filesystem::resize_file(bar->GetRecorder().OutputPath(), 0);  // its header is gone
-    if (close) view->CloseWindow();
-    else bar.reset();
+    if (close)
+      view->CloseWindow();
+    else
+      bar.reset();
     ASSERT_EQ(view->boxes.size(), 1u);
     EXPECT_NE(view->boxes[0].text.find("could not be completed"), std::string::npos) << view->boxes[0].text;
     EXPECT_EQ(view->boxes[0].kind, MessageKind::Error);

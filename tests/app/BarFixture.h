@@ -37,7 +37,8 @@ class BarFixture : public ::testing::Test, protected FakeBarParts {
     bar->OnStart();
   }
 
-  static constexpr HotKey CtrlF1{0xFFBE, HotKey::Control}, CtrlF2{0xFFBF, HotKey::Control}, CtrlF3{0xFFC0, HotKey::Control};
+  static constexpr HotKey CtrlF1{0xFFBE, HotKey::Control}, CtrlF2{0xFFBF, HotKey::Control},
+      CtrlF3{0xFFC0, HotKey::Control};
   // A recording with the three hot keys set and every prompt on, the bar kept visible.
   void StartWithHotKeys() {
     StartWith([](FakeSetView& d) {

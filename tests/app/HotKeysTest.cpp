@@ -40,7 +40,8 @@ TEST_F(HotKeysTest, EveryStopLetsThemGoAndClearsTheMenu) {
   StartWithHotKeys();
   view->log.clear();
   bar->OnStop();
-  EXPECT_EQ(hotKeys.unregistered, (std::vector<HotKeyAction>{HotKeyAction::Start, HotKeyAction::Pause, HotKeyAction::Stop}));
+  EXPECT_EQ(hotKeys.unregistered,
+            (std::vector<HotKeyAction>{HotKeyAction::Start, HotKeyAction::Pause, HotKeyAction::Stop}));
   EXPECT_TRUE(hotKeys.live.empty());
   EXPECT_EQ(view->log, (std::vector<std::string>{"menu key 1=", "menu key 3=", "menu key 2="}));
   StartWithHotKeys();
@@ -63,7 +64,12 @@ TEST_F(HotKeysTest, MatrixOfKeysByStateWithPromptsInOrder) {
       {RecorderState::Recording, StartKey, RecorderState::Recording, unchanged, {}, {}},
       {RecorderState::Recording, PauseKey, RecorderState::Paused, pause, {"屏幕录像已经暂停\t"}, RecorderState::Paused},
       {RecorderState::Recording, StopKey, RecorderState::Idle, stop, {stopPrompt}, RecorderState::Idle},
-      {RecorderState::Paused, StartKey, RecorderState::Recording, start, {"点击确定按钮开始屏幕录像\t"}, RecorderState::Paused},
+      {RecorderState::Paused,
+       StartKey,
+       RecorderState::Recording,
+       start,
+       {"点击确定按钮开始屏幕录像\t"},
+       RecorderState::Paused},
       {RecorderState::Paused, PauseKey, RecorderState::Paused, unchanged, {}, {}},
       {RecorderState::Paused, StopKey, RecorderState::Idle, stop, {stopPrompt}, RecorderState::Idle},
   };

@@ -19,26 +19,23 @@ std::string ReadText(const std::string& path) {
   return s.str();
 }
 
-void WriteText(const std::string& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
+void WriteText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 TEST(OptionsFilePath, BesideTheExecutableOrInTheUsersConfig) {
   EXPECT_EQ(OptionsFile::PathBesideExecutable("/opt/q/quorvane"), "/opt/q/quorvane.ini");
   EXPECT_EQ(OptionsFile::PathBesideExecutable("D:/Tools/rec.exe"), "D:/Tools/rec.ini");
   EXPECT_EQ(OptionsFile::ChoosePath("/opt/q/quorvane", true, "/x", "/home/u"), "/opt/q/quorvane.ini");
-  EXPECT_EQ(OptionsFile::ChoosePath("/usr/bin/quorvane", false, "/x/cfg", "/home/u"),
-            "/x/cfg/quorvane/quorvane.ini");
+  EXPECT_EQ(OptionsFile::ChoosePath("/usr/bin/quorvane", false, "/x/cfg", "/home/u"), "/x/cfg/quorvane/quorvane.ini");
   EXPECT_EQ(OptionsFile::ChoosePath("/usr/bin/quorvane", false, "", "/home/u"),
             "/home/u/.config/quorvane/quorvane.ini");
 }
 
 TEST(IniFileTest, IntegersDecimalOrHex) {
   const std::pair<const char*, std::optional<int32_t>> cases[] = {
-      {"12", 12},        {"-7", -7},         {"$1F", 31},   {"0x1f", 31},
-      {"0X10", 16},      {"$FFFFFFFF", -1},  {" 5 ", 5},    {"2147483647", 2147483647},
-      {"2147483648", {}}, {"", {}},           {"abc", {}},   {"12abc", {}},
-      {"0x", {}},        {"$", {}},          {"1.5", {}},   {"$100000000", {}}};
+      {"12", 12},         {"-7", -7},        {"$1F", 31}, {"0x1f", 31},
+      {"0X10", 16},       {"$FFFFFFFF", -1}, {" 5 ", 5},  {"2147483647", 2147483647},
+      {"2147483648", {}}, {"", {}},          {"abc", {}}, {"12abc", {}},
+      {"0x", {}},         {"$", {}},         {"1.5", {}}, {"$100000000", {}}};
   for (const auto& [text, value] : cases) EXPECT_EQ(IniFile::ParseInteger(text), value) << text;
 }
 

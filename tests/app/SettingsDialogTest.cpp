@@ -73,9 +73,8 @@ TEST_F(SetTest, FolderFieldPlaceholderAndChooser) {
 }
 
 TEST_F(SetTest, FrameRateTypedOrChosen) {
-  const std::pair<std::string, int> cases[] = {{"6", 5},  {"1", 0},   {"20", 19}, {" 12 ", 11},
-                                               {"0", -1}, {"21", -1}, {"", -1},   {"abc", -1},
-                                               {"5.5", -1}, {"-3", -1}, {"007", -1}};
+  const std::pair<std::string, int> cases[] = {{"6", 5}, {"1", 0},    {"20", 19},  {" 12 ", 11}, {"0", -1},  {"21", -1},
+                                               {"", -1}, {"abc", -1}, {"5.5", -1}, {"-3", -1},   {"007", -1}};
   for (const auto& [text, index] : cases) {
     view.comboText = text;
     view.comboIndex = -1;

@@ -28,10 +28,10 @@ TEST(ShortCutTest, StoredFormAndHotKeyConvertBothWays) {
 }
 
 TEST(ShortCutTest, VirtualKeysAndKeySymsMapBothWays) {
-  const std::pair<uint32_t, uint32_t> cases[] = {
-      {'A', 'a'},      {'Z', 'z'},      {'0', '0'},      {0x70, 0xFFBE}, {0x87, 0xFFD5},
-      {0x60, 0xFFB0},  {0x25, 0xFF51},  {0x2E, 0xFFFF},  {0x20, 0x20},   {0x13, 0xFF13},
-      {0xBA, ';'},     {0xDE, '\''},    {0x0D, 0xFF0D},  {0x1B, 0xFF1B},  {0x2D, 0xFF63}};
+  const std::pair<uint32_t, uint32_t> cases[] = {{'A', 'a'},     {'Z', 'z'},     {'0', '0'},     {0x70, 0xFFBE},
+                                                 {0x87, 0xFFD5}, {0x60, 0xFFB0}, {0x25, 0xFF51}, {0x2E, 0xFFFF},
+                                                 {0x20, 0x20},   {0x13, 0xFF13}, {0xBA, ';'},    {0xDE, '\''},
+                                                 {0x0D, 0xFF0D}, {0x1B, 0xFF1B}, {0x2D, 0xFF63}};
   for (const auto& [vk, sym] : cases) {
     EXPECT_EQ(ShortCut::KeySymOf(vk), sym) << std::hex << vk;
     EXPECT_EQ(ShortCut::VirtualKeyOfKeySym(sym), vk) << std::hex << sym;

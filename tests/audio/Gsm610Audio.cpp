@@ -34,8 +34,8 @@ std::vector<int16_t> DecodeGsm610(const std::vector<uint8_t>& bytes) {
   return out;
 }
 
-double StrongestFrequency(const std::vector<int16_t>& samples, double sampleRate, double low,
-                          double high, double step) {
+double StrongestFrequency(const std::vector<int16_t>& samples, double sampleRate, double low, double high,
+                          double step) {
   // Goertzel at every grid frequency: plenty fast for a few seconds of 8 kHz audio.
   double best = 0, bestPower = -1;
   for (double f = low; f <= high; f += step) {
@@ -85,8 +85,7 @@ void WriteGsm610Wav(const std::string& path, const std::vector<uint8_t>& bytes) 
 std::vector<int16_t> ReadRawS16(const std::string& path) {
   const std::vector<uint8_t> bytes = ReadAll(path);
   std::vector<int16_t> samples(bytes.size() / 2);
-  for (size_t i = 0; i < samples.size(); ++i)
-    samples[i] = static_cast<int16_t>(le::GetU16(bytes.data() + 2 * i));
+  for (size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<int16_t>(le::GetU16(bytes.data() + 2 * i));
   return samples;
 }
 

@@ -12,8 +12,8 @@ namespace quorvane::test {
 std::vector<int16_t> DecodeGsm610(const std::vector<uint8_t>& bytes);
 
 // The frequency (Hz, on a grid of `step`) with the most energy between `low` and `high`.
-double StrongestFrequency(const std::vector<int16_t>& samples, double sampleRate, double low = 50,
-                          double high = 3950, double step = 5);
+double StrongestFrequency(const std::vector<int16_t>& samples, double sampleRate, double low = 50, double high = 3950,
+                          double step = 5);
 
 // A RIFF/WAVE file of format 0x31 (GSM 6.10): block align 65, 320 samples per block, 8000 Hz mono.
 void WriteGsm610Wav(const std::string& path, const std::vector<uint8_t>& bytes);

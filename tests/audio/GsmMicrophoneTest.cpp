@@ -157,8 +157,9 @@ TEST_F(GsmMicrophoneTest, OpenEndsActiveWhenTheDeviceFails) {
   mic.Open(8000, 1625);
   EXPECT_TRUE(mic.Active());
   using E = std::pair<std::string, int32_t>;
-  EXPECT_EQ(mic.Errors, (std::vector<E>{{"WaveIn-Open", 2}, {"WaveIn-AddBuffer", 5},
-                                        {"WaveIn-AddBuffer", 5}, {"WaveIn-Start", 7}}));
+  EXPECT_EQ(
+      mic.Errors,
+      (std::vector<E>{{"WaveIn-Open", 2}, {"WaveIn-AddBuffer", 5}, {"WaveIn-AddBuffer", 5}, {"WaveIn-Start", 7}}));
   EXPECT_EQ(ui.RunPending(), 0u);
   EXPECT_TRUE(deliveries.empty());
   mic.Close();

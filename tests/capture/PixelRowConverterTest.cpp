@@ -52,8 +52,8 @@ struct Primary {
   uint8_t vgaIndex;
 };
 const Primary primaries[] = {
-    {0, 0, 0, 0},       {255, 0, 0, 9},      {0, 255, 0, 10},   {255, 255, 0, 11},
-    {0, 0, 255, 12},    {255, 0, 255, 13},   {0, 255, 255, 14}, {255, 255, 255, 15},
+    {0, 0, 0, 0},    {255, 0, 0, 9},    {0, 255, 0, 10},   {255, 255, 0, 11},
+    {0, 0, 255, 12}, {255, 0, 255, 13}, {0, 255, 255, 14}, {255, 255, 255, 15},
 };
 
 std::vector<uint8_t> SourceRow(const SourcePixelFormat& f, int pixels) {
@@ -92,7 +92,8 @@ TEST(PixelRowConverter, EveryFormatGivesTheRowLayoutOfEachDepth) {
       const int32_t stride = RowStride(pixels * bits);
       std::vector<uint8_t> out(stride + 8, 0xAB);
       PixelRowConverter(fc.format, bits).ConvertRow(in.data(), pixels, out.data());
-      for (int i = 0; i < pixels; ++i) ASSERT_EQ(ReadPixel(out.data(), i, bits), ExpectedPixel(i, bits)) << "pixel " << i;
+      for (int i = 0; i < pixels; ++i)
+        ASSERT_EQ(ReadPixel(out.data(), i, bits), ExpectedPixel(i, bits)) << "pixel " << i;
       // Pad bits are zero, and nothing beyond the row is touched.
       const int usedBits = pixels * bits;
       for (int bit = usedBits; bit < stride * 8; ++bit) {
@@ -178,7 +179,8 @@ TEST(FixedPalette, TablesHoldTheDocumentedColours) {
   std::vector<uint8_t> table(16 * 4);
   sixteen.FillColourTable(table.data());
   EXPECT_EQ(std::vector<uint8_t>(table.begin() + 9 * 4, table.begin() + 10 * 4), (std::vector<uint8_t>{0, 0, 0xFF, 0}));
-  EXPECT_EQ(std::vector<uint8_t>(table.begin() + 3 * 4, table.begin() + 4 * 4), (std::vector<uint8_t>{0, 0x80, 0x80, 0}));
+  EXPECT_EQ(std::vector<uint8_t>(table.begin() + 3 * 4, table.begin() + 4 * 4),
+            (std::vector<uint8_t>{0, 0x80, 0x80, 0}));
 }
 
 TEST(FixedPalette, LookupIsTheNearestEntryWithTiesToTheLowerIndex) {

@@ -60,9 +60,11 @@ void ExpectRect(const RegionBlock& r, int32_t l, int32_t t, int32_t rt, int32_t 
 }
 
 TEST(CaptureFormat, FollowsTheDepthAndWidth) {
-  const struct { int32_t width, bits, ppw, stride, header; } cases[] = {
-      {1024, 4, 8, 512, 104},  {1024, 8, 4, 1024, 1064}, {1024, 16, 2, 2048, 40}, {1024, 32, 1, 4096, 40},
-      {1366, 4, 8, 684, 104},  {1366, 8, 4, 1368, 1064}, {1366, 16, 2, 2732, 40}, {1366, 32, 1, 5464, 40},
+  const struct {
+    int32_t width, bits, ppw, stride, header;
+  } cases[] = {
+      {1024, 4, 8, 512, 104}, {1024, 8, 4, 1024, 1064}, {1024, 16, 2, 2048, 40}, {1024, 32, 1, 4096, 40},
+      {1366, 4, 8, 684, 104}, {1366, 8, 4, 1368, 1064}, {1366, 16, 2, 2732, 40}, {1366, 32, 1, 5464, 40},
   };
   for (const auto& c : cases) {
     FakeScreen screen(c.width, 768);

@@ -32,8 +32,10 @@ TEST(ExportCommand, TakesEveryOptionAndPicksTheFormatByExtension) {
     const char* name;
     ExportFormat format;
     int32_t crf;
-  } formats[] = {{"a.mp4", ExportFormat::Mp4, 20}, {"a.webm", ExportFormat::WebM, 32},
-                 {"a.gif", ExportFormat::Gif, 20}, {"f-%05d.png", ExportFormat::PngSequence, 20}};
+  } formats[] = {{"a.mp4", ExportFormat::Mp4, 20},
+                 {"a.webm", ExportFormat::WebM, 32},
+                 {"a.gif", ExportFormat::Gif, 20},
+                 {"f-%05d.png", ExportFormat::PngSequence, 20}};
   for (const auto& f : formats) {
     const ExportCommand d = Parse({"rec.exe", f.name});
     ASSERT_EQ(d.mode, ExportCommand::Mode::Export) << f.name << ": " << d.error;
@@ -76,9 +78,9 @@ TEST(ExportCommand, ReadsTimes) {
   const struct {
     const char* text;
     int64_t ms;
-  } cases[] = {{"0", 0},        {"2.25", 2250},   {"90", 90000},         {"1:30", 90000},   {"01:02:03.5", 3723500},
-               {"1:60", -1},    {"", -1},         {"-1", -1},            {"1:2:3:4", -1},   {"1.", -1},
-               {"1:02:", -1},   {"a", -1},        {"0:59.999", 59999}};
+  } cases[] = {{"0", 0},      {"2.25", 2250}, {"90", 90000},      {"1:30", 90000}, {"01:02:03.5", 3723500},
+               {"1:60", -1},  {"", -1},       {"-1", -1},         {"1:2:3:4", -1}, {"1.", -1},
+               {"1:02:", -1}, {"a", -1},      {"0:59.999", 59999}};
   for (const auto& c : cases) EXPECT_EQ(ExportCommand::ParseTimeMs(c.text), c.ms) << c.text;
 }
 
@@ -135,7 +137,8 @@ TEST(ProgressLine, SaysPercentFramesSpeedAndTimeLeft) {
   for (int i = 0; i <= 10; ++i) log.Update(i, i * 100, "");
   log.Finish();
   // Off a terminal: the first line, then one at the end, each a line of its own.
-  EXPECT_EQ(plain.str(), ProgressLine::Text(0, 10, 0, 1000, "") + "\n" + ProgressLine::Text(10, 10, 1000, 1000, "") + "\n");
+  EXPECT_EQ(plain.str(),
+            ProgressLine::Text(0, 10, 0, 1000, "") + "\n" + ProgressLine::Text(10, 10, 1000, 1000, "") + "\n");
   std::ostringstream tty;
   ProgressLine live(tty, true, 10, 1000);
   live.Update(5, 300, "");
@@ -152,8 +155,11 @@ TEST(YuvConverter, GivesStudioRangeBt709AndOnlyTouchesTheRowsAsked) {
   const struct {
     uint32_t rgb;
     uint8_t y, u, v;
-  } colours[] = {{0x000000, 16, 128, 128}, {0xFFFFFF, 235, 128, 128}, {0xFF0000, 63, 102, 240},
-                 {0x00FF00, 173, 42, 26},  {0x0000FF, 32, 240, 118}};
+  } colours[] = {{0x000000, 16, 128, 128},
+                 {0xFFFFFF, 235, 128, 128},
+                 {0xFF0000, 63, 102, 240},
+                 {0x00FF00, 173, 42, 26},
+                 {0x0000FF, 32, 240, 118}};
   for (const auto& c : colours) {
     const uint32_t picture[4] = {c.rgb, c.rgb, c.rgb, c.rgb};
     uint8_t y[4] = {}, u = 0, v = 0;

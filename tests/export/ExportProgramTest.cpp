@@ -17,11 +17,11 @@
 namespace quorvane {
 namespace {
 
+using test::TempDir;
 using testing::Bytes;
 using testing::Quote;
 using testing::RunCommand;
 using testing::Scene;
-using test::TempDir;
 
 const std::string Exporter = QUORVANE_EXPORT;
 const std::string Player = QUORVANE_PLAYER;
@@ -45,8 +45,10 @@ void WriteScene(const std::string& path, int32_t bits, bool sound = true, bool p
 // Each stream's fields, in stream order ("codec_type", "codec_name", "width", ...).
 std::vector<std::map<std::string, std::string>> Streams(const std::string& file) {
   std::vector<std::map<std::string, std::string>> out;
-  std::istringstream lines(Shell("ffprobe -v error -show_entries stream=codec_type,codec_name,width,height,pix_fmt "
-                               "-of compact=p=0 " + Quote(file)));
+  std::istringstream lines(
+      Shell("ffprobe -v error -show_entries stream=codec_type,codec_name,width,height,pix_fmt "
+            "-of compact=p=0 " +
+            Quote(file)));
   for (std::string line; std::getline(lines, line);) {
     std::map<std::string, std::string> f;
     std::istringstream fields(line);
@@ -204,7 +206,8 @@ Rgb WithMarks(Rgb picture, int k, bool arrow, bool rings) {
   for (const auto& m : overlay.MarksAt(k * Scene::FrameMs, &f, arrow, rings))
     PointerOverlay::Paint(m, 1.0, xrgb.data(), Scene::Width, Scene::Height, Scene::Width);
   for (size_t i = 0; i < xrgb.size(); ++i)
-    picture[3 * i] = xrgb[i] >> 16 & 0xFF, picture[3 * i + 1] = xrgb[i] >> 8 & 0xFF, picture[3 * i + 2] = xrgb[i] & 0xFF;
+    picture[3 * i] = xrgb[i] >> 16 & 0xFF, picture[3 * i + 1] = xrgb[i] >> 8 & 0xFF,
+                picture[3 * i + 2] = xrgb[i] & 0xFF;
   return picture;
 }
 
@@ -291,7 +294,7 @@ TEST(ExportVideo, FromToCutsPicturesAndSoundAlike) {
 TEST(ExportVideo, UnfinishedAndCutRecordingsGoUpToTheirLastWholeFrame) {
   struct Case {
     const char* name;
-    int cutBytes;      // taken off the end
+    int cutBytes;  // taken off the end
     bool finished;
     size_t pictures;
   };

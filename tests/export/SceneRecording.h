@@ -33,8 +33,10 @@ struct Scene {
     for (int32_t y = 0; y < Height; ++y)
       for (int32_t x = 0; x < Width; ++x) {
         const uint32_t p = Pixel(bits, x, y, f);
-        if (bits == 8) rows[y * stride + x] = static_cast<uint8_t>(p);
-        else le::PutU32(rows.data() + y * stride + 4 * x, p);
+        if (bits == 8)
+          rows[y * stride + x] = static_cast<uint8_t>(p);
+        else
+          le::PutU32(rows.data() + y * stride + 4 * x, p);
       }
     return rec.Region({0, 0, Width, Height}, rows);
   }
@@ -52,7 +54,8 @@ struct Scene {
     size_t given = 0;
     for (int32_t f = 0; f < Frames; ++f) {
       const size_t due = sound ? (f + 1) * ToneBlocks / Frames : 0;
-      const Bytes audio(tone.begin() + static_cast<ptrdiff_t>(given * 65), tone.begin() + static_cast<ptrdiff_t>(due * 65));
+      const Bytes audio(tone.begin() + static_cast<ptrdiff_t>(given * 65),
+                        tone.begin() + static_cast<ptrdiff_t>(due * 65));
       given = due;
       rec.AddFrame(Packet(rec, f), PointerX(f), PointerY(f), f == ClickFrame ? 1 : 0, audio);
     }

@@ -16,8 +16,8 @@ TEST(Adler32, AgreesWithZlib) {
   std::vector<uint8_t> random(200000), ones(200000, 0xFF);
   for (auto& b : random) b = static_cast<uint8_t>(rng());
   for (const auto* data : {&random, &ones}) {
-    for (size_t n : {size_t{0}, size_t{1}, size_t{15}, size_t{16}, size_t{17}, size_t{5551}, size_t{5552},
-                     size_t{5553}, size_t{5552 * 3 + 7}, size_t{65536}, size_t{200000}}) {
+    for (size_t n : {size_t{0}, size_t{1}, size_t{15}, size_t{16}, size_t{17}, size_t{5551}, size_t{5552}, size_t{5553},
+                     size_t{5552 * 3 + 7}, size_t{65536}, size_t{200000}}) {
       const uint32_t expected = static_cast<uint32_t>(adler32(1, data->data(), static_cast<uInt>(n)));
       EXPECT_EQ(Adler32::Update(Adler32::Initial, data->data(), n), expected) << n;
     }

@@ -12,9 +12,9 @@
 namespace quorvane {
 namespace {
 
+using test::TempDir;
 using testing::Bytes;
 using testing::RecordingBuilder;
-using test::TempDir;
 using testing::WriteFile;
 
 // A few frames at one depth on a screen whose width pads its rows: a first full screen, a
@@ -292,16 +292,31 @@ TEST(RecordingReader, RefusesMalformedPackets) {
     const char* message;
   };
   const Case cases[] = {
-      {"right beyond the screen", [](const RecordingBuilder& b) { return b.Region({0, 0, 33, 1}, Bytes(33 * 4)); },
+      {"right beyond the screen",
+       [](const RecordingBuilder& b) {
+         return b.Region({0, 0, 33, 1}, Bytes(33 * 4));
+       },
        false, "does not lie within"},
-      {"bottom beyond the screen", [](const RecordingBuilder& b) { return b.Region({0, 7, 4, 9}, Bytes(32)); }, false,
-       "does not lie within"},
-      {"negative left", [](const RecordingBuilder& b) { return b.Region({-1, 0, 4, 1}, Bytes(20)); }, false,
-       "does not lie within"},
-      {"empty block", [](const RecordingBuilder& b) { return b.Region({4, 2, 4, 3}, Bytes()); }, false,
-       "does not lie within"},
-      {"rows missing", [](const RecordingBuilder& b) { return b.Region({0, 0, 4, 3}, Bytes(47)); }, false,
-       "needs 48 bytes"},
+      {"bottom beyond the screen",
+       [](const RecordingBuilder& b) {
+         return b.Region({0, 7, 4, 9}, Bytes(32));
+       },
+       false, "does not lie within"},
+      {"negative left",
+       [](const RecordingBuilder& b) {
+         return b.Region({-1, 0, 4, 1}, Bytes(20));
+       },
+       false, "does not lie within"},
+      {"empty block",
+       [](const RecordingBuilder& b) {
+         return b.Region({4, 2, 4, 3}, Bytes());
+       },
+       false, "does not lie within"},
+      {"rows missing",
+       [](const RecordingBuilder& b) {
+         return b.Region({0, 0, 4, 3}, Bytes(47));
+       },
+       false, "needs 48 bytes"},
       {"head cut", [](const RecordingBuilder&) { return Bytes(10, 0); }, false, "inside the head"},
       {"beyond one screen", [](const RecordingBuilder& b) { return Bytes(b.header.ImageSize + 16 * 8 + 1, 0); }, false,
        "inflates to more than"},

@@ -37,8 +37,8 @@ TEST(PlaybackSchedule, FindsTheFrameDueAtATime) {
     int64_t ms;
     size_t frame;
   };
-  for (const Case c : {Case{-50, 0}, Case{0, 0}, Case{166, 0}, Case{167, 1}, Case{333, 2}, Case{499, 2},
-                       Case{500, 3}, Case{833, 5}, Case{5000, 5}, Case{INT64_MAX / 2, 5}})
+  for (const Case c : {Case{-50, 0}, Case{0, 0}, Case{166, 0}, Case{167, 1}, Case{333, 2}, Case{499, 2}, Case{500, 3},
+                       Case{833, 5}, Case{5000, 5}, Case{INT64_MAX / 2, 5}})
     EXPECT_EQ(s.FrameAt(c.ms), c.frame) << c.ms;
   for (size_t f = 0; f < 6; ++f) EXPECT_EQ(s.FrameAt(s.FrameTimeMs(f)), f);
   EXPECT_EQ(PlaybackSchedule(0, 100).FrameAt(300), 0u);

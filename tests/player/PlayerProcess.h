@@ -24,7 +24,7 @@ inline std::string Quote(const std::string& s) {
 }
 
 struct CommandResult {
-  int status = -1;  // exit status, or -1 when it did not exit normally
+  int status = -1;     // exit status, or -1 when it did not exit normally
   std::string output;  // stdout and stderr
 };
 

@@ -16,10 +16,10 @@
 namespace quorvane {
 namespace {
 
+using test::TempDir;
 using testing::Bytes;
 using testing::RecordingBuilder;
 using testing::RunCommand;
-using test::TempDir;
 using testing::WriteFile;
 
 const std::string Player = QUORVANE_PLAYER;
@@ -54,15 +54,31 @@ TEST(PlayerInfo, DescribesEachKindOfFile) {
     std::map<std::string, std::string> expected;
   };
   const Case cases[] = {
-      {"finished", finished,
-       {{"FrameCount", "3"}, {"DurationMs", "3000"}, {"FramesFound", "3"}, {"Duration", "00:00:03"},
-        {"Finished", "yes"}, {"Truncated", "no"}, {"BitsPerPixel", "16"}, {"Width", "40"}, {"Height", "30"},
-        {"Stride", "80"}, {"ImageSize", "2400"}, {"DibHeaderSize", "40"}, {"HasSound", "1"}, {"StubLength", "0"},
-        {"AudioBytes", "195"}, {"AudioSamples", "960"}, {"StartTime", "46371.500000 (2026-12-15 12:00:00)"}}},
+      {"finished",
+       finished,
+       {{"FrameCount", "3"},
+        {"DurationMs", "3000"},
+        {"FramesFound", "3"},
+        {"Duration", "00:00:03"},
+        {"Finished", "yes"},
+        {"Truncated", "no"},
+        {"BitsPerPixel", "16"},
+        {"Width", "40"},
+        {"Height", "30"},
+        {"Stride", "80"},
+        {"ImageSize", "2400"},
+        {"DibHeaderSize", "40"},
+        {"HasSound", "1"},
+        {"StubLength", "0"},
+        {"AudioBytes", "195"},
+        {"AudioSamples", "960"},
+        {"StartTime", "46371.500000 (2026-12-15 12:00:00)"}}},
       // unfinished with sound: paced by its 120 ms of sound
-      {"unfinished", unfinished,
+      {"unfinished",
+       unfinished,
        {{"FrameCount", "0"}, {"DurationMs", "1024"}, {"FramesFound", "3"}, {"Finished", "no"}, {"Truncated", "no"}}},
-      {"cut", Bytes(finished.begin(), finished.end() - 3),
+      {"cut",
+       Bytes(finished.begin(), finished.end() - 3),
        {{"FramesFound", "2"}, {"Finished", "yes"}, {"Truncated", "yes"}, {"Damaged", "no"}}},
   };
   // The tools find the recording behind its stub: give each file a real ELF one.
@@ -133,7 +149,8 @@ std::vector<uint32_t> ReadPng(const std::string& path, int32_t& w, int32_t& h) {
   if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return {};
   w = static_cast<int32_t>(image.width), h = static_cast<int32_t>(image.height);
   std::vector<uint32_t> out(rgb.size() / 3);
-  for (size_t i = 0; i < out.size(); ++i) out[i] = uint32_t{rgb[3 * i]} << 16 | uint32_t{rgb[3 * i + 1]} << 8 | rgb[3 * i + 2];
+  for (size_t i = 0; i < out.size(); ++i)
+    out[i] = uint32_t{rgb[3 * i]} << 16 | uint32_t{rgb[3 * i + 1]} << 8 | rgb[3 * i + 2];
   return out;
 }
 

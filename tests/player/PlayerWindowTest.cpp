@@ -24,10 +24,10 @@ namespace quorvane {
 namespace {
 
 using namespace std::chrono_literals;
+using test::TempDir;
 using testing::Bytes;
 using testing::RecordingBuilder;
 using testing::RunCommand;
-using test::TempDir;
 using testing::WriteFile;
 
 const std::string Player = QUORVANE_PLAYER;
@@ -99,7 +99,8 @@ size_t WaitForPicture(const Geometry& g, const std::vector<uint32_t>& expected, 
           if (differ++ == 0 && inside) {
             std::ostringstream m;
             m << "first difference at (" << x << ", " << y << ") of the window at (" << g.x << ", " << g.y
-              << "): screen " << std::hex << shot.At(sx, sy) << ", expected " << expected[static_cast<size_t>(y) * w + x];
+              << "): screen " << std::hex << shot.At(sx, sy) << ", expected "
+              << expected[static_cast<size_t>(y) * w + x];
             first = m.str();
           }
         }
@@ -154,7 +155,8 @@ INSTANTIATE_TEST_SUITE_P(Depths, PlayerWindowAtDepth, ::testing::Values(4, 16, 3
 Bytes TwentyScreens(RecordingBuilder& rec, uint8_t clickAt1 = 0) {
   for (int i = 0; i < 20; ++i) {
     Bytes rows(static_cast<size_t>(rec.header.ImageSize));
-    for (size_t p = 0; p < rows.size(); p += 4) rows[p] = static_cast<uint8_t>(10 * i), rows[p + 1] = 200, rows[p + 2] = static_cast<uint8_t>(255 - 10 * i);
+    for (size_t p = 0; p < rows.size(); p += 4)
+      rows[p] = static_cast<uint8_t>(10 * i), rows[p + 1] = 200, rows[p + 2] = static_cast<uint8_t>(255 - 10 * i);
     rec.AddFrame(rec.Region({0, 0, rec.header.Width, rec.header.Height}, rows), 20 + 5 * i, 30 + 3 * i,
                  i == 1 ? clickAt1 : 0);
   }

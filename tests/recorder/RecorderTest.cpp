@@ -49,7 +49,9 @@ struct Host : RecorderListener {
 struct FakeSound : Microphone {
   explicit FakeSound(Host& h) : host(h) { host.sound = this; }
   ~FakeSound() override { host.sound = nullptr; }
-  void SetBufferSize(uint32_t b) override { if (!active) bufferSize = b; }
+  void SetBufferSize(uint32_t b) override {
+    if (!active) bufferSize = b;
+  }
   void SetAudioHandler(AudioHandler e) override { handler = std::move(e); }
   void Open(int32_t s, int32_t a) override { active = true, rate = s, bytesPerSec = a; }
   void Close() override {
@@ -84,7 +86,9 @@ struct FakeHook : ClickSource {
     proc = nullptr;
     return true;
   }
-  void Press(MouseButton button) { if (proc) proc(button); }
+  void Press(MouseButton button) {
+    if (proc) proc(button);
+  }
   PressHandler proc;
   int installs = 0;
   bool refuse = false, stuck = false;
@@ -227,7 +231,7 @@ TEST_F(RecorderTest, RecordedTimeLeavesPausesOutAcrossTheTickWrap) {
   EXPECT_EQ(recorder.State(), RecorderState::Paused);
   clock.Advance(10000);
   recorder.Pause();  // a second press changes nothing
-  recorder.Tick();  // paused ticks do nothing
+  recorder.Tick();   // paused ticks do nothing
   recorder.Resume();
   clock.Advance(3000);
   recorder.Stop();
@@ -235,7 +239,7 @@ TEST_F(RecorderTest, RecordedTimeLeavesPausesOutAcrossTheTickWrap) {
   EXPECT_EQ(p.header.DurationMs, 8000);
   EXPECT_EQ(p.header.FrameCount, 0);
   EXPECT_EQ(host.states, (std::vector<RecorderState>{RecorderState::Recording, RecorderState::Paused,
-                                                    RecorderState::Recording, RecorderState::Idle}));
+                                                     RecorderState::Recording, RecorderState::Idle}));
 }
 
 TEST_F(RecorderTest, StopWhilePausedCountsOnlyTheRecordedStretches) {
@@ -323,7 +327,8 @@ TEST_F(RecorderTest, AFailedStartReleasesWhatItSetUp) {
     std::function<void(RecorderTest&)> arrange;
   };
   const Case cases[] = {
-      {"stub unreadable", [](RecorderTest& t) {
+      {"stub unreadable",
+       [](RecorderTest& t) {
          std::filesystem::create_directory(t.dir / "stubdir");
          t.recorder.Settings().StubPath = t.dir / "stubdir";
        }},

@@ -16,7 +16,7 @@ struct SilentHost : RecorderListener {};
 void PaintScene(test::FakeScreen& screen, int step) {
   screen.Fill(0x203040);
   screen.FillRect(5 + step * 7 % 90, 10 + step * 3 % 50, 23, 17, 0xFFCC00);  // a moving box
-  screen.FillRect(0, 70, 10 + step % 60, 2, 0x00FF7F);                         // a growing line
+  screen.FillRect(0, 70, 10 + step % 60, 2, 0x00FF7F);                       // a growing line
   for (int i = 0; i < 12; ++i) screen.Set((step * 31 + i * 13) % 131, (i * 29) % 97, 0xFFFFFF - uint32_t(i));
 }
 

@@ -50,8 +50,7 @@ class FakeScreen : public ScreenSource {
     }
     ++paletteQueries;
   }
-  void GrabRect(int32_t x, int32_t y, int32_t cx, int32_t lines, int32_t bits, uint8_t* out,
-                      bool layered) override {
+  void GrabRect(int32_t x, int32_t y, int32_t cx, int32_t lines, int32_t bits, uint8_t* out, bool layered) override {
     if (failGrabs_) throw std::runtime_error("the display went away");
     ++grabs;
     lastLayered = layered;
@@ -68,18 +67,14 @@ class FakeScreen : public ScreenSource {
             row[4 * c + 2] = (rgb >> 16) & 0xFF;
             break;
           case 16: {
-            const uint16_t v = static_cast<uint16_t>((((rgb >> 19) & 0x1F) << 10) | (((rgb >> 11) & 0x1F) << 5) |
-                                                     ((rgb >> 3) & 0x1F));
+            const uint16_t v =
+                static_cast<uint16_t>((((rgb >> 19) & 0x1F) << 10) | (((rgb >> 11) & 0x1F) << 5) | ((rgb >> 3) & 0x1F));
             row[2 * c] = v & 0xFF;
             row[2 * c + 1] = v >> 8;
             break;
           }
-          case 8:
-            row[c] = IndexOf(rgb, 8);
-            break;
-          case 4:
-            row[c / 2] |= (c % 2 == 0) ? IndexOf(rgb, 4) << 4 : IndexOf(rgb, 4);
-            break;
+          case 8: row[c] = IndexOf(rgb, 8); break;
+          case 4: row[c / 2] |= (c % 2 == 0) ? IndexOf(rgb, 4) << 4 : IndexOf(rgb, 4); break;
         }
       }
     }

@@ -31,8 +31,7 @@ PulseServer::PulseServer(double toneHz) {
   const std::string log = dir_ + "/log";
   const std::string protocol = "module-native-protocol-unix auth-anonymous=1 socket=" + socket_;
   const std::string fifo = dir_ + "/tone";
-  const std::string source =
-      "module-pipe-source source_name=tone format=s16le rate=8000 channels=1 file=" + fifo;
+  const std::string source = "module-pipe-source source_name=tone format=s16le rate=8000 channels=1 file=" + fifo;
 
   pid_ = fork();
   if (pid_ < 0) throw std::runtime_error("PulseServer: fork failed");
@@ -52,10 +51,9 @@ PulseServer::PulseServer(double toneHz) {
       close(fd);
     }
     execlp("pulseaudio", "pulseaudio", "--daemonize=no", "--exit-idle-time=-1", "-n", "--system=false",
-           "--use-pid-file=no", "--realtime=no", "--high-priority=no", "--log-target=stderr",
-           "-L", source.c_str(), "-L", "module-null-sink sink_name=drain rate=8000 channels=1",
-           "-L", "module-loopback source=tone sink=drain", "-L", protocol.c_str(),
-           static_cast<char*>(nullptr));
+           "--use-pid-file=no", "--realtime=no", "--high-priority=no", "--log-target=stderr", "-L", source.c_str(),
+           "-L", "module-null-sink sink_name=drain rate=8000 channels=1", "-L",
+           "module-loopback source=tone sink=drain", "-L", protocol.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
 

@@ -77,17 +77,15 @@ int WritePng(const PlayerCommand& cmd, const RecordingReader& reader) {
 
 int main(int argc, char** argv) {
   const Self self = FindSelf();
-  const PlayerCommand cmd = PlayerCommand::Parse(std::vector<std::string>(argv + 1, argv + argc), self.carriesRecording);
+  const PlayerCommand cmd =
+      PlayerCommand::Parse(std::vector<std::string>(argv + 1, argv + argc), self.carriesRecording);
   switch (cmd.mode) {
-    case PlayerCommand::Mode::Help:
-      std::fputs(PlayerCommand::UsageText(), stdout);
-      return 0;
+    case PlayerCommand::Mode::Help: std::fputs(PlayerCommand::UsageText(), stdout); return 0;
     case PlayerCommand::Mode::Usage:
       if (!cmd.error.empty()) std::fprintf(stderr, "quorvane-play: %s\n", cmd.error.c_str());
       std::fputs(PlayerCommand::UsageText(), stderr);
       return 2;
-    default:
-      break;
+    default: break;
   }
   const std::string shown = cmd.file.empty() ? self.path : cmd.file;
   try {

@@ -52,8 +52,8 @@ std::unique_ptr<QSocketNotifier> WatchEvents(EventSourceX11& source) {
     }
   };
   QObject::connect(notifier.get(), &QSocketNotifier::activated, notifier.get(), drain);
-  QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
-                   notifier.get(), [drain, n = notifier.get()] {
+  QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, notifier.get(),
+                   [drain, n = notifier.get()] {
                      if (n->isEnabled()) drain();
                    });
   return notifier;

@@ -49,7 +49,7 @@ struct PollLoop::Impl {
     Callback onTick;
   };
 
-  int wakeFd = -1;             // eventfd: posted work waits
+  int wakeFd = -1;  // eventfd: posted work waits
   int signalPipe[2] = {-1, -1};
   std::map<int, Callback> readers;
   std::map<TimerId, Timer> timers;

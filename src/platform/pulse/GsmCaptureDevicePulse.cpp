@@ -38,17 +38,16 @@ constexpr uint32_t BlockBytes = GsmEncoder::BytesPerBlock;
 
 }  // namespace
 
-GsmCaptureDevicePulse::GsmCaptureDevicePulse(std::string clientName)
-    : clientName_(std::move(clientName)) {
+GsmCaptureDevicePulse::GsmCaptureDevicePulse(std::string clientName) : clientName_(std::move(clientName)) {
   queue_.reserve(64);
 }
 
 GsmCaptureDevicePulse::~GsmCaptureDevicePulse() { Close(); }
 
 int32_t GsmCaptureDevicePulse::Open(const Gsm610WaveFormat& format, Callbacks callbacks) {
-  if (format.FormatTag != Gsm610WaveFormat::FormatGsm610 || format.Channels != 1 ||
-      format.BlockAlign != BlockBytes || format.SamplesPerBlock != GsmEncoder::SamplesPerBlock ||
-      format.SamplesPerSec == 0 || format.SamplesPerSec > PA_RATE_MAX)
+  if (format.FormatTag != Gsm610WaveFormat::FormatGsm610 || format.Channels != 1 || format.BlockAlign != BlockBytes ||
+      format.SamplesPerBlock != GsmEncoder::SamplesPerBlock || format.SamplesPerSec == 0 ||
+      format.SamplesPerSec > PA_RATE_MAX)
     return BadFormat;
   Close();
   format_ = format;

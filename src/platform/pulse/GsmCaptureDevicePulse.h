@@ -46,8 +46,8 @@ class GsmCaptureDevicePulse : public GsmCaptureDevice {
   Callbacks callbacks_;
 
   std::mutex mutex_;
-  std::vector<CaptureBuffer*> queue_;        // free buffers, oldest first (guarded by mutex_)
-  pa_mainloop* mainloop_ = nullptr;       // the worker's loop while it runs (guarded by mutex_)
+  std::vector<CaptureBuffer*> queue_;  // free buffers, oldest first (guarded by mutex_)
+  pa_mainloop* mainloop_ = nullptr;    // the worker's loop while it runs (guarded by mutex_)
   std::atomic<bool> stop_{false};
   std::thread worker_;
 

@@ -50,8 +50,8 @@ using Surface = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
 // A pointer mark as a blendable surface over the shape's own pixels (which outlive it).
 Surface MakeSurface(const PointerShape& shape) {
-  Surface s(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(shape.Pixels.data()), shape.Width,
-                                               shape.Height, 32, shape.Width * 4, SDL_PIXELFORMAT_ARGB8888));
+  Surface s(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(shape.Pixels.data()), shape.Width, shape.Height,
+                                               32, shape.Width * 4, SDL_PIXELFORMAT_ARGB8888));
   if (!s) throw std::runtime_error(std::string("cannot make the pointer's image: ") + SDL_GetError());
   SDL_SetSurfaceBlendMode(s.get(), SDL_BLENDMODE_BLEND);
   return s;
@@ -118,7 +118,7 @@ int PlayerWindowSdl::Run() {
   const PlaybackSchedule& schedule = clock_.Schedule();
   FrameCanvas canvas = reader_.NewCanvas();
   std::vector<RegionBlock> changed;
-  std::vector<SDL_Rect> dirty;     // window rectangles to send at the next redraw
+  std::vector<SDL_Rect> dirty;      // window rectangles to send at the next redraw
   std::vector<SDL_Rect> lastMarks;  // where the pointer marks were drawn last
   // Working lists of a redraw, kept between redraws rather than made anew for each.
   std::vector<Mark> marks;
@@ -185,8 +185,7 @@ int PlayerWindowSdl::Run() {
     std::string next = "Quorvane - " + name_ + " - " + DurationText(static_cast<int32_t>(position)) + " / " +
                        DurationText(static_cast<int32_t>(schedule.TotalMs()));
     if (clock_.Paused()) next += " - paused";
-    if (clock_.StatusShown())
-      next += " - frame " + std::to_string(applied) + "/" + std::to_string(frames.size());
+    if (clock_.StatusShown()) next += " - frame " + std::to_string(applied) + "/" + std::to_string(frames.size());
     if (!damage.empty()) next += " - damaged after frame " + std::to_string(playable);
     if (next != title) {
       title = next;

@@ -56,8 +56,7 @@ DisplayConnectionX11::DisplayConnectionX11(const char* displayName) {
   InstallHandlers();
   name_ = displayName ? displayName : XDisplayName(nullptr);
   display_ = XOpenDisplay(displayName);
-  if (!display_)
-    throw std::runtime_error("cannot open X display \"" + name_ + "\"");
+  if (!display_) throw std::runtime_error("cannot open X display \"" + name_ + "\"");
   {
     std::lock_guard<std::mutex> lock(stateMutex);
     states[display_] = ConnectionState{};

@@ -113,9 +113,9 @@ struct ScreenGrabberX11::Impl {
   static constexpr int RefreshEvery = 17;  // scans between fetches whatever the damage says
   Damage damage = 0;
   int damageEventBase = 0;
-  bool screenDamaged = true;   // something was drawn since the kept snapshot was fetched
-  bool snapshotKept = false;   // `data` still holds the last scan's snapshot of `primary`
-  bool haveFixes = false;      // damaged regions can be read back (XFixes 2)
+  bool screenDamaged = true;                       // something was drawn since the kept snapshot was fetched
+  bool snapshotKept = false;                       // `data` still holds the last scan's snapshot of `primary`
+  bool haveFixes = false;                          // damaged regions can be read back (XFixes 2)
   static constexpr size_t MaxBandsPerRefresh = 8;  // more become one band from first to last
   int scansSinceFetch = 0;
 
@@ -346,8 +346,9 @@ struct ScreenGrabberX11::Impl {
     if (shmImage) {
       shmImage->width = area.w;
       shmImage->height = area.h;
-      shmImage->bytes_per_line = ((area.w * shmImage->bits_per_pixel + shmImage->bitmap_pad - 1) /
-                                  shmImage->bitmap_pad) * (shmImage->bitmap_pad / 8);
+      shmImage->bytes_per_line =
+          ((area.w * shmImage->bits_per_pixel + shmImage->bitmap_pad - 1) / shmImage->bitmap_pad) *
+          (shmImage->bitmap_pad / 8);
       if (!XShmGetImage(dpy, connection.Root(), shmImage, area.x, area.y, AllPlanes)) return false;
       data = reinterpret_cast<const uint8_t*>(shmImage->data);
       stride = shmImage->bytes_per_line;
@@ -407,10 +408,10 @@ struct ScreenGrabberX11::Impl {
         if (rowFetched) {
           const Rect part = Intersect(Rect{wanted.x, y, wanted.w, 1}, fetched);
           if (!part.Empty())
-            std::memcpy(scratchRow.data() + static_cast<size_t>(part.x - wanted.x) * bpp,
-                        data + static_cast<size_t>(y - fetched.y) * stride +
-                            static_cast<size_t>(part.x - fetched.x) * bpp,
-                        static_cast<size_t>(part.w) * bpp);
+            std::memcpy(
+                scratchRow.data() + static_cast<size_t>(part.x - wanted.x) * bpp,
+                data + static_cast<size_t>(y - fetched.y) * stride + static_cast<size_t>(part.x - fetched.x) * bpp,
+                static_cast<size_t>(part.w) * bpp);
         }
         in = scratchRow.data();
       }
@@ -440,8 +441,8 @@ void ScreenGrabberX11::QueryPalette(int32_t bitsPerPixel, uint8_t* colourTable) 
   FixedPalette::ForDepth(bitsPerPixel).FillColourTable(colourTable);
 }
 
-void ScreenGrabberX11::GrabRect(int32_t x, int32_t y, int32_t cx, int32_t lines, int32_t bitsPerPixel,
-                                uint8_t* bits, bool /*captureLayeredWindows*/) {
+void ScreenGrabberX11::GrabRect(int32_t x, int32_t y, int32_t cx, int32_t lines, int32_t bitsPerPixel, uint8_t* bits,
+                                bool /*captureLayeredWindows*/) {
   Impl& d = *impl_;
   if (!bits || cx <= 0 || lines <= 0) return;
   if (!d.formatKnown) {

@@ -19,8 +19,7 @@
 namespace quorvane {
 namespace {
 
-QToolButton* MakeButton(QWidget* parent, GlyphsQt::Glyph glyph, const char* hint, int left,
-                        bool flat) {
+QToolButton* MakeButton(QWidget* parent, GlyphsQt::Glyph glyph, const char* hint, int left, bool flat) {
   auto* button = new QToolButton(parent);
   button->setGeometry(left, 5, 22, 22);
   button->setIcon(GlyphsQt::Icon(glyph));
@@ -126,7 +125,8 @@ BarWindowQt::~BarWindowQt() {
 }
 
 void BarWindowQt::PostHotKey(HotKeyAction action) {
-  QMetaObject::invokeMethod(this, [this, action] { logic_->OnHotKey(action); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this, action] { logic_->OnHotKey(action); }, Qt::QueuedConnection);
 }
 
 bool BarWindowQt::eventFilter(QObject* watched, QEvent* event) {
@@ -143,11 +143,8 @@ bool BarWindowQt::eventFilter(QObject* watched, QEvent* event) {
         logic_->OnDragMove(at.x(), at.y());
         return true;
       }
-      case QEvent::MouseButtonRelease:
-        logic_->OnDragRelease();
-        return true;
-      default:
-        break;
+      case QEvent::MouseButtonRelease: logic_->OnDragRelease(); return true;
+      default: break;
     }
   }
   return QWidget::eventFilter(watched, event);
@@ -227,8 +224,10 @@ void BarWindowQt::ShowMenuAtPointer() { ui.menu->popup(QCursor::pos()); }
 void BarWindowQt::SetFrameInterval(int32_t ms) { ui.frameTimer->setInterval(ms); }
 
 void BarWindowQt::SetFrameTimerRunning(bool running) {
-  if (running) ui.frameTimer->start();
-  else ui.frameTimer->stop();
+  if (running)
+    ui.frameTimer->start();
+  else
+    ui.frameTimer->stop();
 }
 
 void BarWindowQt::SetReadouts(const std::string& sizeText, const std::string& timeText) {
@@ -268,7 +267,9 @@ bool BarWindowQt::AskYesNo(const std::string& text, const std::string& caption) 
   return Exec(box, text, caption, true) == QMessageBox::Yes;
 }
 
-std::unique_ptr<SettingsDialogView> BarWindowQt::CreateSettingsDialog() { return std::make_unique<SettingsDialogQt>(this); }
+std::unique_ptr<SettingsDialogView> BarWindowQt::CreateSettingsDialog() {
+  return std::make_unique<SettingsDialogQt>(this);
+}
 
 void BarWindowQt::CloseWindow() { close(); }
 

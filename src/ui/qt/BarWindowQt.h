@@ -51,8 +51,8 @@ class BarWindowQt final : public QWidget, public BarView {
 
   // The widgets, for the tests that drive the window as a user would.
   struct Widgets {
-    QFrame* panel;         // the whole bar; dragging it moves the bar
-    QFrame* readoutPanel;  // the black field with the time and size
+    QFrame* panel;                                        // the whole bar; dragging it moves the bar
+    QFrame* readoutPanel;                                 // the black field with the time and size
     QToolButton *startButton, *pauseButton, *stopButton;  // one of them is shown pressed
     QToolButton *hideButton, *exitButton, *aboutButton;
     QButtonGroup* recordButtons;

@@ -24,7 +24,8 @@ uint32_t HotKeyEditQt::VirtualKeyOf(int qtKey, uint32_t nativeKeySym) {
   if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24) return uint32_t(0x70 + (qtKey - Qt::Key_F1));
   switch (qtKey) {
     case Qt::Key_Backspace: return 0x08;
-    case Qt::Key_Return: case Qt::Key_Enter: return 0x0D;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return 0x0D;
     case Qt::Key_Pause: return 0x13;
     case Qt::Key_Escape: return 0x1B;
     case Qt::Key_Space: return 0x20;

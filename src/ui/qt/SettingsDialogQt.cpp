@@ -39,8 +39,8 @@ QLabel* MakeLabel(QWidget* parent, const char* text, int left, int top) {
 
 SettingsDialogQt::SettingsDialogQt(QWidget* owner) : QDialog(owner) {
   setWindowTitle(QString::fromUtf8(SettingsDialog::Caption));
-  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                 Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                 Qt::CustomizeWindowHint);
   setFixedSize(265 + 2 * kBorder, 349 + 2 * kBorder);
   move(333, 181);
   const int b = kBorder;
@@ -52,10 +52,11 @@ SettingsDialogQt::SettingsDialogQt(QWidget* owner) : QDialog(owner) {
   for (int i = 1; i <= 20; ++i) ui.frameRate->addItem(QString::number(i));
   ui.frameRate->setCurrentIndex(5);
   ui.perSecondLabel = MakeLabel(ui.frameRateGroup, "帧/秒", 57, 22);
-  ui.frameRateHelp = Place(new QLabel(QString::fromUtf8("每秒录制帧数,它是制约屏幕录像流畅程度和录像文件体积的一个关键参数。"
-                                              "可选1～20帧,默认6帧。"),
-                            ui.frameRateGroup),
-                 96, 14, 150, 52);
+  ui.frameRateHelp =
+      Place(new QLabel(QString::fromUtf8("每秒录制帧数,它是制约屏幕录像流畅程度和录像文件体积的一个关键参数。"
+                                         "可选1～20帧,默认6帧。"),
+                       ui.frameRateGroup),
+            96, 14, 150, 52);
   ui.frameRateHelp->setWordWrap(true);
   ui.frameRateHelp->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
@@ -121,10 +122,10 @@ SettingsDialogQt::SettingsDialogQt(QWidget* owner) : QDialog(owner) {
     if (handlers_) handlers_->OnBrowseFolder();
   });
 
-  QWidget* order[] = {ui.okButton,       ui.cancelButton,       ui.fileName,       ui.folder,       ui.browseButton,
-                      ui.frameRate,     ui.depthItems[0], ui.depthItems[1], ui.depthItems[2], ui.depthItems[3],
-                      ui.options[0], ui.options[1], ui.options[3], ui.options[4], ui.hotKeys[0],
-                      ui.hotKeys[1],    ui.hotKeys[2],    ui.options[2], ui.options[5], ui.options[6]};
+  QWidget* order[] = {ui.okButton,   ui.cancelButton,  ui.fileName,      ui.folder,        ui.browseButton,
+                      ui.frameRate,  ui.depthItems[0], ui.depthItems[1], ui.depthItems[2], ui.depthItems[3],
+                      ui.options[0], ui.options[1],    ui.options[3],    ui.options[4],    ui.hotKeys[0],
+                      ui.hotKeys[1], ui.hotKeys[2],    ui.options[2],    ui.options[5],    ui.options[6]};
   for (size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
   ui.fileName->setFocus();
 }
@@ -185,8 +186,8 @@ HotKey SettingsDialogQt::HotKeyOf(HotKeyAction action) const { return ui.hotKeys
 void SettingsDialogQt::SetHotKey(HotKeyAction action, const HotKey& key) { ui.hotKeys[size_t(action)]->SetValue(key); }
 
 bool SettingsDialogQt::BrowseForFolder(const std::string& title, std::string& folder) {
-  QString chosen = QFileDialog::getExistingDirectory(this, QString::fromStdString(title), QString(),
-                                                     QFileDialog::ShowDirsOnly);
+  QString chosen =
+      QFileDialog::getExistingDirectory(this, QString::fromStdString(title), QString(), QFileDialog::ShowDirsOnly);
   if (chosen.isEmpty()) return false;
   folder = chosen.toStdString();
   return true;

@@ -55,8 +55,8 @@ class SettingsDialogQt final : public QDialog, public SettingsDialogView {
     QPushButton *okButton, *cancelButton, *browseButton;
     std::array<QRadioButton*, 4> depthItems;  // 4, 8, 16, 32 bits
     QButtonGroup* depthButtons;
-    std::array<QCheckBox*, 7> options;        // in DialogOption's order
-    std::array<HotKeyEditQt*, 3> hotKeys;     // in HotKeyAction's order
+    std::array<QCheckBox*, 7> options;     // in DialogOption's order
+    std::array<HotKeyEditQt*, 3> hotKeys;  // in HotKeyAction's order
   } ui{};
 
  protected:

@@ -18,8 +18,7 @@ void OnSignal(int) {
 
 }  // namespace
 
-TerminationSignalsQt::TerminationSignalsQt(std::function<void()> onSignal)
-    : onSignal_(std::move(onSignal)) {
+TerminationSignalsQt::TerminationSignalsQt(std::function<void()> onSignal) : onSignal_(std::move(onSignal)) {
   if (::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
   notifier_ = std::make_unique<QSocketNotifier>(g_pipe[0], QSocketNotifier::Read);
   QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] {

@@ -44,7 +44,8 @@ TEST(PollLoop, ALateTickIsHandledOnceAndTicksDoNotPileUp) {
 TEST(PollLoop, OneShotTimersFireOnceAndStoppedTimersNever) {
   PollLoop loop;
   int once = 0, stopped = 0, repeating = 0;
-  loop.StartTimer(10, [&] { ++once; }, false);
+  loop.StartTimer(
+      10, [&] { ++once; }, false);
   const auto id = loop.StartTimer(10, [&] { ++stopped; });
   loop.StopTimer(id);
   PollLoop::TimerId self = 0;

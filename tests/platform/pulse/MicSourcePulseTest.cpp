@@ -80,14 +80,15 @@ TEST_F(MicSourcePulseTest, FiveSecondsOfTheSourceDecodeToFiveSecondsOf440Hz) {
 
   test::TempDir dir;
   test::WriteGsm610Wav(dir / "mic.wav", sink.Bytes);
-  ASSERT_EQ(test::RunShell("sox -q '" + (dir / "mic.wav") + "' -t raw -e signed -b 16 -L '" +
-                           (dir / "sox.raw") + "'"), 0);
+  ASSERT_EQ(test::RunShell("sox -q '" + (dir / "mic.wav") + "' -t raw -e signed -b 16 -L '" + (dir / "sox.raw") + "'"),
+            0);
   const std::vector<int16_t> sox = test::ReadRawS16(dir / "sox.raw");
   EXPECT_EQ(sox.size(), pcm.size());
   EXPECT_NEAR(test::StrongestFrequency(sox, 8000), 440, 5);
 
-  ASSERT_EQ(test::RunShell("ffmpeg -nostdin -v error -i '" + (dir / "mic.wav") +
-                           "' -f s16le -acodec pcm_s16le '" + (dir / "ffmpeg.raw") + "'"), 0);
+  ASSERT_EQ(test::RunShell("ffmpeg -nostdin -v error -i '" + (dir / "mic.wav") + "' -f s16le -acodec pcm_s16le '" +
+                           (dir / "ffmpeg.raw") + "'"),
+            0);
   const std::vector<int16_t> ffmpeg = test::ReadRawS16(dir / "ffmpeg.raw");
   EXPECT_EQ(ffmpeg.size(), pcm.size());
   EXPECT_NEAR(test::StrongestFrequency(ffmpeg, 8000), 440, 5);
@@ -157,8 +158,10 @@ class NoServerTest : public ::testing::Test {
     setenv("PULSE_SERVER", ("unix:" + (dir_ / "no-server")).c_str(), 1);
   }
   void TearDown() override {
-    if (saved_.empty()) unsetenv("PULSE_SERVER");
-    else setenv("PULSE_SERVER", saved_.c_str(), 1);
+    if (saved_.empty())
+      unsetenv("PULSE_SERVER");
+    else
+      setenv("PULSE_SERVER", saved_.c_str(), 1);
   }
   test::TempDir dir_;
   std::string saved_;
@@ -199,8 +202,10 @@ class OwnServerTest : public ::testing::Test {
   }
   void TearDown() override {
     server.reset();
-    if (saved_.empty()) unsetenv("PULSE_SERVER");
-    else setenv("PULSE_SERVER", saved_.c_str(), 1);
+    if (saved_.empty())
+      unsetenv("PULSE_SERVER");
+    else
+      setenv("PULSE_SERVER", saved_.c_str(), 1);
   }
   std::unique_ptr<test::PulseServer> server;
   std::string saved_;
@@ -266,8 +271,8 @@ TEST(Gsm610EncoderPulseTest, BlocksDecodeToTheEncodedTone) {
 
   test::TempDir dir;
   test::WriteGsm610Wav(dir / "tone.wav", bytes);
-  ASSERT_EQ(test::RunShell("sox -q '" + (dir / "tone.wav") + "' -t raw -e signed -b 16 -L '" +
-                           (dir / "tone.raw") + "'"), 0);
+  ASSERT_EQ(
+      test::RunShell("sox -q '" + (dir / "tone.wav") + "' -t raw -e signed -b 16 -L '" + (dir / "tone.raw") + "'"), 0);
   // sox carries its own copy of the same codec: the samples match exactly.
   EXPECT_EQ(test::ReadRawS16(dir / "tone.raw"), pcm);
 }

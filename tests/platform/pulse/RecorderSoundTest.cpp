@@ -124,8 +124,8 @@ TEST_P(RecorderSoundTest, TheFramesAudioDecodesToTheRecordedTimeAndTone) {
 
   test::TempDir dir;
   test::WriteGsm610Wav(dir / "frames.wav", audio);
-  ASSERT_EQ(test::RunShell("sox -q '" + (dir / "frames.wav") + "' -t raw -e signed -b 16 -L '" +
-                           (dir / "sox.raw") + "'"), 0);
+  ASSERT_EQ(
+      test::RunShell("sox -q '" + (dir / "frames.wav") + "' -t raw -e signed -b 16 -L '" + (dir / "sox.raw") + "'"), 0);
   EXPECT_EQ(test::ReadRawS16(dir / "sox.raw").size(), pcm.size());
 }
 

@@ -76,9 +76,9 @@ TEST_F(ClickWatcherX11Test, PressesArriveDuringAnotherClientsGrabAndStillReachTh
   XSetWindowAttributes attributes{};
   attributes.override_redirect = True;
   attributes.event_mask = ButtonPressMask;
-  const Window window = XCreateWindow(other, root, 0, 0, DisplayWidth(other, 0), DisplayHeight(other, 0), 0,
-                                      CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect | CWEventMask,
-                                      &attributes);
+  const Window window =
+      XCreateWindow(other, root, 0, 0, DisplayWidth(other, 0), DisplayHeight(other, 0), 0, CopyFromParent, InputOutput,
+                    CopyFromParent, CWOverrideRedirect | CWEventMask, &attributes);
   XMapRaised(other, window);
   XSync(other, False);
   auto windowPresses = [&] {
@@ -102,8 +102,8 @@ TEST_F(ClickWatcherX11Test, PressesArriveDuringAnotherClientsGrabAndStillReachTh
   EXPECT_EQ(seen, 1);
 
   // While it holds an active pointer grab, the press still reaches us.
-  ASSERT_EQ(XGrabPointer(other, window, False, ButtonPressMask | ButtonReleaseMask, GrabModeAsync, GrabModeAsync,
-                         None, None, CurrentTime),
+  ASSERT_EQ(XGrabPointer(other, window, False, ButtonPressMask | ButtonReleaseMask, GrabModeAsync, GrabModeAsync, None,
+                         None, CurrentTime),
             GrabSuccess);
   XSync(other, False);
   presses_.clear();

@@ -48,9 +48,7 @@ TEST_F(GlobalHotKeysX11Test, EachCombinationReachesTheLoopWithItsAction) {
     HotKey key;
     const char* keys;
   } cases[] = {
-      {{XK_F9, Ctrl | Shift}, "ctrl+shift+F9"},
-      {{XK_a, Alt}, "alt+a"},
-      {{XK_Home, 0}, "Home"},
+      {{XK_F9, Ctrl | Shift}, "ctrl+shift+F9"}, {{XK_a, Alt}, "alt+a"}, {{XK_Home, 0}, "Home"},
       {{XK_KP_7, Ctrl}, "ctrl+KP_Home"},  // the keypad key, whatever Num Lock makes of it
       {{XK_5, Ctrl | Alt}, "ctrl+alt+5"},
   };

@@ -43,17 +43,10 @@ class ReferenceCaptureX11 {
         const uint8_t r = c >> 16, g = (c >> 8) & 0xFF, b = c & 0xFF;
         const uint16_t rgb555 = static_cast<uint16_t>((r >> 3) << 10 | (g >> 3) << 5 | (b >> 3));
         switch (bits) {
-          case 32:
-            row[4 * x] = b, row[4 * x + 1] = g, row[4 * x + 2] = r, row[4 * x + 3] = 0;
-            break;
-          case 16:
-            row[2 * x] = static_cast<uint8_t>(rgb555), row[2 * x + 1] = static_cast<uint8_t>(rgb555 >> 8);
-            break;
-          case 8:
-            row[x] = FixedPalette::ForDepth(8).IndexOf555(rgb555);
-            break;
-          default:
-            row[x / 2] |= static_cast<uint8_t>(FixedPalette::ForDepth(4).IndexOf555(rgb555) << (x % 2 ? 0 : 4));
+          case 32: row[4 * x] = b, row[4 * x + 1] = g, row[4 * x + 2] = r, row[4 * x + 3] = 0; break;
+          case 16: row[2 * x] = static_cast<uint8_t>(rgb555), row[2 * x + 1] = static_cast<uint8_t>(rgb555 >> 8); break;
+          case 8: row[x] = FixedPalette::ForDepth(8).IndexOf555(rgb555); break;
+          default: row[x / 2] |= static_cast<uint8_t>(FixedPalette::ForDepth(4).IndexOf555(rgb555) << (x % 2 ? 0 : 4));
         }
       }
     }

@@ -111,7 +111,7 @@ TEST_F(ScreenGrabberX11Test, MidTonesAtEachDepthOnATwentyFourBitScreen) {
   grabber.ScreenSize(w, h);
   EXPECT_EQ(Grab(grabber, 8, 8, 1, 1, 32), (std::vector<uint8_t>{0x99, 0x66, 0x33, 0}));
   EXPECT_EQ(Grab(grabber, 8, 8, 1, 1, 16), (std::vector<uint8_t>{0x93, 0x19, 0, 0}));  // 6<<10 | 12<<5 | 19
-  EXPECT_EQ(Grab(grabber, 8, 8, 1, 1, 8)[0], 16 + 36 * 1 + 6 * 2 + 3);  // the cube's (51, 102, 153)
+  EXPECT_EQ(Grab(grabber, 8, 8, 1, 1, 8)[0], 16 + 36 * 1 + 6 * 2 + 3);                 // the cube's (51, 102, 153)
   EXPECT_EQ(Grab(grabber, 8, 8, 2, 1, 4)[0], 0x66);  // nearest VGA colour: dark cyan 0x008080
 }
 
@@ -129,15 +129,15 @@ TEST_F(ScreenGrabberX11Test, NarrowGrabsAtWordBoundariesAreSlicesOfFullRows) {
     };
     const int lastWord = (w - 1) / perWord * perWord;
     const Rect rects[] = {
-        {0, 0, perWord, 1},                          // first word of the first row
-        {5 * perWord, 17, 9 * perWord, 51},          // a band inside the screen
-        {lastWord, h - 20, w, h},                    // the last word, pad bits included
-        {perWord, 100, w, 117},                      // one word short of full width
-        {0, h - 1, w, h},                            // the last row in full
+        {0, 0, perWord, 1},                  // first word of the first row
+        {5 * perWord, 17, 9 * perWord, 51},  // a band inside the screen
+        {lastWord, h - 20, w, h},            // the last word, pad bits included
+        {perWord, 100, w, 117},              // one word short of full width
+        {0, h - 1, w, h},                    // the last row in full
     };
     for (const Rect& r : rects) {
-      SCOPED_TRACE(std::to_string(bits) + " bits, rect " + std::to_string(r.left) + "," + std::to_string(r.top) + " to " +
-                   std::to_string(r.right) + "," + std::to_string(r.bottom));
+      SCOPED_TRACE(std::to_string(bits) + " bits, rect " + std::to_string(r.left) + "," + std::to_string(r.top) +
+                   " to " + std::to_string(r.right) + "," + std::to_string(r.bottom));
       const int cw = r.right - r.left, ch = r.bottom - r.top;
       const std::vector<uint8_t> part = Grab(grabber, r.left, r.top, cw, ch, bits);
       const int32_t partStride = RowStride(cw * bits);
@@ -341,7 +341,8 @@ TEST(ScreenGrabberX11Refusal, AScreenThatIsNotTrueColorIsRefusedClearly) {
     grabber.ScreenSize(w, h);
     FAIL() << "an 8-bit PseudoColor screen was accepted";
   } catch (const std::runtime_error& e) {
-    EXPECT_NE(std::string(e.what()).find("only TrueColor screens of depth 16, 24 or 32"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("only TrueColor screens of depth 16, 24 or 32"), std::string::npos)
+        << e.what();
   }
 }
 

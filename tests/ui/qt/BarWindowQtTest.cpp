@@ -203,12 +203,12 @@ TEST_F(DialogQtTest, ControlsCaptionsAndPlaces) {
     QRect rect;  // within the parent; top-level children include the 8-pixel border
   };
   const Row rows[] = {
-      {dialog->ui.frameRateGroup, {8, 8, 265, 73}},     {dialog->ui.frameRate, {11, 18, 41, 21}},
-      {dialog->ui.depthGroup, {8, 82, 81, 86}},   {dialog->ui.optionsGroup, {96, 82, 177, 86}},
-      {dialog->ui.fileGroup, {8, 169, 265, 69}},   {dialog->ui.fileName, {40, 16, 185, 21}},
-      {dialog->ui.folder, {40, 39, 185, 21}},     {dialog->ui.browseButton, {229, 39, 22, 22}},
-      {dialog->ui.hotKeyGroup, {8, 240, 265, 85}},   {dialog->ui.hotKeys[0], {40, 17, 113, 19}},
-      {dialog->ui.hotKeys[2], {40, 59, 113, 19}},  {dialog->ui.options[6], {160, 61, 81, 17}},
+      {dialog->ui.frameRateGroup, {8, 8, 265, 73}}, {dialog->ui.frameRate, {11, 18, 41, 21}},
+      {dialog->ui.depthGroup, {8, 82, 81, 86}},     {dialog->ui.optionsGroup, {96, 82, 177, 86}},
+      {dialog->ui.fileGroup, {8, 169, 265, 69}},    {dialog->ui.fileName, {40, 16, 185, 21}},
+      {dialog->ui.folder, {40, 39, 185, 21}},       {dialog->ui.browseButton, {229, 39, 22, 22}},
+      {dialog->ui.hotKeyGroup, {8, 240, 265, 85}},  {dialog->ui.hotKeys[0], {40, 17, 113, 19}},
+      {dialog->ui.hotKeys[2], {40, 59, 113, 19}},   {dialog->ui.options[6], {160, 61, 81, 17}},
       {dialog->ui.okButton, {116, 332, 75, 25}},    {dialog->ui.cancelButton, {198, 332, 75, 25}},
   };
   for (const Row& row : rows) {
@@ -225,19 +225,19 @@ TEST_F(DialogQtTest, ControlsCaptionsAndPlaces) {
   EXPECT_EQ(dialog->ui.cancelButton->text(), QString::fromUtf8("取消"));
   EXPECT_FALSE(dialog->ui.okButton->isDefault());
   EXPECT_FALSE(dialog->ui.okButton->autoDefault());
-  const char* boxes[] = {"捕获透明窗口", "最小化到托盘", "开始前提示", "记录鼠标点击",
-                         "同步录制麦克风的声音", "暂停后提示", "停止后提示"};
+  const char* boxes[] = {"捕获透明窗口",         "最小化到托盘", "开始前提示", "记录鼠标点击",
+                         "同步录制麦克风的声音", "暂停后提示",   "停止后提示"};
   for (size_t i = 0; i < 7; ++i) EXPECT_EQ(dialog->ui.options[i]->text(), QString::fromUtf8(boxes[i]));
   EXPECT_EQ(QApplication::focusWidget(), dialog->ui.fileName);
 }
 
 TEST_F(DialogQtTest, TabOrder) {
-  QWidget* expected[] = {dialog->ui.folder,       dialog->ui.browseButton,       dialog->ui.frameRate,
-                         dialog->ui.depthItems[1], dialog->ui.options[0], dialog->ui.options[1],
-                         dialog->ui.options[3], dialog->ui.options[4], dialog->ui.hotKeys[0],
-                         dialog->ui.hotKeys[1],    dialog->ui.hotKeys[2],    dialog->ui.options[2],
-                         dialog->ui.options[5], dialog->ui.options[6], dialog->ui.okButton,
-                         dialog->ui.cancelButton,       dialog->ui.fileName};
+  QWidget* expected[] = {dialog->ui.folder,        dialog->ui.browseButton, dialog->ui.frameRate,
+                         dialog->ui.depthItems[1], dialog->ui.options[0],   dialog->ui.options[1],
+                         dialog->ui.options[3],    dialog->ui.options[4],   dialog->ui.hotKeys[0],
+                         dialog->ui.hotKeys[1],    dialog->ui.hotKeys[2],   dialog->ui.options[2],
+                         dialog->ui.options[5],    dialog->ui.options[6],   dialog->ui.okButton,
+                         dialog->ui.cancelButton,  dialog->ui.fileName};
   ASSERT_EQ(QApplication::focusWidget(), dialog->ui.fileName);
   for (QWidget* next : expected) {
     QWidget* before = QApplication::focusWidget();
@@ -257,7 +257,9 @@ TEST_F(DialogQtTest, HotKeyFieldTakesACombinationAndEnablesItsPrompt) {
   Xdo("mousemove " + Over(dialog->ui.hotKeys[2]) + " click 1");
   ASSERT_TRUE(WaitFor([&] { return QApplication::focusWidget() == dialog->ui.hotKeys[2]; }));
   Xdo("key ctrl+shift+F9");
-  ASSERT_TRUE(WaitFor([&] { return dialog->HotKeyOf(HotKeyAction::Stop) == HotKey{0xFFC6, HotKey::Shift | HotKey::Control}; }));
+  ASSERT_TRUE(WaitFor([&] {
+    return dialog->HotKeyOf(HotKeyAction::Stop) == HotKey{0xFFC6, HotKey::Shift | HotKey::Control};
+  }));
   EXPECT_TRUE(dialog->ui.options[6]->isEnabled());
   EXPECT_EQ(dialog->ui.hotKeys[2]->text(), "Shift+Ctrl+F9");
   Xdo("key BackSpace");
