@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   # toolchain
-  g++ cmake ninja-build pkg-config
+  g++ cmake ninja-build pkg-config clang-format
   # the portable core and its tests
   zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev
   # X11 capture, clicks and hotkeys
