@@ -382,30 +382,49 @@ TEST(RecordingReader, RefusesABlockOffA32BitWordAt4Bits) {
 
 // Damage anywhere: random bytes overwritten, random cuts. Every outcome is a reader that keeps
 // what it could read, or RecordingFormatError; never another failure (and, under a sanitizer,
-// never a read out of bounds).
+// never a read out of bounds). What a reader keeps lies inside the file, and a cut alone keeps
+// exactly the records before it.
 TEST(RecordingReader, SurvivesRandomDamage) {
   TempDir dir;
   std::mt19937 rng(20261215);
+  int opened = 0, refused = 0;
   for (int32_t bits : {4, 16, 32}) {
     Scripted s(bits);
     const Bytes whole = s.rec.Finished();
+    WriteFile(dir / "rec", whole);
+    const std::vector<RecordingFrame> intact = RecordingReader::Open(dir / "rec", 0).Frames();
     for (int round = 0; round < 150; ++round) {
       Bytes file = whole;
-      const int hits = 1 + static_cast<int>(rng() % 4);
-      for (int i = 0; i < hits; ++i) file[rng() % file.size()] = static_cast<uint8_t>(rng());
-      if (round % 3 == 0) file.resize(rng() % file.size());
+      const bool cutOnly = round % 5 == 4;
+      if (!cutOnly) {
+        const int hits = 1 + static_cast<int>(rng() % 4);
+        for (int i = 0; i < hits; ++i) file[rng() % file.size()] = static_cast<uint8_t>(rng());
+      }
+      if (cutOnly || round % 3 == 0) file.resize(rng() % file.size());
       WriteFile(dir / "rec", file);
       try {
         const RecordingReader r = RecordingReader::Open(dir / "rec", 0);
+        ++opened;
+        for (const RecordingFrame& f : r.Frames()) EXPECT_LE(f.End(), r.FileSize());
+        if (cutOnly) {
+          size_t complete = 0;
+          while (complete < intact.size() && intact[complete].End() <= int64_t(file.size())) ++complete;
+          EXPECT_EQ(r.Frames().size(), complete) << "cut at " << file.size();
+          EXPECT_EQ(r.Truncated(), complete < intact.size()) << "cut at " << file.size();
+        }
         FrameCanvas c = r.NewCanvas();
         for (size_t i = 0; i < r.Frames().size(); ++i) {
           r.ReadAudio(i);
           r.ApplyFrame(i, c);
         }
       } catch (const RecordingFormatError&) {
+        ++refused;
       }
     }
   }
+  // Both ways out were taken, so the rounds reached the reader's checks and its frame walk.
+  EXPECT_GT(opened, 0);
+  EXPECT_GT(refused, 0);
 }
 
 }  // namespace

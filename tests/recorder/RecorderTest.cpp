@@ -534,9 +534,11 @@ TEST_F(RecorderTest, StalledTicksKeepTheNewestWholeBlocks) {
   EXPECT_LE(recorder.PendingAudio().size(), Recorder::MaxPendingAudio);
   EXPECT_EQ(recorder.PendingAudio().size() % 65, 0u);
   EXPECT_GT(recorder.PendingAudio().size(), Recorder::MaxPendingAudio - 975);
+  const size_t pending = recorder.PendingAudio().size();
   recorder.Tick();
+  EXPECT_TRUE(recorder.PendingAudio().empty());
   const Parsed p = File();
-  EXPECT_EQ(p.frames[0].AudioSize, recorder.PendingAudio().size() + p.audio[0].size());
+  EXPECT_EQ(p.frames[0].AudioSize, pending) << "the frame carries all the audio that waited";
   EXPECT_TRUE(std::equal(last.rbegin(), last.rend(), p.audio[0].rbegin()));
   recorder.Stop();
 
