@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "recorder/RecordingError.h"
+#include "format/PlayerStubCheck.h"
 #include "format/RecordingHeader.h"
 #include "util/LocalDateTime.h"
 
@@ -17,21 +18,26 @@ constexpr int32_t AvgBytesPerSec = 1625;
 constexpr uint32_t RecordingBufferSize = 1024;
 constexpr size_t GsmBlockSize = 65;
 
-// Copies the whole player stub to the head of the output file.
-void CopyStub(const std::string& stubPath, OutputFile& output) {
+// The whole player stub, read and checked before the output is touched.
+std::vector<uint8_t> ReadStub(const std::string& stubPath) {
   std::ifstream stub(stubPath, std::ios::binary);
   if (!stub) {
     std::error_code ec(errno, std::generic_category());
     throw RecordingError("Cannot open the player stub \"" + stubPath + "\": " + ec.message());
   }
+  std::vector<uint8_t> bytes;
   std::vector<char> chunk(1 << 16);
   for (;;) {
     stub.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
     const std::streamsize got = stub.gcount();
-    if (got > 0) output.Write(chunk.data(), static_cast<size_t>(got));
+    if (got > 0) bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + got);
     if (stub.eof()) break;
     if (!stub) throw RecordingError("Cannot read the player stub \"" + stubPath + "\"");
   }
+  const std::string problem = PlayerStubCheck::Problem(bytes);
+  if (!problem.empty())
+    throw RecordingError("\"" + stubPath + "\" is not a Quorvane player stub (" + problem + "); nothing was recorded");
+  return bytes;
 }
 }  // namespace
 
@@ -84,9 +90,12 @@ Recorder::StartResult Recorder::Start(const std::string& outputPath) {
       return StartResult::MissingStub;
     }
 
+    const std::vector<uint8_t> stub = ReadStub(settings_.StubPath);
+    if (std::filesystem::equivalent(settings_.StubPath, outputPath, ec))
+      throw RecordingError("The recording \"" + outputPath + "\" would replace its own player stub");
     output_.Create(outputPath, /*executable=*/true);
     created = true;
-    CopyStub(settings_.StubPath, output_);
+    output_.Write(stub.data(), stub.size());
     headerPosition_ = output_.Position();
     outputPath_ = outputPath;
     segmentStart_ = clock_.Milliseconds();

@@ -9,6 +9,7 @@
 #include "support/FakeTickClock.h"
 #include "support/TempDir.h"
 #include "app/BarController.h"
+#include "support/FakePlayerStub.h"
 
 namespace quorvane::test {
 
@@ -35,7 +36,7 @@ class FakeBarParts {
   FakeTickClock clock;
   FakeHotKeys hotKeys;
   LocalDateTime now{2024, 3, 7, 9, 5, 2, 0};
-  std::vector<uint8_t> stub{'S', 'T', 'U', 'B', 1, 2, 3};
+  std::vector<uint8_t> stub = FakePlayerStub();
 };
 
 }  // namespace quorvane::test

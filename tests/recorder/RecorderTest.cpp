@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "format/FrameRecord.h"
+#include "format/PlayerStubCheck.h"
 #include "recorder/RecordingError.h"
 #include "format/RecordingHeader.h"
 #include "format/RegionBlock.h"
@@ -20,6 +21,7 @@
 #include "support/TempDir.h"
 #include "util/LocalDateTime.h"
 #include "util/ReadoutText.h"
+#include "support/FakePlayerStub.h"
 
 namespace quorvane {
 namespace {
@@ -149,7 +151,7 @@ int ExitCodeWithFileSizeLimit(rlim_t maxBytes, const std::function<int()>& body)
 class RecorderTest : public testing::Test {
  public:
   RecorderTest() : screen(64, 48), clock(1000), recorder(screen, clock, host, &hook) {
-    stub = {'S', 'T', 'U', 'B', 0, 1, 2, 3, 4, 5, 6};
+    stub = test::FakePlayerStub();
     WriteAll(dir / "HeadFile.hdf", stub);
     recorder.Settings().StubPath = dir / "HeadFile.hdf";
     recorder.Settings().BitsPerPixel = 32;
@@ -321,6 +323,38 @@ TEST_F(RecorderTest, AMissingStubCreatesNothing) {
   EXPECT_FALSE(host.timer);
 }
 
+TEST_F(RecorderTest, OnlyAWholePlayerStubWithItsMarkHeadsARecordingAndAnExistingOutputIsUntouched) {
+  std::vector<uint8_t> trailing = test::FakePlayerStub();
+  trailing.insert(trailing.end(), {1, 2, 3});
+  std::vector<uint8_t> markOnly(64, 'x');
+  const std::string mark = PlayerStubCheck::Mark();
+  markOnly.insert(markOnly.end(), mark.begin(), mark.end());
+  const struct {
+    const char* name;
+    std::vector<uint8_t> stub;
+  } cases[] = {
+      {"empty", {}},
+      {"another program", ReadAll("/bin/true")},
+      {"bytes behind the program", trailing},
+      {"the mark in no program", markOnly},
+  };
+  const std::vector<uint8_t> before(300, 0xAB);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteAll(dir / "HeadFile.hdf", c.stub);
+    WriteAll(out, before);
+    EXPECT_THROW(recorder.Start(out), RecordingError);
+    EXPECT_EQ(recorder.State(), RecorderState::Idle);
+    EXPECT_EQ(ReadAll(out), before);
+  }
+  // Nor may a recording replace its own stub.
+  WriteAll(dir / "HeadFile.hdf", stub);
+  recorder.Settings().StubPath = out;
+  WriteAll(out, stub);
+  EXPECT_THROW(recorder.Start(out), RecordingError);
+  EXPECT_EQ(ReadAll(out), stub);
+}
+
 TEST_F(RecorderTest, AFailedStartReleasesWhatItSetUp) {
   struct Case {
     const char* name;
@@ -361,7 +395,7 @@ TEST_F(RecorderTest, AFailedStartReleasesWhatItSetUp) {
 }
 
 TEST_F(RecorderTest, AStubCopyThatFailsLeavesNoFileBehind) {
-  stub.assign(50000, 0x5A);
+  stub = test::FakePlayerStub(50000);
   WriteAll(dir / "HeadFile.hdf", stub);
   const int code = ExitCodeWithFileSizeLimit(4096, [&] {  // the disk fills up during the copy
     try {

@@ -7,6 +7,7 @@
 #include "support/FakeScreen.h"
 #include "support/FakeTickClock.h"
 #include "support/TempDir.h"
+#include "support/FakePlayerStub.h"
 
 namespace quorvane {
 namespace {
@@ -24,7 +25,7 @@ TEST(RoundTrip, TheReaderRebuildsWhatWasRecordedAtEveryDepth) {
   for (int32_t bits : {4, 8, 16, 32}) {
     SCOPED_TRACE(testing::Message() << bits << " bits");
     test::TempDir dir;
-    test::WriteAll(dir / "HeadFile.hdf", {1, 2, 3});
+    test::WriteAll(dir / "HeadFile.hdf", test::FakePlayerStub());
     test::FakeScreen screen(131, 97);  // odd sizes: pad bits at every depth but 32
     test::FakeTickClock clock;
     SilentHost host;

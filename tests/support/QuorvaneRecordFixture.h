@@ -12,6 +12,7 @@
 
 #include "format/RecordingReader.h"
 #include "support/ChildProcess.h"
+#include "support/FakePlayerStub.h"
 #include "support/TempDir.h"
 
 #ifndef QUORVANE_RECORD_PATH
@@ -28,9 +29,7 @@ class QuorvaneRecordFixture : public ::testing::Test {
 
   void SetUp() override {
     stub_ = dir_ / "stub.bin";
-    std::vector<uint8_t> stub(StubLength);
-    for (size_t i = 0; i < stub.size(); ++i) stub[i] = static_cast<uint8_t>(i * 7 + 1);
-    WriteAll(stub_, stub);
+    WriteAll(stub_, FakePlayerStub(StubLength));
     output_ = dir_ / "out.exe";
   }
 

@@ -19,6 +19,10 @@
 
 using namespace quorvane;
 
+// Recorders take only a stub that carries this mark (format/PlayerStubCheck); it has to stay in
+// the program's data, stripped or not.
+[[gnu::used]] extern const char kQuorvanePlayerStubMark[] = "QUORVANE-PLAYER-STUB/1";
+
 namespace {
 
 // This program's own file, and the length of its ELF image: a recording when more follows.

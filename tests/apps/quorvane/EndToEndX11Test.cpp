@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "format/RecordingReader.h"
+#include "support/FakePlayerStub.h"
 #include "support/TempDir.h"
 #include "app/IniFile.h"
 
@@ -83,7 +84,7 @@ class EndToEndTest : public ::testing::Test {
   void SetUp() override {
     // Its own copy, so the options file lands in this test's folder.
     fs::copy_file(QUORVANE_APP, dir / "quorvane");
-    fs::copy_file("/bin/true", dir / "HeadFile.hdf");  // any ELF program serves as the stub
+    test::WriteAll(dir / "HeadFile.hdf", test::FakePlayerStub());
     trayer = Spawn({"trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", "120",
                     "--heighttype", "pixel", "--height", "24"},
                    "");

@@ -21,6 +21,7 @@
 #include "format/RecordingReader.h"
 #include "support/FakeScreen.h"
 #include "util/SteadyTickClock.h"
+#include "support/FakePlayerStub.h"
 
 namespace quorvane {
 namespace {
@@ -28,7 +29,7 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-constexpr int64_t StubLength = 64;
+constexpr int64_t StubLength = 0x400;
 
 struct MicHost : RecorderListener {
   explicit MicHost(UiDispatcher& ui) : ui(ui) {}
@@ -40,7 +41,7 @@ struct MicHost : RecorderListener {
 class SoundRecording {
  public:
   explicit SoundRecording(int framesPerSecond) : host_(ui_), recorder_(screen_, clock_, host_) {
-    const std::vector<uint8_t> stub(StubLength, 0x5A);
+    const std::vector<uint8_t> stub = test::FakePlayerStub(StubLength);
     std::FILE* f = std::fopen((dir_ / "HeadFile.hdf").c_str(), "wb");
     std::fwrite(stub.data(), 1, stub.size(), f);
     std::fclose(f);
