@@ -20,9 +20,12 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev fonts-wqy-microhei
   # what the tests and benchmarks drive
   xvfb xdotool x11-apps x11-utils trayer sox ffmpeg xterm imagemagick
+  # the Debian package (cpack's dpkg-shlibdeps) and its desktop entry's check
+  dpkg-dev desktop-file-utils
 )
 
 if [ "$(id -u)" -ne 0 ]; then SUDO=sudo; else SUDO=; fi
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update
-$SUDO apt-get install -y --no-install-recommends "${packages[@]}"
+# Others may be installing at the same time: wait for the lock rather than fail.
+$SUDO apt-get -o DPkg::Lock::Timeout=900 install -y --no-install-recommends "${packages[@]}"

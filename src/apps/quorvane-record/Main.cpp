@@ -14,11 +14,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "app/PlayerStubSearch.h"
 #include "platform/x11/ClickWatcherX11.h"
 #include "platform/x11/ScreenGrabberX11.h"
 #include "recorder/Recorder.h"
@@ -37,8 +39,9 @@ namespace {
 constexpr const char* Usage =
     "usage: quorvane-record [--fps 1..20] [--depth 4|8|16|32] [--no-clicks] [--no-layered] [--sound]\n"
     "                       [--seconds N] [--stub PATH] OUTPUT\n"
-    "Records the screen of $DISPLAY into OUTPUT, a copy of the player stub (HeadFile.hdf in the\n"
-    "current directory unless --stub names another) followed by the recording.\n"
+    "Records the screen of $DISPLAY into OUTPUT, a copy of the player stub followed by the\n"
+    "recording. The stub is --stub PATH, else HeadFile.hdf in the current directory, beside this\n"
+    "program, or in ../lib/quorvane/ from this program's directory.\n"
     "Defaults: 6 fps, 8 bits, clicks marked, layered windows captured, no sound, until stopped.\n"
     "SIGINT/SIGTERM stop and complete the file, SIGUSR1 pauses, SIGUSR2 resumes.\n";
 
@@ -49,7 +52,7 @@ struct Options {
   bool layered = true;
   bool sound = false;
   double seconds = 0;  // 0: until a signal stops it
-  std::string stub = "HeadFile.hdf";
+  std::string stub;  // empty: searched for
   std::string output;
 };
 
@@ -126,6 +129,11 @@ Options ParseOptions(int argc, char** argv, bool& help) {
     }
   }
   if (!help && !haveOutput) throw UsageError{"OUTPUT is missing"};
+  if (o.stub.empty()) {
+    std::error_code ec;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+    o.stub = PlayerStubSearch::Find(ec ? std::string() : program.string(), "");
+  }
   return o;
 }
 

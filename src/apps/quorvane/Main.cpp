@@ -7,11 +7,14 @@
 #include <QMessageBox>
 #include <QSessionManager>
 #include <QSocketNotifier>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 
 #include "app/OptionsFile.h"
+#include "app/PlayerStubSearch.h"
 #include "ui/qt/TerminationSignalsQt.h"
 #include "ui/qt/UiDispatcherQt.h"
 #include "app/BarController.h"
@@ -62,6 +65,15 @@ std::unique_ptr<QSocketNotifier> WatchEvents(EventSourceX11& source) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Answered before the toolkit starts, so that it needs no display.
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::fputs("usage: quorvane\n"
+               "Shows the recording bar on the X display ($DISPLAY): Start records the screen into a\n"
+               "self-playing file, Pause and Stop control it. The player stub HeadFile.hdf is looked for\n"
+               "in the current directory, beside this program, then in ../lib/quorvane/ from it.\n",
+               stdout);
+    return 0;
+  }
   QApplication app(argc, argv);
   QApplication::setApplicationName(QString::fromUtf8(BarController::AppTitle));
   QApplication::setQuitOnLastWindowClosed(false);
@@ -98,6 +110,7 @@ int main(int argc, char** argv) {
   parts.createMicrophone = [&dispatcher] { return CreateMicSourcePulse(dispatcher); };
 #endif
   parts.executablePath = QCoreApplication::applicationFilePath().toStdString();
+  parts.stubPath = PlayerStubSearch::Find(parts.executablePath, "");
   parts.optionsPath = OptionsPath(QCoreApplication::applicationFilePath());
 
   auto window = std::make_unique<BarWindowQt>(std::move(parts));

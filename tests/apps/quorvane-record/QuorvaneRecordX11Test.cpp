@@ -190,14 +190,18 @@ TEST_F(QuorvaneRecordControl, SecondsEndTheRecordingWithACompleteFile) {
 
 TEST_F(QuorvaneRecordControl, TheDefaultStubIsHeadFileInTheCurrentDirectory) {
   const std::vector<uint8_t> stub = test::ReadAll(stub_);
+  // A copy of the program in a folder of its own, since the build's stub lies beside the original.
+  std::filesystem::create_directory(dir_ / "programs");
+  const std::string program = dir_ / "programs/quorvane-record";
+  std::filesystem::copy_file(recordPath, program);
   {
     // Without HeadFile.hdf in the working directory: a clear error, and no file.
-    ChildProcess recorder({recordPath, "--seconds", "1", output_}, dir_.Path().string());
+    ChildProcess recorder({program, "--seconds", "1", output_}, dir_.Path().string());
     EXPECT_EQ(ExitCode(recorder.Wait(patience)), 1);
     EXPECT_FALSE(std::filesystem::exists(output_));
   }
   test::WriteAll(dir_ / "HeadFile.hdf", stub);
-  ChildProcess recorder({recordPath, "--seconds", "1", "out.exe"}, dir_.Path().string());
+  ChildProcess recorder({program, "--seconds", "1", "out.exe"}, dir_.Path().string());
   ASSERT_EQ(ExitCode(recorder.Wait(patience)), 0);
   RecordingReader reader = RecordingReader::Open(output_, StubLength);
   EXPECT_EQ(reader.BitsPerPixel(), 8);  // the default depth

@@ -1,0 +1,50 @@
+# Installs Quorvane as a Linux program (cmake --install, any prefix or DESTDIR) and packs it as a
+# Debian package (cpack -G DEB):
+#   bin/quorvane, bin/quorvane-record, bin/quorvane-export, bin/quorvane-play -> ../lib/quorvane/HeadFile.hdf
+#   lib/quorvane/HeadFile.hdf              the player stub
+#   share/applications/quorvane.desktop, share/icons/hicolor/scalable/apps/*.svg
+#   share/man/man1/*.1
+include(GNUInstallDirs)
+
+# The stub is a program the others copy, not a library: lib/quorvane literally rather than the
+# multiarch CMAKE_INSTALL_LIBDIR, so that it lies at the same place from bin/ under every prefix.
+set(QUORVANE_INSTALL_STUBDIR lib/quorvane)
+# The programs look for the stub by this path from their own folder (PlayerStubSearch).
+file(RELATIVE_PATH QUORVANE_STUB_FROM_PROGRAMS /prefix/${CMAKE_INSTALL_BINDIR} /prefix/${QUORVANE_INSTALL_STUBDIR})
+target_compile_definitions(quorvane_app PRIVATE QUORVANE_STUB_FOLDER_FROM_PROGRAMS="${QUORVANE_STUB_FROM_PROGRAMS}")
+
+install(TARGETS quorvane quorvane-record quorvane-export RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS HeadFile RUNTIME DESTINATION ${QUORVANE_INSTALL_STUBDIR})
+# quorvane-play is the stub itself, through a relative link that survives any prefix or DESTDIR.
+set(play_link ${CMAKE_CURRENT_BINARY_DIR}/install/quorvane-play)
+file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/install)
+file(CREATE_LINK ${QUORVANE_STUB_FROM_PROGRAMS}/HeadFile.hdf ${play_link} SYMBOLIC)
+install(FILES ${play_link} DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+set(data ${PROJECT_SOURCE_DIR}/data)
+install(FILES ${data}/quorvane.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(DIRECTORY ${data}/icons/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons FILES_MATCHING PATTERN "*.svg")
+install(FILES ${PROJECT_SOURCE_DIR}/doc/man/quorvane.1 ${PROJECT_SOURCE_DIR}/doc/man/quorvane-record.1
+              ${PROJECT_SOURCE_DIR}/doc/man/quorvane-play.1
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# The Debian package. dpkg-shlibdeps (dpkg-dev) works out Depends from the installed programs.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME quorvane)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "Quorvane")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "compact screen recorder that writes self-playing files")
+set(CPACK_PACKAGE_DESCRIPTION
+    "A small bar records the X screen, the pointer, clicks and the microphone into one executable file that plays itself; quorvane-record records from scripts, quorvane-play plays, describes and exports recordings.")
+set(CPACK_PACKAGE_CONTACT "Quorvane developers <quorvane@localhost>")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Quorvane developers <quorvane@localhost>")
+set(CPACK_DEBIAN_PACKAGE_SECTION video)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The microphone records through a PulseAudio server (PipeWire's serves too).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pulseaudio | pipewire-pulse")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# The build carries debug information; the package does not.
+set(CPACK_STRIP_FILES ON)
+include(CPack)
