@@ -33,8 +33,9 @@ BarController::~BarController() {
 
 void BarController::ShowError(const std::string& text) { view_.ShowMessage(text, AppTitle, MessageKind::Error, false); }
 
-std::string BarController::ExecutableFolder() const {
-  std::string folder = std::filesystem::path(parts_.executablePath).parent_path().string();
+std::string BarController::DefaultFolder() const {
+  std::string folder = parts_.recordingsFolder;
+  if (folder.empty()) folder = std::filesystem::path(parts_.executablePath).parent_path().string();
   if (folder.empty() || folder.back() != '/') folder += '/';
   return folder;
 }
@@ -87,7 +88,7 @@ void BarController::StartFromDialog() {
       settings.FrameIntervalMs = RecorderOptions::FrameIntervalOf(chosen.FrameRateIndex);
       view_.SetFrameInterval(settings.FrameIntervalMs);
 
-      std::string path = dialog.ComposeOutputPath(ExecutableFolder(), parts_.now());
+      std::string path = dialog.ComposeOutputPath(DefaultFolder(), parts_.now());
 
       options_ = chosen;
       RegisterHotKeys();

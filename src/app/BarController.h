@@ -43,7 +43,10 @@ class BarController final : public RecorderListener {
     GlobalHotKeys* hotKeys = nullptr;
     std::function<std::unique_ptr<Microphone>()> createMicrophone;
     std::string executablePath;  // full path of the program
-    std::string optionsPath;     // the options file
+    // Where recordings go while the dialog's folder field shows its placeholder; empty: the
+    // program's own folder. An installed program cannot write there, so it names another.
+    std::string recordingsFolder;
+    std::string optionsPath;  // the options file
     std::string stubPath = "HeadFile.hdf";
     std::function<LocalDateTime()> now = [] { return LocalDateTime::Now(); };
   };
@@ -91,7 +94,7 @@ class BarController final : public RecorderListener {
   template <class F>
   void Guarded(F&& command);
   void StartFromDialog();
-  std::string ExecutableFolder() const;
+  std::string DefaultFolder() const;
   void RegisterHotKeys();
   void UnregisterHotKeys();
   // The stop prompt for the recording just finished.

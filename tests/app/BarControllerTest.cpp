@@ -290,6 +290,21 @@ TEST_F(BarTest, AFileThatCannotBeCompletedIsReportedAtCloseAndWithoutOne) {
   }
 }
 
+TEST(BarRecordingsFolder, AProgramThatCannotWriteBesideItselfRecordsIntoTheFolderItNames) {
+  FakeBarParts parts(64, 48);
+  test::TempDir home;
+  BarController::Parts p = parts.Parts();
+  p.recordingsFolder = home.Path().string();
+  FakeMainView view;
+  BarController bar(view, std::move(p));
+  view.logic = &bar;
+  bar.OnWindowCreated();
+  view.prepareDialog = [](FakeSetView& d) { d.onShow = [](FakeSetView& v) { return v.PressOk(); }; };
+  bar.OnStart();
+  EXPECT_EQ(bar.GetRecorder().OutputPath(), home / "SCR_240307_090502.exe");
+  bar.OnStop();
+}
+
 TEST_F(BarTest, OkWithAnEmptyNameTakesTheTimeOfOk) {
   StartWith([this](FakeSetView& d) {
     d.name.clear();

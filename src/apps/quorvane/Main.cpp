@@ -32,9 +32,12 @@ using namespace quorvane;
 
 namespace {
 
+bool FolderWritable(const QString& executablePath) {
+  return QFileInfo(QFileInfo(executablePath).absolutePath()).isWritable();
+}
+
 std::string OptionsPath(const QString& executablePath) {
-  const QFileInfo exe(executablePath);
-  const bool writable = QFileInfo(exe.absolutePath()).isWritable();
+  const bool writable = FolderWritable(executablePath);
   const char* xdg = std::getenv("XDG_CONFIG_HOME");
   return OptionsFile::ChoosePath(executablePath.toStdString(), writable, xdg ? xdg : "",
                                  QDir::homePath().toStdString());
@@ -67,11 +70,12 @@ std::unique_ptr<QSocketNotifier> WatchEvents(EventSourceX11& source) {
 int main(int argc, char** argv) {
   // Answered before the toolkit starts, so that it needs no display.
   if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-    std::fputs("usage: quorvane\n"
-               "Shows the recording bar on the X display ($DISPLAY): Start records the screen into a\n"
-               "self-playing file, Pause and Stop control it. The player stub HeadFile.hdf is looked for\n"
-               "in the current directory, beside this program, then in ../lib/quorvane/ from it.\n",
-               stdout);
+    std::fputs(
+        "usage: quorvane\n"
+        "Shows the recording bar on the X display ($DISPLAY): Start records the screen into a\n"
+        "self-playing file, Pause and Stop control it. The player stub HeadFile.hdf is looked for\n"
+        "in the current directory, beside this program, then in ../lib/quorvane/ from it.\n",
+        stdout);
     return 0;
   }
   QApplication app(argc, argv);
@@ -112,6 +116,8 @@ int main(int argc, char** argv) {
   parts.executablePath = QCoreApplication::applicationFilePath().toStdString();
   parts.stubPath = PlayerStubSearch::Find(parts.executablePath, "");
   parts.optionsPath = OptionsPath(QCoreApplication::applicationFilePath());
+  // An installed bar cannot write beside itself: its recordings go to the home folder instead.
+  if (!FolderWritable(QCoreApplication::applicationFilePath())) parts.recordingsFolder = QDir::homePath().toStdString();
 
   auto window = std::make_unique<BarWindowQt>(std::move(parts));
   BarWindowQt* bar = window.get();
