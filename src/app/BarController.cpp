@@ -254,6 +254,12 @@ void BarController::OnFrameWritten(int64_t fileBytes, int32_t nominalMs) {
   view_.SetReadouts(sizeReadout_, timeReadout_);
 }
 
+void BarController::OnSoundProblem(const std::string& message) {
+  // A warning, not an error: the recording goes on while it shows (the frame timer keeps running
+  // in the message's own loop).
+  view_.ShowMessage(message, AppTitle, MessageKind::Warning, true);
+}
+
 std::unique_ptr<Microphone> BarController::CreateMicrophone() {
   return parts_.createMicrophone ? parts_.createMicrophone() : nullptr;
 }

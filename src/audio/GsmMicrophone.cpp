@@ -27,7 +27,9 @@ void GsmMicrophone::SetNumBuffers(int count) {
   numBuffers_ = static_cast<uint8_t>(count);
 }
 
-void GsmMicrophone::OnDeviceError(const std::string& /*operation*/, int32_t /*code*/) {}
+void GsmMicrophone::OnDeviceError(const std::string& operation, int32_t code) {
+  if (onProblem_) onProblem_(operation + " failed (error " + std::to_string(code) + ")");
+}
 
 void GsmMicrophone::Open(int32_t samplesPerSec, int32_t avgBytesPerSec) {
   if (active_) return;

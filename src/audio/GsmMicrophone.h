@@ -40,12 +40,13 @@ class GsmMicrophone : public Microphone {
   // Values outside 2..64 are ignored, like every value while active.
   void SetNumBuffers(int count);
   void SetAudioHandler(AudioHandler handler) override { onAudio_ = std::move(handler); }
+  void SetProblemHandler(ProblemHandler handler) override { onProblem_ = std::move(handler); }
 
   // Buffers allocated and not yet freed.
   size_t BufferCount() const { return buffers_.size(); }
 
  protected:
-  // Error hook for the device's calls; does nothing, the recording goes on without sound.
+  // Error hook for the device's calls: the problem handler hears of it; the component goes on.
   virtual void OnDeviceError(const std::string& operation, int32_t code);
 
  private:
@@ -70,6 +71,7 @@ class GsmMicrophone : public Microphone {
   uint32_t bufferSize_ = DefaultBufferSize;
   uint8_t numBuffers_ = DefaultNumBuffers;
   AudioHandler onAudio_;
+  ProblemHandler onProblem_;
   // Counts opens; a notification of an earlier open never touches the buffers of a later one,
   // even when a new buffer happens to reuse a freed one's address.
   uint32_t session_ = 0;

@@ -63,6 +63,12 @@ Recorder::StartResult Recorder::Start(const std::string& outputPath) {
   // Nothing of an earlier recording may reach this one.
   pendingAudio_.clear();
   clicks_.Clear();
+  startProblems_.clear();
+  starting_ = true;
+  struct StartingGuard {
+    bool& flag;
+    ~StartingGuard() { flag = false; }
+  } startingGuard{starting_};
 
   bool created = false;
   try {
@@ -71,6 +77,9 @@ Recorder::StartResult Recorder::Start(const std::string& outputPath) {
       if (sound_) {
         sound_->SetBufferSize(RecordingBufferSize);
         sound_->SetAudioHandler([this](Microphone*, const uint8_t* data, int32_t size) { OnAudio(data, size); });
+        sound_->SetProblemHandler([this](const std::string& what) {
+          ReportSoundProblem("The microphone failed: " + what + ". The recording goes on without sound.");
+        });
         sound_->Open(SamplesPerSec, AvgBytesPerSec);
         settings_.RecordSound = sound_->Active();
       } else {
@@ -130,7 +139,12 @@ Recorder::StartResult Recorder::Start(const std::string& outputPath) {
   paused_ = false;
   frameCount_ = 0;
   accumulatedMs_ = 0;
+  lastAudioMs_ = segmentStart_;
+  silenceReported_ = false;
+  starting_ = false;
   listener_.OnStateChanged(RecorderState::Recording);
+  for (const std::string& problem : startProblems_) listener_.OnSoundProblem(problem);
+  startProblems_.clear();
   return StartResult::Started;
 }
 
@@ -148,8 +162,25 @@ void Recorder::ReleaseFailedStart() {
   }
 }
 
+void Recorder::ReportSoundProblem(const std::string& message) {
+  if (starting_)
+    startProblems_.push_back(message);
+  else if (recording_)
+    listener_.OnSoundProblem(message);
+}
+
+void Recorder::CheckMicrophoneSpeaks() {
+  if (!sound_ || !settings_.RecordSound || silenceReported_) return;
+  const uint32_t silent = clock_.Milliseconds() - lastAudioMs_;
+  if (silent < SilentMicrophoneMs) return;
+  silenceReported_ = true;
+  listener_.OnSoundProblem("No sound has come from the microphone for " + std::to_string(silent / 1000) +
+                           " s. The recording goes on; its sound has a gap.");
+}
+
 void Recorder::Tick() {
   if (!recording_ || paused_) return;
+  CheckMicrophoneSpeaks();
   try {
     ScanAndWrite();
   } catch (const std::exception& e) {
@@ -267,8 +298,11 @@ void Recorder::Stop() {
 }
 
 void Recorder::OnAudio(const uint8_t* data, int32_t size) {
+  if (!recording_) return;
+  lastAudioMs_ = clock_.Milliseconds();
+  silenceReported_ = false;
   // Sound of a pause is not recorded, just as its pictures are not.
-  if (!recording_ || paused_ || data == nullptr || size <= 0) return;
+  if (paused_ || data == nullptr || size <= 0) return;
   pendingAudio_.insert(pendingAudio_.end(), data, data + size);
   if (pendingAudio_.size() > MaxPendingAudio) {
     // Ticks have stalled: the oldest whole blocks go first.

@@ -24,6 +24,8 @@ class Recorder {
  public:
   // The longest audio a frame record carries: 1008 whole 65-byte blocks within AudioSize's 16 bits.
   static constexpr size_t MaxPendingAudio = 65520;
+  // A microphone that has sent nothing for this long is reported (it sends a block every 40 ms).
+  static constexpr uint32_t SilentMicrophoneMs = 3000;
 
   enum class StartResult { Started, MissingStub };
 
@@ -73,6 +75,8 @@ class Recorder {
   void ScanAndWrite();
   void WriteFrame(std::vector<uint8_t>& packet);
   void ReleaseFailedStart();
+  void ReportSoundProblem(const std::string& message);
+  void CheckMicrophoneSpeaks();
   void FinishFile(bool rewriteHeader);
   void Fail(const std::string& what);
 
@@ -99,6 +103,12 @@ class Recorder {
   int32_t frameCount_ = 0;
   int32_t accumulatedMs_ = 0;
   uint32_t segmentStart_ = 0;
+  // What the microphone did: when it last sent audio, whether its silence was reported, and the
+  // problems it had while the start was still under way (reported once the start has succeeded).
+  uint32_t lastAudioMs_ = 0;
+  bool silenceReported_ = false;
+  bool starting_ = false;
+  std::vector<std::string> startProblems_;
 };
 
 }  // namespace quorvane

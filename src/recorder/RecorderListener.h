@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "audio/Microphone.h"
 #include "recorder/RecorderState.h"
@@ -20,6 +21,9 @@ class RecorderListener {
   // After every frame record: the file's whole length so far and the recording's nominal time
   // (frame interval x frames written).
   virtual void OnFrameWritten(int64_t /*fileBytes*/, int32_t /*nominalMs*/) {}
+  // The microphone of a running recording failed or has sent nothing for a while. The recording
+  // goes on (its audio will have a gap); the user should hear of it.
+  virtual void OnSoundProblem(const std::string& /*message*/) {}
   // The microphone for a recording with sound; null when this program has none.
   virtual std::unique_ptr<Microphone> CreateMicrophone() { return nullptr; }
 };

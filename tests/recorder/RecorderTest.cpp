@@ -39,7 +39,9 @@ struct Host : RecorderListener {
     if (s == RecorderState::Idle) ++stops;
   }
   void OnFrameWritten(int64_t bytes, int32_t ms) override { size = SizeText(bytes), time = DurationText(ms); }
+  void OnSoundProblem(const std::string& message) override { soundProblems.push_back(message); }
   std::unique_ptr<Microphone> CreateMicrophone() override;
+  std::vector<std::string> soundProblems;
   bool timer = false;  // what a frame timer driven by the states would do
   std::string size, time;
   std::vector<RecorderState> states;
@@ -55,7 +57,11 @@ struct FakeSound : Microphone {
     if (!active) bufferSize = b;
   }
   void SetAudioHandler(AudioHandler e) override { handler = std::move(e); }
-  void Open(int32_t s, int32_t a) override { active = true, rate = s, bytesPerSec = a; }
+  void SetProblemHandler(ProblemHandler p) override { problem = std::move(p); }
+  void Open(int32_t s, int32_t a) override {
+    active = true, rate = s, bytesPerSec = a;
+    if (failOnOpen) problem("WaveIn-Open failed (error 6)");
+  }
   void Close() override {
     active = false, ++closes;
     if (failClose) throw std::runtime_error("the sound server hung up");
@@ -64,11 +70,13 @@ struct FakeSound : Microphone {
   void Deliver(const std::vector<uint8_t>& bytes) { handler(this, bytes.data(), int32_t(bytes.size())); }
   Host& host;
   AudioHandler handler;
+  ProblemHandler problem;
   bool active = false;
   uint32_t bufferSize = 8192;
   int32_t rate = 0, bytesPerSec = 0;
   int closes = 0;
   bool failClose = false;
+  static inline bool failOnOpen = false;
 };
 
 std::unique_ptr<Microphone> Host::CreateMicrophone() {
@@ -554,6 +562,40 @@ TEST_F(RecorderTest, AudioIsAppendedInOrderAndNothingOfAPauseIsKept) {
   EXPECT_EQ(p.audio[0], joined);
   EXPECT_EQ(p.frames[1].AudioSize, 0);
   EXPECT_EQ(p.frames[2].AudioSize, 0);
+}
+
+TEST_F(RecorderTest, AMicrophoneThatFailsOrFallsSilentIsReportedOnceAndTheRecordingGoesOn) {
+  recorder.Settings().RecordSound = true;
+  FakeSound::failOnOpen = true;  // the device fails while the start is under way
+  Start();
+  FakeSound::failOnOpen = false;
+  ASSERT_EQ(host.soundProblems.size(), 1u);
+  EXPECT_NE(host.soundProblems[0].find("WaveIn-Open"), std::string::npos) << host.soundProblems[0];
+  EXPECT_EQ(host.states, std::vector<RecorderState>{RecorderState::Recording}) << "reported after the start";
+
+  // Silence: one report per stretch of silence, none while sound comes.
+  host.soundProblems.clear();
+  clock.Advance(1000);
+  recorder.Tick();
+  EXPECT_TRUE(host.soundProblems.empty());
+  clock.Advance(2500);
+  recorder.Tick();
+  recorder.Tick();
+  ASSERT_EQ(host.soundProblems.size(), 1u);
+  EXPECT_NE(host.soundProblems[0].find("No sound"), std::string::npos) << host.soundProblems[0];
+  host.sound->Deliver(std::vector<uint8_t>(65, 1));
+  clock.Advance(2000);
+  recorder.Tick();
+  EXPECT_EQ(host.soundProblems.size(), 1u);
+  clock.Advance(1500);
+  recorder.Tick();
+  EXPECT_EQ(host.soundProblems.size(), 2u);
+  // A failure mid-recording is reported at once; the recording goes on.
+  host.sound->problem("WaveIn-Record failed (error 7)");
+  EXPECT_EQ(host.soundProblems.size(), 3u);
+  EXPECT_EQ(recorder.State(), RecorderState::Recording);
+  recorder.Stop();
+  EXPECT_EQ(File().header.HasSound, 1);
 }
 
 TEST_F(RecorderTest, StalledTicksKeepTheNewestWholeBlocks) {

@@ -48,14 +48,14 @@ TEST(RoundTrip, TheReaderRebuildsWhatWasRecordedAtEveryDepth) {
     }
 
     {  // still running: an unfinished file reads to its end
-      RecordingReader running = RecordingReader::Open(out, 3);
+      RecordingReader running = RecordingReader::Open(out, int64_t(test::FakePlayerStub().size()));
       EXPECT_FALSE(running.Finished());
       EXPECT_EQ(running.Frames().size(), references.size());
     }
     clock.Advance(9500);
     recorder.Stop();
 
-    RecordingReader reader = RecordingReader::Open(out, 3);
+    RecordingReader reader = RecordingReader::Open(out, int64_t(test::FakePlayerStub().size()));
     EXPECT_TRUE(reader.Finished());
     EXPECT_FALSE(reader.Truncated());
     EXPECT_EQ(reader.Header().DurationMs, 9500);

@@ -52,7 +52,7 @@ struct Options {
   bool layered = true;
   bool sound = false;
   double seconds = 0;  // 0: until a signal stops it
-  std::string stub;  // empty: searched for
+  std::string stub;    // empty: searched for
   std::string output;
 };
 
@@ -164,6 +164,11 @@ class TerminalListener final : public RecorderListener {
     sizeText_ = SizeText(fileBytes);
     timeText_ = DurationText(nominalMs);
     ShowReadouts();
+  }
+
+  void OnSoundProblem(const std::string& message) override {
+    EndReadouts();
+    std::fprintf(stderr, "quorvane-record: warning: %s\n", message.c_str());
   }
 
   std::unique_ptr<Microphone> CreateMicrophone() override {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,19 +16,24 @@ namespace {
 
 class QuorvaneRecordSoundTest : public test::QuorvaneRecordFixture {
  protected:
-  // Its exit code; `environment` holds NAME=VALUE settings for the program.
+  // Its exit code; `environment` holds NAME=VALUE settings for the program. What it says on
+  // stderr lands in `said`.
   int Record(const std::vector<std::string>& environment) {
-    std::vector<std::string> argv{"/usr/bin/env"};
+    std::vector<std::string> argv{"/bin/sh", "-c", "exec \"$@\" 2>&1", "sh", "/usr/bin/env"};
     argv.insert(argv.end(), environment.begin(), environment.end());
     for (const std::string& a : Command({"--sound", "--fps", "2", "--seconds", "4"})) argv.push_back(a);
     test::ChildProcess recorder(argv);
+    said.clear();
+    while (std::optional<std::string> line = recorder.ReadLine(patience)) said += *line + "\n";
     return ExitCode(recorder.Wait(patience));
   }
+  std::string said;
 };
 
 TEST_F(QuorvaneRecordSoundTest, RecordsTheMicrophone) {
   ASSERT_NE(getenv("PULSE_SERVER"), nullptr) << "run this under tests/support/run-with-pulse.sh";
   ASSERT_EQ(Record({}), 0);
+  EXPECT_EQ(said.find("warning"), std::string::npos) << said;
   const RecordingReader r = RecordingReader::Open(output_, StubLength);
   EXPECT_EQ(r.Header().HasSound, 1);
   std::vector<uint8_t> audio;
@@ -45,6 +51,7 @@ TEST_F(QuorvaneRecordSoundTest, RecordsTheMicrophone) {
 
 TEST_F(QuorvaneRecordSoundTest, WithoutAServerTheRecordingHasSoundOnAndNoAudio) {
   ASSERT_EQ(Record({"PULSE_SERVER=unix:" + (dir_ / "no-server")}), 0);
+  EXPECT_NE(said.find("quorvane-record: warning: The microphone failed"), std::string::npos) << said;
   const RecordingReader r = RecordingReader::Open(output_, StubLength);
   EXPECT_EQ(r.Header().HasSound, 1);
   EXPECT_GE(r.Frames().size(), 6u);
