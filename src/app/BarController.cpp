@@ -45,6 +45,8 @@ void BarController::OnWindowCreated() {
   optionsFile_.Read(storedTop, storedLeft, options_);
   int32_t left = storedLeft != 0 ? storedLeft : DefaultLeft;
   int32_t top = storedTop != 0 ? storedTop : DefaultTop;
+  // A place stored on a screen that is gone (or a damaged file) would leave the bar unreachable.
+  if (!view_.PlaceIsOnScreen(left, top)) left = DefaultLeft, top = DefaultTop;
   view_.MoveBar(left, top);
   view_.SetFrameInterval(RecorderOptions::FrameIntervalOf(options_.FrameRateIndex));
   trayIcon_ = RecorderState::Idle;

@@ -31,6 +31,8 @@ class BarView {
   virtual int32_t BarLeft() const = 0;
   virtual int32_t BarTop() const = 0;
   virtual void MoveBar(int32_t left, int32_t top) = 0;
+  // Whether a bar placed at (left, top) would show on one of the screens as they are now.
+  virtual bool PlaceIsOnScreen(int32_t left, int32_t top) const = 0;
 
   // The tray icon: shown with the state's picture and the tip, its picture changed, removed.
   virtual void ShowTrayIcon(RecorderState icon) = 0;

@@ -54,11 +54,17 @@ IniFile::IniFile(std::string path) : path_(std::move(path)) {}
 void IniFile::Load() {
   lines_.clear();
   crlf_ = false;
+  bom_ = false;
   std::ifstream in(path_, std::ios::binary);
   if (!in) return;
   std::string line;
   bool first = true;
   while (std::getline(in, line)) {
+    // Editors that save UTF-8 with a byte order mark put it before the first section's name.
+    if (first && line.rfind("\xEF\xBB\xBF", 0) == 0) {
+      line.erase(0, 3);
+      bom_ = true;
+    }
     if (!line.empty() && line.back() == '\r') {
       line.pop_back();
       if (first) crlf_ = true;
@@ -76,6 +82,7 @@ void IniFile::Save() const {
     if (!out) {
       throw std::runtime_error("Cannot write the options file \"" + path_ + "\": " + std::strerror(errno));
     }
+    if (bom_) out << "\xEF\xBB\xBF";
     for (const std::string& line : lines_) out << line << (crlf_ ? "\r\n" : "\n");
     // Closed here, so a failure of the last flush or of the close is seen too.
     out.close();

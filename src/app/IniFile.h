@@ -43,6 +43,7 @@ class IniFile {
   std::string path_;
   std::vector<std::string> lines_;
   bool crlf_ = false;
+  bool bom_ = false;  // a UTF-8 byte order mark opened the file, and opens it again
 };
 
 }  // namespace quorvane

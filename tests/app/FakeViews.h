@@ -1,6 +1,7 @@
 #pragma once
 // Views of the bar and the settings dialog that remember what the logic showed, and a hot key
 // service that records registrations, so the commands can be driven without a toolkit.
+#include <algorithm>
 #include <array>
 #include <deque>
 #include <functional>
@@ -103,6 +104,12 @@ class FakeMainView : public BarView {
   int32_t BarLeft() const override { return left; }
   int32_t BarTop() const override { return top; }
   void MoveBar(int32_t l, int32_t t) override { left = l, top = t; }
+  // As the Qt view decides: 40 pixels of the bar's 80-pixel button strip lie on the screen.
+  bool PlaceIsOnScreen(int32_t l, int32_t t) const override {
+    const int32_t width = std::min(l + 80, screenWidth) - std::max(l, 0);
+    const int32_t height = std::min(t + 32, screenHeight) - std::max(t, 0);
+    return width >= 40 && height > 0;
+  }
   void ShowTrayIcon(RecorderState icon) override {
     log.push_back("add");
     trayShown = true;
@@ -159,6 +166,7 @@ class FakeMainView : public BarView {
   bool visible = true;
   int foregrounds = 0, popups = 0;
   int32_t left = 0, top = 0;
+  int32_t screenWidth = 1024, screenHeight = 768;
   bool trayShown = false;
   RecorderState trayIcon = RecorderState::Idle;
   std::map<BarCommand, bool> menuEnabled;

@@ -72,6 +72,10 @@ TEST_F(OptionsFileTest, StoredValuesHexAndOutOfRange) {
       {"[option]\nframe=$F\nCOLOR=0x2\nHotKey1=$6078\nSound=0x1\nShowClick=0\n", hex},
       {"[Option]\nFrame=25\nColor=7\n", defaults},
       {"[Option]\nFrame=-1\nColor=abc\nSound=yes\n", defaults},
+      // Editors that save UTF-8 with a byte order mark.
+      {"\xEF\xBB\xBF[option]\nframe=$F\nCOLOR=0x2\nHotKey1=$6078\nSound=0x1\nShowClick=0\n", hex},
+      // Hot keys beyond a shortcut's 16 bits, or naming no key, are no hot keys.
+      {"[Option]\nHotKey1=$FFFFFFFF\nHotKey2=-1\nHotKey3=$E0FF\n", defaults},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.text);
@@ -89,7 +93,12 @@ TEST_F(OptionsFileTest, PositionZeroMeansTheDesignedPlace) {
   const Row rows[] = {{"[FormPosition]\nSelfTop=0\nSelfLeft=0\n", 374, 149},
                       {"[FormPosition]\nSelfTop=300\nSelfLeft=0\n", 374, 300},
                       {"[FormPosition]\nSelfTop=0\nSelfLeft=$20\n", 32, 149},
-                      {"[FormPosition]\nSelfTop=-5\nSelfLeft=600\n", 600, -5}};
+                      {"[FormPosition]\nSelfTop=-5\nSelfLeft=600\n", 600, -5},
+                      // A place on no screen (a screen since unplugged, a damaged file) would
+                      // leave the bar out of reach: it comes back at the designed place.
+                      {"[FormPosition]\nSelfTop=99999\nSelfLeft=600\n", 374, 149},
+                      {"[FormPosition]\nSelfTop=300\nSelfLeft=-5000\n", 374, 149},
+                      {"[FormPosition]\nSelfTop=300\nSelfLeft=1000\n", 374, 149}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.text);
     WriteText(dir / "quorvane.ini", row.text);
@@ -103,6 +112,16 @@ TEST_F(OptionsFileTest, PositionZeroMeansTheDesignedPlace) {
   CreateBar();
   EXPECT_EQ(view->left, 374);
   EXPECT_EQ(view->top, 149);
+}
+
+TEST_F(OptionsFileTest, AByteOrderMarkKeepsItsSectionAndStaysInFront) {
+  WriteText(dir / "quorvane.ini", "\xEF\xBB\xBF[Option]\nFrame=2\n");
+  CreateBar();
+  view->prepareDialog = [](FakeSetView& d) { d.onShow = [](FakeSetView&) { return false; }; };
+  bar->OnStart();
+  const std::string text = ReadText(dir / "quorvane.ini");
+  EXPECT_EQ(text.rfind("\xEF\xBB\xBF[Option]\nFrame=2\n", 0), 0u) << text;
+  EXPECT_EQ(text.find("[Option]"), text.rfind("[Option]")) << "one Option section: " << text;
 }
 
 TEST_F(OptionsFileTest, UnknownKeysSectionsAndCommentsAreKept) {

@@ -20,8 +20,10 @@ TEST(PlayerStubSearchTest, CurrentFolderThenBesideTheProgramThenTheInstalledFold
     std::vector<std::string> stubs;  // relative to the root
     std::string expected;            // relative to the root
   };
-  const std::string installed = (fs::path("prefix/bin") / PlayerStubSearch::InstalledFolderFromPrograms() /
-                                 PlayerStubSearch::StubName).lexically_normal().string();
+  const std::string installed =
+      (fs::path("prefix/bin") / PlayerStubSearch::InstalledFolderFromPrograms() / PlayerStubSearch::StubName)
+          .lexically_normal()
+          .string();
   const std::vector<Case> cases = {
       {"nowhere: the current folder's, to report it missing", {}, "home/HeadFile.hdf"},
       {"installed only", {installed}, installed},
@@ -43,8 +45,7 @@ TEST(PlayerStubSearchTest, CurrentFolderThenBesideTheProgramThenTheInstalledFold
       fs::create_directories((root.Path() / stub).parent_path());
       WriteAll(root / stub, {1, 2, 3});
     }
-    EXPECT_EQ(PlayerStubSearch::Find(root / "prefix/bin/quorvane-record", root / "home"), root / c.expected)
-        << c.name;
+    EXPECT_EQ(PlayerStubSearch::Find(root / "prefix/bin/quorvane-record", root / "home"), root / c.expected) << c.name;
   }
 }
 
@@ -53,9 +54,10 @@ TEST(PlayerStubSearchTest, TheInstalledFolderLiesBesideThePrograms) {
   const fs::path installed = fs::path(PlayerStubSearch::InstalledFolderFromPrograms());
   EXPECT_TRUE(installed.is_relative()) << installed;
   EXPECT_EQ(installed.filename(), "quorvane");
-  EXPECT_EQ(PlayerStubSearch::Candidates("/opt/q/bin/quorvane", "/home/u"),
-            (std::vector<std::string>{"/home/u/HeadFile.hdf", "/opt/q/bin/HeadFile.hdf",
-                                      (fs::path("/opt/q/bin") / installed / "HeadFile.hdf").lexically_normal().string()}));
+  EXPECT_EQ(
+      PlayerStubSearch::Candidates("/opt/q/bin/quorvane", "/home/u"),
+      (std::vector<std::string>{"/home/u/HeadFile.hdf", "/opt/q/bin/HeadFile.hdf",
+                                (fs::path("/opt/q/bin") / installed / "HeadFile.hdf").lexically_normal().string()}));
 }
 
 TEST(PlayerStubSearchTest, WithoutTheProgramsPathOnlyTheCurrentFolder) {

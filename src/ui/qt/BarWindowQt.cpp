@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QTimer>
 #include <QToolButton>
 
@@ -179,6 +180,14 @@ void BarWindowQt::BringToForeground() {
 int32_t BarWindowQt::BarLeft() const { return x(); }
 int32_t BarWindowQt::BarTop() const { return y(); }
 void BarWindowQt::MoveBar(int32_t left, int32_t top) { move(left, top); }
+
+bool BarWindowQt::PlaceIsOnScreen(int32_t left, int32_t top) const {
+  // Enough of the bar to grab it by: its buttons' strip must lie on a screen.
+  const QRect grip(left, top, 80, 32);
+  for (const QScreen* screen : QGuiApplication::screens())
+    if (screen->availableGeometry().intersected(grip).width() >= 40) return true;
+  return false;
+}
 
 void BarWindowQt::ShowTrayIcon(RecorderState icon) {
   ui.tray->setIcon(trayIcons_[size_t(icon)]);

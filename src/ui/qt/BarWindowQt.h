@@ -35,6 +35,7 @@ class BarWindowQt final : public QWidget, public BarView {
   int32_t BarLeft() const override;
   int32_t BarTop() const override;
   void MoveBar(int32_t left, int32_t top) override;
+  bool PlaceIsOnScreen(int32_t left, int32_t top) const override;
   void ShowTrayIcon(RecorderState icon) override;
   void ChangeTrayIcon(RecorderState icon) override;
   void RemoveTrayIcon() override;
