@@ -112,7 +112,7 @@ int PlayerWindowSdl::Run() {
   const Surface rings[2] = {MakeSurface(ringShapes[0]), MakeSurface(ringShapes[1])};
 
   AudioOutputSdl sound(audio_);
-  if (!audio_.Samples().empty()) sound.Open();
+  if (audio_.SampleCount() > 0) sound.Open();
 
   const RgbConverter converter(reader_.BitsPerPixel(), reader_.ColourTable());
   const auto& frames = reader_.Frames();
