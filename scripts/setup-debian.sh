@@ -16,6 +16,8 @@ packages=(
   libsdl2-dev libpng-dev
   # the application
   qt6-base-dev qt6-base-dev-tools libgl-dev fonts-wqy-microhei
+  # the fuzz targets (tests/fuzz/run.sh): clang with libFuzzer and the sanitizers
+  clang-14 libclang-rt-14-dev
   # what the tests and benchmarks drive
   xvfb xdotool x11-apps x11-utils trayer sox ffmpeg xterm imagemagick
 )

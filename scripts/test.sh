@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need, builds, and runs every test through CTest.
 # The tests start their own X servers (Xvfb) and PulseAudio servers.
+# Then each fuzz target runs for a minute over its seed corpus (tests/fuzz/run.sh).
 # QUORVANE_SKIP_SETUP=1 skips the package installation on a machine that has it already.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -9,3 +10,4 @@ if [ "${QUORVANE_SKIP_SETUP:-0}" != 1 ]; then
 fi
 bash scripts/build.sh
 ctest --test-dir build --output-on-failure -j2 --timeout 600
+bash tests/fuzz/run.sh "${QUORVANE_FUZZ_SECONDS:-60}"
