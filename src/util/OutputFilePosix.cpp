@@ -32,9 +32,8 @@ void OutputFile::Create(const std::string& path, bool executable) {
   // else's file through a symbolic link, and none of those may be written or made executable.
   struct stat st {};
   if (::lstat(path.c_str(), &st) == 0) {
-    if (S_ISLNK(st.st_mode)) {
+    if (S_ISLNK(st.st_mode))
       throw FileError("Cannot create \"" + path + "\": it is a symbolic link, not a regular file");
-    }
     if (!S_ISREG(st.st_mode)) throw FileError("Cannot create \"" + path + "\": it exists and is not a regular file");
     // An existing recording is replaced: a new file beside it, renamed over it at once.
     for (int attempt = 0;; ++attempt) {
