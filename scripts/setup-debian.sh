@@ -18,6 +18,8 @@ packages=(
   libavcodec-dev libavformat-dev libavfilter-dev libswscale-dev libswresample-dev libavutil-dev
   # the application
   qt6-base-dev qt6-base-dev-tools libgl-dev fonts-wqy-microhei
+  # the fuzz targets (tests/fuzz/run.sh): clang with libFuzzer and the sanitizers
+  clang-14 libclang-rt-14-dev
   # what the tests and benchmarks drive
   xvfb xdotool x11-apps x11-utils trayer sox ffmpeg xterm imagemagick
   # the Debian package (cpack's dpkg-shlibdeps) and its desktop entry's check

@@ -1,9 +1,11 @@
 #include "app/IniFile.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <stdexcept>
 
 namespace quorvane {
@@ -77,19 +79,30 @@ void IniFile::Load() {
 void IniFile::Save() const {
   // Written beside the old file and renamed over it, so a failure never leaves half a file.
   std::string temp = path_ + ".tmp";
+  auto fail = [this](int err) {
+    return std::runtime_error("Cannot write the options file \"" + path_ + "\": " + std::strerror(err));
+  };
   {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) {
-      throw std::runtime_error("Cannot write the options file \"" + path_ + "\": " + std::strerror(errno));
+    // Made exclusively ("x"): a name planted there, a symbolic link above all, is never written
+    // through. One left over by an earlier run that died is removed (the name, not its target).
+    std::FILE* raw = std::fopen(temp.c_str(), "wbx");
+    if (!raw && errno == EEXIST && std::remove(temp.c_str()) == 0) raw = std::fopen(temp.c_str(), "wbx");
+    if (!raw) throw fail(errno);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(raw, &std::fclose);
+    if (bom_) std::fputs("\xEF\xBB\xBF", out.get());
+    const char* end = crlf_ ? "\r\n" : "\n";
+    for (const std::string& line : lines_) {
+      std::fputs(line.c_str(), out.get());
+      std::fputs(end, out.get());
     }
-    if (bom_) out << "\xEF\xBB\xBF";
-    for (const std::string& line : lines_) out << line << (crlf_ ? "\r\n" : "\n");
     // Closed here, so a failure of the last flush or of the close is seen too.
-    out.close();
-    if (!out) {
-      int err = errno;
+    const bool written = std::ferror(out.get()) == 0;
+    const int writeErr = errno;
+    const bool closed = std::fclose(out.release()) == 0;
+    if (!written || !closed) {
+      const int err = !written ? writeErr : errno;
       std::remove(temp.c_str());
-      throw std::runtime_error("Cannot write the options file \"" + path_ + "\": " + std::strerror(err));
+      throw fail(err ? err : EIO);
     }
   }
   std::error_code ec;

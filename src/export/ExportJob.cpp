@@ -116,10 +116,18 @@ ExportJob::Summary ExportJob::Run() {
   // The sound of the clip, from its start.
   std::vector<int16_t> sound;
   if (c.audio && h.HasSound && (c.format == ExportFormat::Mp4 || c.format == ExportFormat::WebM)) {
-    const auto& all = audio.Samples();
-    const size_t first = static_cast<size_t>(std::min<int64_t>(AudioTimeline::SampleAt(timing.StartMs()), all.size()));
-    const size_t last = static_cast<size_t>(std::min<int64_t>(AudioTimeline::SampleAt(timing.EndMs()), all.size()));
-    sound.assign(all.begin() + static_cast<ptrdiff_t>(first), all.begin() + static_cast<ptrdiff_t>(last));
+    // Read as the player reads it, a stretch at a time from the clip's start.
+    const int64_t total = audio.SampleCount();
+    const int64_t first = std::min<int64_t>(AudioTimeline::SampleAt(timing.StartMs()), total);
+    const int64_t last = std::min<int64_t>(AudioTimeline::SampleAt(timing.EndMs()), total);
+    sound.resize(static_cast<size_t>(last - first));
+    size_t got = 0;
+    while (got < sound.size()) {
+      const size_t n = audio.Read(first + static_cast<int64_t>(got), sound.data() + got, sound.size() - got);
+      if (n == 0) break;
+      got += n;
+    }
+    sound.resize(got);
   }
 
   ScreenRenderer renderer(reader, schedule, c.pointer, c.clicks);

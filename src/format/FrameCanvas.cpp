@@ -24,33 +24,44 @@ std::string Describe(size_t index, const RegionBlock& b) {
 }
 }  // namespace
 
-void FrameCanvas::ApplyPacket(const uint8_t* data, size_t size, std::vector<RegionBlock>* changed) {
-  blocks_.clear();
-  offsets_.clear();
-  const int32_t pixelsPerWord = 32 / bits_;
+void FrameCanvas::Parse(int32_t width, int32_t height, int32_t bits, const uint8_t* data, size_t size,
+                        std::vector<RegionBlock>& blocks, std::vector<size_t>& offsets) {
+  blocks.clear();
+  offsets.clear();
+  const int32_t pixelsPerWord = 32 / bits;
   size_t pos = 0;
   while (pos < size) {
-    const size_t index = blocks_.size();
+    const size_t index = blocks.size();
     if (size - pos < static_cast<size_t>(RegionBlock::HeadSize))
       throw RecordingFormatError("packet ends inside the head of region " + std::to_string(index) + " (" +
                                  std::to_string(size - pos) + " bytes left)");
     const RegionBlock b = RegionBlock::Decode(data + pos);
-    if (b.Left < 0 || b.Left >= b.Right || b.Right > width_ || b.Top < 0 || b.Top >= b.Bottom || b.Bottom > height_)
-      throw RecordingFormatError(Describe(index, b) + " does not lie within the " + std::to_string(width_) + "x" +
-                                 std::to_string(height_) + " screen");
+    if (b.Left < 0 || b.Left >= b.Right || b.Right > width || b.Top < 0 || b.Top >= b.Bottom || b.Bottom > height)
+      throw RecordingFormatError(Describe(index, b) + " does not lie within the " + std::to_string(width) + "x" +
+                                 std::to_string(height) + " screen");
     if (b.Left % pixelsPerWord != 0)
       throw RecordingFormatError(Describe(index, b) + " does not start on a 32-bit word of the row");
     // Left and Right are within the screen, so these products stay far below overflow.
-    const size_t regionStride = static_cast<size_t>(RowStride((b.Right - b.Left) * bits_));
+    const size_t regionStride = static_cast<size_t>(RowStride((b.Right - b.Left) * bits));
     const size_t rowsBytes = regionStride * static_cast<size_t>(b.Bottom - b.Top);
     pos += RegionBlock::HeadSize;
     if (size - pos < rowsBytes)
       throw RecordingFormatError(Describe(index, b) + " needs " + std::to_string(rowsBytes) +
                                  " bytes of rows but the packet holds " + std::to_string(size - pos));
-    blocks_.push_back(b);
-    offsets_.push_back(pos);
+    blocks.push_back(b);
+    offsets.push_back(pos);
     pos += rowsBytes;
   }
+}
+
+void FrameCanvas::CheckPacket(int32_t width, int32_t height, int32_t bitsPerPixel, const uint8_t* data, size_t size) {
+  std::vector<RegionBlock> blocks;
+  std::vector<size_t> offsets;
+  Parse(width, height, bitsPerPixel, data, size, blocks, offsets);
+}
+
+void FrameCanvas::ApplyPacket(const uint8_t* data, size_t size, std::vector<RegionBlock>* changed) {
+  Parse(width_, height_, bits_, data, size, blocks_, offsets_);
   for (size_t i = 0; i < blocks_.size(); ++i) {
     const RegionBlock& b = blocks_[i];
     const size_t regionStride = static_cast<size_t>(RowStride((b.Right - b.Left) * bits_));

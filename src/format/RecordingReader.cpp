@@ -119,6 +119,9 @@ void RecordingReader::ReadHeaders() {
   if (h.ImageSize != stride * h.Height)
     throw RecordingFormatError("the header's ImageSize is " + N(h.ImageSize) + ", not Stride x Height (" +
                                N(stride * h.Height) + ")");
+  if (h.Width > MaxSide || h.Height > MaxSide)
+    throw RecordingFormatError("a screen of " + N(h.Width) + "x" + N(h.Height) + " is larger than the " + N(MaxSide) +
+                               "x" + N(MaxSide) + " this player takes");
   if (h.ImageSize > MaxImageSize)
     throw RecordingFormatError("a screen of " + N(h.ImageSize) + " bytes is larger than this player takes");
 
@@ -180,7 +183,42 @@ void RecordingReader::WalkFrames() {
     audioBytes_ += f.AudioSize;
     pos = f.End();
   }
-  if (finished_ && !truncated_ && !damaged_) trailing_ = fileSize_ - pos;
+  if (finished_ && !truncated_ && !damaged_) {
+    WalkUncounted(pos, maxCompressed);
+    trailing_ = fileSize_ - pos;
+  }
+}
+
+void RecordingReader::WalkUncounted(int64_t& pos, int64_t maxCompressed) {
+  // A FrameCount lower than the records really there (a damaged header) would hide them as
+  // trailing bytes. Records that follow on are kept, each whole, with a sane head and a packet
+  // that starts as a zlib stream does; anything else behind the count stays trailing bytes.
+  const size_t counted = frames_.size();
+  while (fileSize_ - pos >= FrameRecord::Size + 2) {
+    uint8_t raw[FrameRecord::Size];
+    ReadAt(pos, raw, sizeof raw);
+    const FrameRecord rec = FrameRecord::Decode(raw);
+    if (rec.PacketSize < 6 || rec.PacketSize > maxCompressed || rec.ClickCode > 2) break;
+    RecordingFrame f;
+    f.Offset = pos;
+    f.PacketSize = rec.PacketSize;
+    f.CursorX = rec.CursorX;
+    f.CursorY = rec.CursorY;
+    f.ClickCode = rec.ClickCode;
+    f.AudioSize = rec.AudioSize;
+    if (f.End() > fileSize_) break;
+    uint8_t zlibHead[2];
+    ReadAt(f.PacketOffset(), zlibHead, sizeof zlibHead);
+    // Deflate, a window of at most 32 KB, and the check bits of the two-byte head.
+    if ((zlibHead[0] & 0x0F) != 8 || (zlibHead[0] >> 4) > 7 || (zlibHead[0] << 8 | zlibHead[1]) % 31 != 0) break;
+    frames_.push_back(f);
+    audioBytes_ += f.AudioSize;
+    pos = f.End();
+  }
+  if (frames_.size() == counted) return;
+  damaged_ = true;
+  note_ = "the header counts " + N(header_.FrameCount) + " frame records but " +
+          N(static_cast<int64_t>(frames_.size())) + " follow one another";
 }
 
 std::vector<uint8_t> RecordingReader::ReadAudio(size_t frame) const {
@@ -253,6 +291,15 @@ void RecordingReader::ApplyFrame(size_t frame, FrameCanvas& canvas, std::vector<
   const size_t n = Inflate(frame);
   try {
     canvas.ApplyPacket(scratch_.data(), n, changed);
+  } catch (const RecordingFormatError& e) {
+    throw RecordingFormatError("frame " + N(static_cast<int64_t>(frame)) + ": " + e.what());
+  }
+}
+
+void RecordingReader::CheckFrame(size_t frame) const {
+  const size_t n = Inflate(frame);
+  try {
+    FrameCanvas::CheckPacket(header_.Width, header_.Height, bits_, scratch_.data(), n);
   } catch (const RecordingFormatError& e) {
     throw RecordingFormatError("frame " + N(static_cast<int64_t>(frame)) + ": " + e.what());
   }

@@ -8,7 +8,9 @@
 //   screen.Pixels()  // Height rows of Stride bytes, the recording's own row format
 //
 // Files it reads:
-// - finished: FrameCount records are read; bytes behind them are counted as TrailingBytes().
+// - finished: FrameCount records are read; bytes behind them are counted as TrailingBytes(),
+//   unless they are more frame records: those are read too, and Damaged() says that the header
+//   counts fewer than the file holds.
 // - unfinished (FrameCount 0, DurationMs 1024, the recorder never stopped): every complete
 //   record up to the end of the file.
 // - cut inside a frame record, or before FrameCount records: the complete records are kept
@@ -39,6 +41,9 @@ class RecordingReader {
  public:
   // The largest screen accepted, in bytes of one image (an 8K screen at 32 bits takes 133 MB).
   static constexpr int64_t MaxImageSize = int64_t{1} << 29;
+  // The widest and tallest screen accepted: far beyond any display, and small enough that a
+  // screen's picture fits in memory.
+  static constexpr int32_t MaxSide = 16384;
 
   // `stubLength` < 0: find it from the stub's own ELF or PE headers.
   static RecordingReader Open(const std::string& path, int64_t stubLength = -1);
@@ -76,6 +81,8 @@ class RecordingReader {
   FrameCanvas NewCanvas() const;
   // Paints frame `frame`'s regions onto `canvas`, which must hold frames 0 .. frame-1.
   void ApplyFrame(size_t frame, FrameCanvas& canvas, std::vector<RegionBlock>* changed = nullptr) const;
+  // Throws as ApplyFrame would for frame `frame`, without a screen: what --info needs.
+  void CheckFrame(size_t frame) const;
   // The screen after frames 0 .. frame.
   FrameCanvas RebuildAt(size_t frame) const;
 
@@ -84,6 +91,8 @@ class RecordingReader {
   void ReadAt(int64_t offset, void* data, size_t size) const;
   void ReadHeaders();
   void WalkFrames();
+  // Reads on from `pos` past the FrameCount records of a finished file.
+  void WalkUncounted(int64_t& pos, int64_t maxCompressed);
   // Inflates into scratch_, returns the number of bytes.
   size_t Inflate(size_t frame) const;
 

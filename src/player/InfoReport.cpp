@@ -32,13 +32,13 @@ std::string InfoReport::OleDateText(double oleDate) {
   return text;
 }
 
-bool InfoReport::Print(const RecordingReader& r, std::ostream& out) {
+bool InfoReport::Print(const RecordingReader& r, std::ostream& out, std::string* reason) {
   const RecordingHeader& h = r.Header();
   std::string damage = r.Damaged() ? r.Note() : std::string();
-  FrameCanvas canvas = r.NewCanvas();
+  // Each packet is checked against the screen's size without painting it: no screen is made.
   for (size_t i = 0; damage.empty() && i < r.Frames().size(); ++i) {
     try {
-      r.ApplyFrame(i, canvas);
+      r.CheckFrame(i);
     } catch (const RecordingFormatError& e) {
       damage = e.what();
     }
@@ -68,12 +68,13 @@ bool InfoReport::Print(const RecordingReader& r, std::ostream& out) {
       << "Truncated: " << (r.Truncated() ? "yes" : "no") << "\n"
       << "Damaged: " << (damage.empty() ? "no" : "yes") << "\n"
       << "AudioBytes: " << r.TotalAudioBytes() << "\n"
-      << "AudioSamples: " << audio.Samples().size() << "\n"
+      << "AudioSamples: " << audio.SampleCount() << "\n"
       << "TrailingBytes: " << r.TrailingBytes() << "\n";
   if (!damage.empty())
     out << "Note: " << damage << "\n";
   else if (!r.Note().empty())
     out << "Note: " << r.Note() << "\n";
+  if (reason) *reason = damage;
   return damage.empty();
 }
 

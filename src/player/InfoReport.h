@@ -1,6 +1,7 @@
 #pragma once
 // The text of `quorvane-play --info`: one "name: value" a line.
 #include <ostream>
+#include <string>
 
 #include "format/RecordingReader.h"
 
@@ -10,8 +11,9 @@ class InfoReport {
  public:
   // Prints the header's fields and what the walk over the frame records found, after checking
   // that every packet inflates and paints within the screen. Returns false when the file is
-  // malformed (a damaged record head or packet); a cut or unfinished file is readable.
-  static bool Print(const RecordingReader& reader, std::ostream& out);
+  // malformed (a damaged record head or packet), with the reason in `damage` when given; a cut
+  // or unfinished file is readable.
+  static bool Print(const RecordingReader& reader, std::ostream& out, std::string* damage = nullptr);
 
   // An OLE Automation date as "yyyy-mm-dd hh:mm:ss".
   static std::string OleDateText(double oleDate);

@@ -20,7 +20,9 @@ class OutputFile {
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  // Creates (or truncates) `path`. `executable`: the file is a program (0755 less the umask).
+  // Creates `path`, or replaces an existing regular file there by a new one. A symbolic link, a
+  // device, a pipe or a folder at `path` is refused (FileError) and left as it is. `executable`:
+  // the file is a program (0755 less the umask).
   void Create(const std::string& path, bool executable);
   void Write(const void* data, size_t size);  // at the current position
   void ReadAt(int64_t offset, void* data, size_t size);

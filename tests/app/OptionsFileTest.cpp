@@ -39,6 +39,26 @@ TEST(IniFileTest, IntegersDecimalOrHex) {
   for (const auto& [text, value] : cases) EXPECT_EQ(IniFile::ParseInteger(text), value) << text;
 }
 
+// The temporary file beside the options file is made anew: a name planted there (a link to
+// another file, a file left by a run that died) is never written through.
+TEST(IniFileTest, SavingNeverWritesThroughWhatLiesAtTheTemporaryName) {
+  for (const bool link : {true, false}) {
+    SCOPED_TRACE(link ? "planted link" : "left-over file");
+    TempDir dir;
+    WriteText(dir / "victim", "secret\n");
+    if (link)
+      std::filesystem::create_symlink("victim", dir / "quorvane.ini.tmp");
+    else
+      WriteText(dir / "quorvane.ini.tmp", "half");
+    IniFile ini(dir / "quorvane.ini");
+    ini.WriteInteger("Option", "frame", 5);
+    ini.Save();
+    EXPECT_EQ(ReadText(dir / "victim"), "secret\n");
+    EXPECT_EQ(ReadText(dir / "quorvane.ini"), "[Option]\nframe=5\n");
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(dir / "quorvane.ini.tmp")));
+  }
+}
+
 class OptionsFileTest : public BarFixture {};
 
 TEST_F(OptionsFileTest, FirstRunHasTheDefaults) {

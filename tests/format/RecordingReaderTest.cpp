@@ -143,14 +143,45 @@ TEST(RecordingReader, AFinishedFileMissingWholeRecordsIsTruncated) {
   EXPECT_NE(r.Note().find("2 of 4"), std::string::npos) << r.Note();
 }
 
-TEST(RecordingReader, CountsBytesBehindTheLastRecordOfAFinishedFile) {
+// Behind the FrameCount records of a finished file: bytes that are no frame records stay
+// trailing bytes; frame records (a header whose FrameCount is damaged, even zeroed) are read,
+// and the file is said to be damaged, with both counts.
+TEST(RecordingReader, ReadsFrameRecordsBehindADamagedFrameCount) {
   TempDir dir;
   Scripted s(32);
-  Bytes file = s.rec.File(3, 900);  // the fourth record lies behind FrameCount
-  WriteFile(dir / "rec", file);
-  const RecordingReader r = RecordingReader::Open(dir / "rec", 0);
-  EXPECT_EQ(r.Frames().size(), 3u);
-  EXPECT_EQ(r.TrailingBytes(), static_cast<int64_t>(file.size() - s.rec.RecordEnd(2)));
+  struct Case {
+    const char* name;
+    Bytes file;
+    size_t frames;
+    bool damaged;
+    int64_t trailing;
+  };
+  Bytes withTail = s.rec.Finished(900);
+  const Bytes tail = {'s', 'i', 'g', 'n', 'e', 'd', ' ', 'b', 'y', ' ', 'm', 'e', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  testing::Append(withTail, tail);
+  Bytes cutLast = s.rec.File(0, 900);
+  cutLast.resize(cutLast.size() - 3);
+  const Case cases[] = {
+      {"three counted of four", s.rec.File(3, 900), 4, true, 0},
+      {"FrameCount zeroed", s.rec.File(0, 900), 4, true, 0},
+      {"the last one cut", cutLast, 3, true, static_cast<int64_t>(cutLast.size() - s.rec.RecordEnd(2))},
+      {"bytes that are no record", withTail, 4, false, static_cast<int64_t>(tail.size())},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(dir / "rec", c.file);
+    const RecordingReader r = RecordingReader::Open(dir / "rec", 0);
+    EXPECT_TRUE(r.Finished());
+    EXPECT_FALSE(r.Truncated());
+    EXPECT_EQ(r.Frames().size(), c.frames);
+    EXPECT_EQ(r.Damaged(), c.damaged);
+    EXPECT_EQ(r.TrailingBytes(), c.trailing);
+    if (c.damaged) {
+      EXPECT_NE(r.Note().find("but " + std::to_string(c.frames) + " follow"), std::string::npos) << r.Note();
+    }
+    // Every frame found can be painted.
+    EXPECT_EQ(r.RebuildAt(c.frames - 1).Pixels(), s.screens[c.frames - 1]);
+  }
 }
 
 TEST(RecordingReader, FindsTheRecordingBehindARealElfStub) {

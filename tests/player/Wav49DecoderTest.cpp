@@ -59,14 +59,48 @@ TEST(AudioTimeline, JoinsEveryFramesAudioInOrder) {
   testing::WriteFile(dir / "rec", rec.Finished(6 * 100));
   const RecordingReader r = RecordingReader::Open(dir / "rec", 0);
   const AudioTimeline t = AudioTimeline::FromRecording(r);
-  ASSERT_EQ(t.Samples().size(), 40u * 320);
+  ASSERT_EQ(t.SampleCount(), 40 * 320);
   EXPECT_EQ(t.DurationMs(), 1600);
 
   Wav49Decoder whole;
   std::vector<int16_t> expected;
   whole.Decode(tone.data(), tone.size(), expected);
-  EXPECT_EQ(t.Samples(), expected);  // the decoder's state runs on across chunks
+  // Read as the sound output reads it, a piece at a time.
+  std::vector<int16_t> read(expected.size() + 10, 7);
+  for (size_t at = 0; at < expected.size();) at += t.Read(static_cast<int64_t>(at), read.data() + at, 1600);
+  read.resize(expected.size());
+  EXPECT_EQ(read, expected);  // the decoder's state runs on across chunks
+  int16_t past[4];
+  EXPECT_EQ(t.Read(t.SampleCount(), past, 4), 0u);
   EXPECT_EQ(AudioTimeline::SampleAt(1500), 12000);
+}
+
+// A long recording's sound is decoded as it is read; a jump back or far ahead gives the samples
+// of a straight read: exactly where the restart falls on the first chunk, within a hair where
+// the decoder starts afresh inside the stream and has had a second to settle.
+TEST(AudioTimeline, JumpsGiveTheSamplesOfAStraightRead) {
+  test::TempDir dir;
+  testing::RecordingBuilder rec(16, 4, 32, true);
+  const std::vector<uint8_t> tone = EncodeTone(25 * 60);  // 60 s
+  for (size_t at = 0; at < tone.size(); at += 650)
+    rec.AddFrame({}, 0, 0, 0, std::vector<uint8_t>(tone.begin() + at, tone.begin() + at + 650));
+  testing::WriteFile(dir / "rec", rec.Finished(60000));
+  const RecordingReader r = RecordingReader::Open(dir / "rec", 0);
+  const AudioTimeline t = AudioTimeline::FromRecording(r);
+  ASSERT_EQ(t.DurationMs(), 60000);
+  Wav49Decoder whole;
+  std::vector<int16_t> expected;
+  whole.Decode(tone.data(), tone.size(), expected);
+  for (const int64_t ms : {40000, 30000, 500, 59000, 0}) {
+    SCOPED_TRACE(ms);
+    const int64_t first = AudioTimeline::SampleAt(ms);
+    std::vector<int16_t> got(1600);
+    ASSERT_EQ(t.Read(first, got.data(), got.size()), std::min<size_t>(1600, expected.size() - first));
+    int maxDiff = 0;
+    for (size_t i = 0; i < std::min<size_t>(1600, expected.size() - first); ++i)
+      maxDiff = std::max(maxDiff, std::abs(got[i] - expected[first + i]));
+    EXPECT_LT(maxDiff, 1024);  // a few percent of full scale at most, a second after the restart
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -73,8 +74,16 @@ int WritePng(const PlayerCommand& cmd, const RecordingReader& reader) {
   }
   const FrameCanvas canvas = reader.RebuildAt(static_cast<size_t>(cmd.frame));
   const RgbConverter converter(reader.BitsPerPixel(), reader.ColourTable());
-  PngWriter::Write(cmd.out, canvas.Width(), canvas.Height(), converter.Convert(canvas));
+  const int32_t w = canvas.Width();
+  PngWriter::Write(cmd.out, w, canvas.Height(),
+                   [&](int32_t y, uint32_t* row) { converter.Convert(canvas, 0, y, w, 1, row, w); });
   return 0;
+}
+
+// The PNG would be written over the recording it is taken from (the same file by any name).
+bool OutputIsInput(const std::string& out, const std::string& in) {
+  std::error_code ec;
+  return std::filesystem::equivalent(out, in, ec) && !ec;
 }
 
 }  // namespace
@@ -92,11 +101,29 @@ int main(int argc, char** argv) {
     default: break;
   }
   const std::string shown = cmd.file.empty() ? self.path : cmd.file;
+  if (cmd.mode == PlayerCommand::Mode::Png && OutputIsInput(cmd.out, shown)) {
+    std::fprintf(stderr, "quorvane-play: %s is the recording itself; the PNG needs another name\n", cmd.out.c_str());
+    return 1;
+  }
+  int32_t width = 0, height = 0;  // the screen, once the file has told it
   try {
     const RecordingReader reader = OpenFor(cmd, self);
-    if (cmd.mode == PlayerCommand::Mode::Info) return InfoReport::Print(reader, std::cout) ? 0 : 1;
+    width = reader.Header().Width, height = reader.Header().Height;
+    if (cmd.mode == PlayerCommand::Mode::Info) {
+      std::string damage;
+      if (InfoReport::Print(reader, std::cout, &damage)) return 0;
+      std::cout.flush();
+      std::fprintf(stderr, "quorvane-play: %s: %s\n", shown.c_str(), damage.c_str());
+      return 1;
+    }
     if (cmd.mode == PlayerCommand::Mode::Png) return WritePng(cmd, reader);
     return Play(cmd, reader, std::filesystem::path(shown).filename().string());
+  } catch (const std::bad_alloc&) {
+    if (width > 0)
+      std::fprintf(stderr, "quorvane-play: %s: not enough memory for a %dx%d screen\n", shown.c_str(), width, height);
+    else
+      std::fprintf(stderr, "quorvane-play: %s: not enough memory to read it\n", shown.c_str());
+    return 1;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "quorvane-play: %s: %s\n", shown.c_str(), e.what());
     return 1;

@@ -3,7 +3,8 @@
 //   quorvane-record [--fps 1..20] [--depth 4|8|16|32] [--no-clicks] [--no-layered] [--sound]
 //                   [--seconds N] [--stub PATH] OUTPUT
 //
-// SIGINT and SIGTERM stop the recording and complete the file; SIGUSR1 pauses, SIGUSR2 resumes.
+// SIGINT, SIGTERM and SIGHUP (the terminal closed) stop the recording and complete the file;
+// SIGUSR1 pauses, SIGUSR2 resumes.
 // Everything runs on one thread, in a PollLoop: the recorder's timer, the click watcher's X
 // connection, the signals and the microphone's buffers.
 #include <malloc.h>
@@ -43,7 +44,7 @@ constexpr const char* Usage =
     "recording. The stub is --stub PATH, else HeadFile.hdf in the current directory, beside this\n"
     "program, or in ../lib/quorvane/ from this program's directory.\n"
     "Defaults: 6 fps, 8 bits, clicks marked, layered windows captured, no sound, until stopped.\n"
-    "SIGINT/SIGTERM stop and complete the file, SIGUSR1 pauses, SIGUSR2 resumes.\n";
+    "SIGINT/SIGTERM/SIGHUP stop and complete the file, SIGUSR1 pauses, SIGUSR2 resumes.\n";
 
 struct Options {
   int fps = 6;
@@ -280,6 +281,7 @@ int Record(const Options& options) {
   }
   loop.WatchSignal(SIGINT, stop);
   loop.WatchSignal(SIGTERM, stop);
+  loop.WatchSignal(SIGHUP, stop);  // the terminal closed: the file is completed as at SIGTERM
   loop.WatchSignal(SIGUSR1, [&] {
     recorder.Pause();
     loop.StopTimer(deadline);

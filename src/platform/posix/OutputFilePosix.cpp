@@ -28,18 +28,40 @@ void OutputFile::Create(const std::string& path, bool executable) {
   path_ = path;
   position_ = 0;
   const mode_t mode = executable ? 0755 : 0644;  // the umask still applies
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
-  if (fd < 0) Fail("Cannot create");
-  handle_ = fd;
-  // An existing file keeps its old mode when truncated: a recording is a program all the same.
-  if (executable) {
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && (st.st_mode & 0111) == 0) {
-      const mode_t mask = ::umask(0);
-      ::umask(mask);
-      ::fchmod(fd, (st.st_mode | 0111) & ~mask);
+  // Only a file made here gets the mode: the name may lead to a device, a pipe or somebody
+  // else's file through a symbolic link, and none of those may be written or made executable.
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0) {
+    if (S_ISLNK(st.st_mode))
+      throw FileError("Cannot create \"" + path + "\": it is a symbolic link, not a regular file");
+    if (!S_ISREG(st.st_mode)) throw FileError("Cannot create \"" + path + "\": it exists and is not a regular file");
+    // An existing recording is replaced: a new file beside it, renamed over it at once.
+    for (int attempt = 0;; ++attempt) {
+      const std::string temp = path + ".new" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+      const int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+      if (fd < 0) {
+        if (errno == EEXIST && attempt < 100) continue;
+        Fail("Cannot create");
+      }
+      if (::rename(temp.c_str(), path.c_str()) != 0) {
+        const int err = errno;
+        ::close(fd);
+        ::unlink(temp.c_str());
+        errno = err;
+        Fail("Cannot replace");
+      }
+      handle_ = fd;
+      return;
     }
   }
+  if (errno != ENOENT) Fail("Cannot create");
+  // A new name; O_EXCL also refuses a symbolic link planted there since the look.
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+  if (fd < 0) {
+    if (errno == EEXIST) throw FileError("Cannot create \"" + path + "\": it appeared while being created");
+    Fail("Cannot create");
+  }
+  handle_ = fd;
 }
 
 void OutputFile::Write(const void* data, size_t size) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 namespace quorvane {
 
@@ -47,13 +48,13 @@ void AudioOutputSdl::Resync(int64_t positionMs, bool paused) {
 
 void AudioOutputSdl::Feed() {
   if (!device_) return;
-  const auto& samples = timeline_.Samples();
-  const int64_t total = static_cast<int64_t>(samples.size());
   constexpr uint32_t ahead = AudioTimeline::SampleRate / 2 * sizeof(int16_t);
-  while (next_ < total && SDL_GetQueuedAudioSize(device_) < ahead) {
-    const int64_t count = std::min<int64_t>(total - next_, AudioTimeline::SampleRate / 5);
-    if (SDL_QueueAudio(device_, samples.data() + next_, static_cast<uint32_t>(count * sizeof(int16_t))) != 0) break;
-    next_ += count;
+  int16_t chunk[AudioTimeline::SampleRate / 5];
+  while (SDL_GetQueuedAudioSize(device_) < ahead) {
+    const size_t count = timeline_.Read(next_, chunk, std::size(chunk));
+    if (count == 0) break;
+    if (SDL_QueueAudio(device_, chunk, static_cast<uint32_t>(count * sizeof(int16_t))) != 0) break;
+    next_ += static_cast<int64_t>(count);
   }
 }
 

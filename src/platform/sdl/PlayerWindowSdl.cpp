@@ -111,7 +111,7 @@ int PlayerWindowSdl::Run() {
   const Surface rings[2] = {MakeSurface(overlay.RingShape(1)), MakeSurface(overlay.RingShape(2))};
 
   AudioOutputSdl sound(audio_);
-  if (!audio_.Samples().empty()) sound.Open();
+  if (audio_.SampleCount() > 0) sound.Open();
 
   const RgbConverter converter(reader_.BitsPerPixel(), reader_.ColourTable());
   const auto& frames = reader_.Frames();

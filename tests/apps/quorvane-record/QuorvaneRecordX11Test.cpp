@@ -7,6 +7,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -171,6 +172,22 @@ TEST_F(QuorvaneRecordControl, PauseHoldsFramesBackAndAPressDuringItMarksTheFirst
   ASSERT_TRUE(reader.Finished());
   EXPECT_EQ(reader.Frames()[paused].ClickCode, 1);
   EXPECT_EQ(reader.Frames()[paused + 1].ClickCode, 0);
+}
+
+// Each way of being told to stop completes the file: an interrupt, a kill, a closed terminal.
+TEST_F(QuorvaneRecordControl, EachStopSignalCompletesTheFile) {
+  for (const int signo : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signo));
+    std::filesystem::remove(output_);
+    ChildProcess recorder(Command({"--fps", "20", "--depth", "8"}));
+    ASSERT_TRUE(WaitForFrames(2, &recorder));
+    recorder.Signal(signo);
+    ASSERT_EQ(ExitCode(recorder.Wait(patience)), 0);
+    RecordingReader reader = RecordingReader::Open(output_, StubLength);
+    EXPECT_TRUE(reader.Finished());
+    EXPECT_FALSE(reader.Truncated());
+    EXPECT_EQ(static_cast<size_t>(reader.Header().FrameCount), reader.Frames().size());
+  }
 }
 
 TEST_F(QuorvaneRecordControl, SecondsEndTheRecordingWithACompleteFile) {
