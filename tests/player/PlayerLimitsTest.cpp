@@ -79,6 +79,9 @@ TEST(PlayerLimits, AScreenBeyond16384PixelsASideIsRefusedWithTheLimitNamed) {
 // Each run is given an address space that holds what the file justifies and not what a screen
 // or sound held whole in memory would take.
 TEST(PlayerLimits, MemoryStaysWithinWhatTheFileJustifies) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "an address-space limit leaves AddressSanitizer no room for its shadow memory";
+#endif
   TempDir dir;
   WriteFile(dir / "huge.exe", OneFrameOn(16384, 16384, 16));  // 512 MB of screen
   WriteFile(dir / "large.exe", OneFrameOn(4096, 4096, 32));   // 64 MB of screen
