@@ -20,9 +20,11 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev fonts-wqy-microhei
   # what the tests and benchmarks drive
   xvfb xdotool x11-apps x11-utils trayer sox ffmpeg xterm imagemagick
+  # the Windows programs, cross-built with MinGW-w64 and tested under Wine
+  g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest wine64 wine
 )
 
 if [ "$(id -u)" -ne 0 ]; then SUDO=sudo; else SUDO=; fi
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update
-$SUDO apt-get install -y --no-install-recommends "${packages[@]}"
+$SUDO apt-get -o DPkg::Lock::Timeout=900 install -y --no-install-recommends "${packages[@]}"
