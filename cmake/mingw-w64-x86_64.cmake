@@ -21,4 +21,7 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 # Unused functions are left out of the programs (the player stub rides in every recording).
 set(CMAKE_C_FLAGS_INIT "-ffunction-sections -fdata-sections")
 set(CMAKE_CXX_FLAGS_INIT "-ffunction-sections -fdata-sections")
+# -O2 as the Linux build: GCC 12 at -O3 warns falsely inside libstdc++'s string and copy code.
+set(CMAKE_C_FLAGS_RELEASE_INIT "-O2 -DNDEBUG")
+set(CMAKE_CXX_FLAGS_RELEASE_INIT "-O2 -DNDEBUG")
 

@@ -98,6 +98,8 @@ int Play(const PlayerCommand& cmd, const RecordingReader& reader, const std::str
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+  // Pixels 1:1 on a screen scaled above 100 %, rather than the recording blown up and blurred.
+  SetProcessDPIAware();
   const Self self = FindSelf();
   const PlayerCommand cmd = PlayerCommand::Parse(Arguments(), self.carriesRecording);
   switch (cmd.mode) {

@@ -167,6 +167,8 @@ class ConsoleListener final : public RecorderListener {
 };
 
 int Record(const Options& options) {
+  // Otherwise, on a screen scaled above 100 %, Windows hands us a scaled-down copy of the screen.
+  SetProcessDPIAware();
   DWORD mode = 0;
   ConsoleListener listener(GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0);
   ScreenGrabberWin32 screen;

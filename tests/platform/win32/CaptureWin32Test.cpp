@@ -129,7 +129,9 @@ TEST(ScreenGrabberWin32Test, GrabsTheSceneAtEveryDepthWithZeroPadAndSlicesThatMa
         for (int32_t x = 0; x < cx; ++x) ASSERT_EQ(r[x * 4 + 3], 0);
       } else {
         const size_t used = size_t(cx) * bits;
-        if (used % 8) EXPECT_EQ(r[used / 8] & (0xFF >> (used % 8)), 0);
+        if (used % 8) {
+          EXPECT_EQ(r[used / 8] & (0xFF >> (used % 8)), 0);
+        }
         for (size_t b = (used + 7) / 8; b < size_t(cstride); ++b) EXPECT_EQ(r[b], 0) << "byte " << b;
       }
       // The slice is the matching part of the wider grab.
