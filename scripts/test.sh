@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need, builds, and runs every test: the sanitizer run of
-# the core, recorder and player tests first, then every test through CTest (the tests start their
-# own X servers and PulseAudio servers), then each fuzz target for a minute over its seed corpus.
+# the core, recorder and player tests, the Windows build (cross-built with MinGW-w64) with its
+# tests under Wine, each fuzz target for a minute over its seed corpus, and every Linux test
+# through CTest. The tests start their own X servers (Xvfb) and PulseAudio servers.
 # QUORVANE_SKIP_SETUP=1 skips the package installation on a machine that has it already.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,5 +11,8 @@ if [ "${QUORVANE_SKIP_SETUP:-0}" != 1 ]; then
 fi
 bash scripts/build.sh
 bash scripts/sanitize.sh
-ctest --test-dir build --output-on-failure -j2 --timeout 600
+bash scripts/build-windows.sh
+bash scripts/test-windows.sh
 bash tests/fuzz/run.sh "${QUORVANE_FUZZ_SECONDS:-60}"
+# Last, so that its summary closes the run.
+ctest --test-dir build --output-on-failure -j2 --timeout 600

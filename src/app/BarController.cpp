@@ -5,6 +5,7 @@
 
 #include "app/SettingsDialog.h"
 #include "app/SettingsDialogView.h"
+#include "util/FolderPath.h"
 #include "util/ReadoutText.h"
 
 namespace quorvane {
@@ -36,8 +37,7 @@ void BarController::ShowError(const std::string& text) { view_.ShowMessage(text,
 std::string BarController::DefaultFolder() const {
   std::string folder = parts_.recordingsFolder;
   if (folder.empty()) folder = std::filesystem::path(parts_.executablePath).parent_path().string();
-  if (folder.empty() || folder.back() != '/') folder += '/';
-  return folder;
+  return folder.empty() ? std::string(1, FolderPath::Separator()) : FolderPath::WithTrailingSeparator(folder);
 }
 
 void BarController::OnWindowCreated() {

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "util/FolderPath.h"
+
 namespace quorvane {
 
 SettingsDialog::SettingsDialog(SettingsDialogView& view) : view_(view) { view_.SetHandlers(this); }
@@ -94,9 +96,7 @@ std::string SettingsDialog::ComposeOutputPath(const std::string& executableFolde
   std::string name = view_.FileName();
   std::string folder = view_.Folder();
   if (folder == PathPlaceholder) {
-    std::string base = executableFolder;
-    if (!base.empty() && base.back() != '/') base += '/';
-    return base + name;
+    return FolderPath::WithTrailingSeparator(executableFolder) + name;
   }
   std::error_code ec;
   if (!std::filesystem::is_directory(folder, ec)) {
@@ -108,8 +108,7 @@ std::string SettingsDialog::ComposeOutputPath(const std::string& executableFolde
                                "\": " + (ec ? ec.message() : std::string("not a folder")));
     }
   }
-  if (!folder.empty() && folder.back() == '/') return folder + name;
-  return folder + "/" + name;
+  return FolderPath::Join(folder, name);
 }
 
 }  // namespace quorvane

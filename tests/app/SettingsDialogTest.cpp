@@ -5,6 +5,7 @@
 #include "app/FakeViews.h"
 #include "support/TempDir.h"
 #include "app/SettingsDialog.h"
+#include "util/FolderPath.h"
 
 namespace quorvane::test {
 namespace {
@@ -97,9 +98,9 @@ TEST_F(SetTest, OutputPathCases) {
 
   view.name = "rec";  // used as typed: no extension added
   view.path = dir / "new";
-  EXPECT_EQ(dialog.ComposeOutputPath(exeFolder, now), dir / "new" + "/rec");
+  EXPECT_EQ(dialog.ComposeOutputPath(exeFolder, now), FolderPath::Join(dir / "new", "rec"));
   EXPECT_TRUE(std::filesystem::is_directory(dir / "new"));
-  EXPECT_EQ(dialog.ComposeOutputPath(exeFolder, now), dir / "new" + "/rec") << "existing folder";
+  EXPECT_EQ(dialog.ComposeOutputPath(exeFolder, now), FolderPath::Join(dir / "new", "rec")) << "existing folder";
 
   view.path = dir / "one/two";
   EXPECT_THROW(dialog.ComposeOutputPath(exeFolder, now), std::runtime_error);

@@ -1,10 +1,12 @@
 #include "recorder/Recorder.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 #include <zlib.h>
 
 #include <csignal>
@@ -140,6 +142,7 @@ std::vector<uint8_t> Inflate(const std::vector<uint8_t>& z, size_t limit) {
   return out;
 }
 
+#ifndef _WIN32
 // Runs `body` in a child process whose files may grow to `maxBytes` only, as on a full disk;
 // the test's own files are spared. Returns the child's exit code, or -1 if it did not exit.
 int ExitCodeWithFileSizeLimit(rlim_t maxBytes, const std::function<int()>& body) {
@@ -155,6 +158,14 @@ int ExitCodeWithFileSizeLimit(rlim_t maxBytes, const std::function<int()>& body)
   waitpid(child, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
+#else
+// Windows has no per-process file size limit to fill the disk with.
+int ExitCodeWithFileSizeLimit(int64_t, const std::function<int()>&) { return -2; }
+#define SKIP_WITHOUT_FILE_SIZE_LIMIT() GTEST_SKIP() << "no per-process file size limit on Windows"
+#endif
+#ifndef SKIP_WITHOUT_FILE_SIZE_LIMIT
+#define SKIP_WITHOUT_FILE_SIZE_LIMIT()
+#endif
 
 class RecorderTest : public testing::Test {
  public:
@@ -203,9 +214,11 @@ TEST_F(RecorderTest, StartWritesStubHeaderAndBitmapHeader) {
   EXPECT_EQ(p.header.HasSound, 0);
   EXPECT_EQ(p.dib, recorder.Capture().DibHeader());  // nothing grabbed yet
 
+#ifndef _WIN32
   struct stat st {};
   ASSERT_EQ(stat(out.c_str(), &st), 0);
   EXPECT_NE(st.st_mode & S_IXUSR, 0u) << "a recording is a program";
+#endif
 }
 
 TEST_F(RecorderTest, AnEmptyTickWritesTheEightByteStream) {
@@ -312,13 +325,17 @@ TEST_F(RecorderTest, TwoRecordingsInARowShareNothing) {
 
 TEST_F(RecorderTest, AnExistingFileIsReplaced) {
   WriteAll(out, std::vector<uint8_t>(100000, 0xEE));
+#ifndef _WIN32
   chmod(out.c_str(), 0644);
+#endif
   Start();
   recorder.Stop();
   EXPECT_EQ(ReadAll(out).size(), stub.size() + 37 + 40);
+#ifndef _WIN32
   struct stat st {};
   ASSERT_EQ(stat(out.c_str(), &st), 0);
   EXPECT_NE(st.st_mode & S_IXUSR, 0u);
+#endif
 }
 
 TEST_F(RecorderTest, AMissingStubCreatesNothing) {
@@ -403,6 +420,7 @@ TEST_F(RecorderTest, AFailedStartReleasesWhatItSetUp) {
 }
 
 TEST_F(RecorderTest, AStubCopyThatFailsLeavesNoFileBehind) {
+  SKIP_WITHOUT_FILE_SIZE_LIMIT();
   stub = test::FakePlayerStub(50000);
   WriteAll(dir / "HeadFile.hdf", stub);
   const int code = ExitCodeWithFileSizeLimit(4096, [&] {  // the disk fills up during the copy
@@ -439,6 +457,7 @@ TEST_F(RecorderTest, ALostScreenStopsTheRecordingWithTheFileComplete) {
 }
 
 TEST_F(RecorderTest, AFailedWriteStopsTheRecordingAtItsLastCompleteFrame) {
+  SKIP_WITHOUT_FILE_SIZE_LIMIT();
   for (int32_t y = 0; y < 48; ++y)
     for (int32_t x = 0; x < 64; ++x) screen.Set(x, y, uint32_t(x * 7919 + y * 104729) & 0xFFFFFF);
   const int code = ExitCodeWithFileSizeLimit(8000, [&] {

@@ -1,0 +1,186 @@
+#include "platform/win32/ScreenGrabberWin32.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+#include <vector>
+
+#include "util/RowStride.h"
+
+namespace quorvane {
+
+namespace {
+// CAPTUREBLT as the headers of old toolchains may lack it.
+constexpr DWORD CaptureLayered = 0x40000000;
+
+// A BITMAPINFO with room for a 256-entry colour table, built byte by byte where the table is
+// concerned and passed to GDI as the structure it is.
+struct DibInfo {
+  BITMAPINFOHEADER header{};
+  RGBQUAD colours[256]{};
+  BITMAPINFO* Get() { return reinterpret_cast<BITMAPINFO*>(this); }
+};
+}  // namespace
+
+struct ScreenGrabberWin32::Impl {
+  HDC screen = nullptr;  // held within one scan only
+  HDC memory = nullptr;  // the snapshot's DC, kept with the snapshot
+  HBITMAP snapshot = nullptr;
+  int32_t width = 0, height = 0;
+  bool fresh = false;  // the snapshot holds this scan's screen
+  bool inScan = false;
+  DibInfo info;
+  int32_t tableBits = 0;            // the depth whose table `info` holds
+  std::vector<uint8_t> rows;        // full-width rows of the last grab, bottom-up
+  uint8_t tables[2][256 * 4] = {};  // the palette query's tables for 4 and 8 bits
+  bool haveTable[2] = {false, false};
+
+  ~Impl() {
+    if (snapshot) DeleteObject(snapshot);
+    if (memory) DeleteDC(memory);
+    if (screen) ReleaseDC(nullptr, screen);
+  }
+
+  HDC Screen() {
+    if (!screen) screen = GetDC(nullptr);
+    if (!screen) throw std::runtime_error("the screen cannot be read");
+    return screen;
+  }
+
+  void EnsureSnapshot() {
+    const int32_t w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+    if (snapshot && (w != width || h != height)) {
+      DeleteObject(snapshot);
+      snapshot = nullptr;
+    }
+    if (!memory) memory = CreateCompatibleDC(Screen());
+    if (!snapshot) snapshot = CreateCompatibleBitmap(Screen(), w, h);
+    if (!memory || !snapshot) throw std::runtime_error("no memory for a copy of the screen");
+    width = w;
+    height = h;
+  }
+
+  void TakeSnapshot(bool layered) {
+    EnsureSnapshot();
+    const HGDIOBJ old = SelectObject(memory, snapshot);
+    BitBlt(memory, 0, 0, width, height, Screen(), 0, 0, SRCCOPY | (layered ? CaptureLayered : 0));
+    SelectObject(memory, old);  // GetDIBits wants the bitmap in no DC
+    fresh = true;
+  }
+
+  void PrepareHeader(int32_t bits) {
+    info.header = {};
+    info.header.biSize = sizeof(BITMAPINFOHEADER);
+    info.header.biWidth = width;
+    info.header.biHeight = height;  // bottom-up and whole: the start scan counts from the bottom row
+    info.header.biPlanes = 1;
+    info.header.biBitCount = static_cast<WORD>(bits);
+    info.header.biCompression = BI_RGB;
+    if (bits <= 8 && tableBits != bits) {
+      const int slot = bits == 8;
+      std::memcpy(info.colours, tables[slot], size_t{4} << bits);
+      tableBits = bits;
+    }
+  }
+};
+
+ScreenGrabberWin32::ScreenGrabberWin32() : impl_(std::make_unique<Impl>()) {}
+
+ScreenGrabberWin32::~ScreenGrabberWin32() = default;
+
+void ScreenGrabberWin32::ScreenSize(int32_t& width, int32_t& height) {
+  width = GetSystemMetrics(SM_CXSCREEN);
+  height = GetSystemMetrics(SM_CYSCREEN);
+  if (width <= 0 || height <= 0) throw std::runtime_error("the screen's size cannot be found");
+}
+
+void ScreenGrabberWin32::QueryPalette(int32_t bitsPerPixel, uint8_t* colourTable) {
+  Impl& s = *impl_;
+  const bool scanHeld = s.screen != nullptr;
+  s.EnsureSnapshot();
+  s.info.header = {};
+  s.info.header.biSize = sizeof(BITMAPINFOHEADER);
+  s.info.header.biWidth = s.width;
+  s.info.header.biHeight = s.height;
+  s.info.header.biPlanes = 1;
+  s.info.header.biBitCount = static_cast<WORD>(bitsPerPixel);
+  s.info.header.biCompression = BI_RGB;
+  std::memset(s.info.colours, 0, sizeof s.info.colours);
+  // No bits: the platform only fills the colour table it converts this depth with.
+  GetDIBits(s.Screen(), s.snapshot, 0, static_cast<UINT>(s.height), nullptr, s.info.Get(), DIB_RGB_COLORS);
+  const size_t entries = size_t{1} << bitsPerPixel;
+  uint8_t* table = s.tables[bitsPerPixel == 8];
+  for (size_t i = 0; i < entries; ++i) {
+    table[i * 4 + 0] = s.info.colours[i].rgbBlue;
+    table[i * 4 + 1] = s.info.colours[i].rgbGreen;
+    table[i * 4 + 2] = s.info.colours[i].rgbRed;
+    table[i * 4 + 3] = 0;
+  }
+  std::memcpy(colourTable, table, entries * 4);
+  s.haveTable[bitsPerPixel == 8] = true;
+  s.tableBits = 0;  // the header's table is set again from `tables` at the next grab
+  if (!scanHeld && s.screen) {
+    ReleaseDC(nullptr, s.screen);
+    s.screen = nullptr;
+  }
+}
+
+void ScreenGrabberWin32::GrabRect(int32_t x, int32_t y, int32_t cx, int32_t lines, int32_t bitsPerPixel, uint8_t* bits,
+                                  bool captureLayeredWindows) {
+  Impl& s = *impl_;
+  if (!s.fresh || !s.inScan) s.TakeSnapshot(captureLayeredWindows);
+  if (bitsPerPixel <= 8 && !s.haveTable[bitsPerPixel == 8]) {
+    uint8_t unused[256 * 4];
+    QueryPalette(bitsPerPixel, unused);
+  }
+  s.PrepareHeader(bitsPerPixel);
+  const size_t fullStride = static_cast<size_t>(RowStride(s.width * bitsPerPixel));
+  const size_t stride = static_cast<size_t>(RowStride(cx * bitsPerPixel));
+  if (s.rows.size() < fullStride * static_cast<size_t>(lines)) s.rows.resize(fullStride * s.height);  // once
+  const int32_t start = s.height - (y + lines);
+  if (GetDIBits(s.Screen(), s.snapshot, static_cast<UINT>(start), static_cast<UINT>(lines), s.rows.data(), s.info.Get(),
+                DIB_RGB_COLORS) == 0)
+    throw std::runtime_error("the screen could not be read");
+  // The rows came bottom-up and full width: take the slice, top row first. The left edge lies on a
+  // 32-bit word, as the scanner's grabs always do.
+  const size_t offset = static_cast<size_t>(x) * bitsPerPixel / 8;
+  const size_t usedBits = static_cast<size_t>(cx) * bitsPerPixel;
+  for (int32_t r = 0; r < lines; ++r) {
+    const uint8_t* from = s.rows.data() + static_cast<size_t>(lines - 1 - r) * fullStride + offset;
+    uint8_t* to = bits + static_cast<size_t>(r) * stride;
+    std::memcpy(to, from, std::min(stride, fullStride - offset));
+    if (bitsPerPixel == 32) {
+      for (size_t i = 3; i < stride; i += 4) to[i] = 0;
+      continue;
+    }
+    // Pad bits are zero, whatever lies right of the slice (pixels of the full row, or padding).
+    const size_t fullBytes = usedBits / 8;
+    if (usedBits % 8 != 0) to[fullBytes] &= static_cast<uint8_t>(0xFF00 >> (usedBits % 8));
+    std::memset(to + (usedBits + 7) / 8, 0, stride - (usedBits + 7) / 8);
+  }
+}
+
+void ScreenGrabberWin32::PointerPosition(int32_t& x, int32_t& y) {
+  POINT p{0, 0};
+  GetCursorPos(&p);
+  x = p.x;
+  y = p.y;
+}
+
+void ScreenGrabberWin32::BeginScan() {
+  impl_->inScan = true;
+  impl_->fresh = false;
+}
+
+void ScreenGrabberWin32::EndScan() {
+  impl_->inScan = false;
+  impl_->fresh = false;
+  if (impl_->screen) {
+    ReleaseDC(nullptr, impl_->screen);
+    impl_->screen = nullptr;
+  }
+}
+
+}  // namespace quorvane

@@ -1,0 +1,233 @@
+// The Win32 screen grab, mouse hook and quorvane-record.exe under Wine, over a window of known
+// colours that the test shows at the screen's top left corner.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "format/RecordingReader.h"
+#include "platform/win32/ClickWatcherWin32.h"
+#include "platform/win32/ScreenGrabberWin32.h"
+#include "platform/win32/WideTextWin32.h"
+#include "player/RgbConverter.h"
+#include "recorder/Recorder.h"
+#include "support/FakeTickClock.h"
+#include "support/TempDir.h"
+#include "util/RowStride.h"
+
+namespace quorvane {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int SceneWidth = 160, SceneHeight = 96;
+// Columns of pure colours, 20 pixels each; every palette holds these.
+constexpr COLORREF Colours[8] = {RGB(0, 0, 0),   RGB(255, 255, 255), RGB(255, 0, 0),   RGB(0, 255, 0),
+                                 RGB(0, 0, 255), RGB(255, 255, 0),   RGB(0, 255, 255), RGB(255, 0, 255)};
+
+uint32_t SceneRgb(int x) {
+  const COLORREF c = Colours[x / 20];
+  return uint32_t(GetRValue(c)) << 16 | uint32_t(GetGValue(c)) << 8 | GetBValue(c);
+}
+
+void Pump() {
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+}
+
+LRESULT CALLBACK SceneProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  if (m == WM_PAINT) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(w, &ps);
+    for (int i = 0; i < 8; ++i) {
+      HBRUSH b = CreateSolidBrush(Colours[i]);
+      RECT r{i * 20, 0, i * 20 + 20, SceneHeight};
+      FillRect(dc, &r, b);
+      DeleteObject(b);
+    }
+    EndPaint(w, &ps);
+    return 0;
+  }
+  return DefWindowProcW(w, m, wp, lp);
+}
+
+// A borderless topmost window of colour columns at (0, 0).
+class Scene {
+ public:
+  Scene() {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = SceneProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"QuorvaneTestScene";
+    RegisterClassW(&wc);
+    window_ = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, L"QuorvaneTestScene", L"scene", WS_POPUP | WS_VISIBLE,
+                              0, 0, SceneWidth, SceneHeight, nullptr, nullptr, wc.hInstance, nullptr);
+    UpdateWindow(window_);
+    // The X server shows the window a moment after it is mapped.
+    for (int i = 0; i < 20; ++i) {
+      Pump();
+      std::this_thread::sleep_for(50ms);
+    }
+  }
+  ~Scene() { DestroyWindow(window_); }
+
+ private:
+  HWND window_;
+};
+
+TEST(ScreenGrabberWin32Test, GrabsTheSceneAtEveryDepthWithZeroPadAndSlicesThatMatch) {
+  Scene scene;
+  ScreenGrabberWin32 grabber;
+  int32_t w = 0, h = 0;
+  grabber.ScreenSize(w, h);
+  ASSERT_GE(w, SceneWidth);
+  for (int32_t bits : {32, 16, 8, 4}) {
+    SCOPED_TRACE(testing::Message() << bits << " bits");
+    std::vector<uint8_t> table(bits <= 8 ? size_t{4} << bits : 0);
+    if (bits <= 8) grabber.QueryPalette(bits, table.data());
+    const int32_t stride = RowStride(SceneWidth * bits);
+    // An odd width: the last word has pad bits at 4, 8 and 16 bits.
+    const int32_t cx = SceneWidth - 3, cstride = RowStride(cx * bits);
+    std::vector<uint8_t> rows(size_t(cstride) * 4, 0xAB);
+    grabber.BeginScan();
+    grabber.GrabRect(0, 40, cx, 4, bits, rows.data(), true);
+    std::vector<uint8_t> slice(size_t(RowStride(80 * bits)) * 4, 0xAB);
+    const int32_t sliceX = 32;  // on a word at every depth
+    grabber.GrabRect(sliceX, 40, 80, 4, bits, slice.data(), true);
+    grabber.EndScan();
+
+    auto pixel = [&](const std::vector<uint8_t>& data, int32_t rowStride, int32_t row, int32_t x) -> uint32_t {
+      const uint8_t* p = data.data() + size_t(row) * rowStride;
+      switch (bits) {
+        case 32: return uint32_t(p[x * 4]) | uint32_t(p[x * 4 + 1]) << 8 | uint32_t(p[x * 4 + 2]) << 16;
+        case 16: return uint32_t(p[x * 2]) | uint32_t(p[x * 2 + 1]) << 8;
+        case 8: return p[x];
+        default: return x % 2 ? p[x / 2] & 0x0F : p[x / 2] >> 4;
+      }
+    };
+    auto expected = [&](int32_t x) -> uint32_t {
+      const uint32_t rgb = SceneRgb(x);
+      if (bits == 32) return rgb;
+      if (bits == 16) return ((rgb >> 19) & 0x1F) << 10 | ((rgb >> 11) & 0x1F) << 5 | ((rgb >> 3) & 0x1F);
+      return ~0u;  // checked through the table below
+    };
+    for (int32_t row = 0; row < 4; ++row) {
+      for (int32_t x = 0; x < cx; ++x) {
+        const uint32_t v = pixel(rows, cstride, row, x);
+        if (bits >= 16) {
+          ASSERT_EQ(v, expected(x)) << "row " << row << " x " << x;
+        } else {
+          const uint32_t rgb = uint32_t(table[v * 4 + 2]) << 16 | uint32_t(table[v * 4 + 1]) << 8 | table[v * 4];
+          ASSERT_EQ(rgb, SceneRgb(x)) << "row " << row << " x " << x << " index " << v;
+        }
+      }
+      // Pad bits past the last pixel are zero; a 32-bit pixel's fourth byte too.
+      const uint8_t* r = rows.data() + size_t(row) * cstride;
+      if (bits == 32) {
+        for (int32_t x = 0; x < cx; ++x) ASSERT_EQ(r[x * 4 + 3], 0);
+      } else {
+        const size_t used = size_t(cx) * bits;
+        if (used % 8) {
+          EXPECT_EQ(r[used / 8] & (0xFF >> (used % 8)), 0);
+        }
+        for (size_t b = (used + 7) / 8; b < size_t(cstride); ++b) EXPECT_EQ(r[b], 0) << "byte " << b;
+      }
+      // The slice is the matching part of the wider grab.
+      for (int32_t x = 0; x < 80; ++x)
+        ASSERT_EQ(pixel(slice, RowStride(80 * bits), row, x), pixel(rows, cstride, row, sliceX + x)) << x;
+    }
+    (void)stride;
+  }
+}
+
+struct SilentHost : RecorderListener {};
+
+TEST(ScreenGrabberWin32Test, ARecordingOfTheSceneRebuildsItAndAClickSentAnywhereMarksTheNextFrame) {
+  Scene scene;
+  test::TempDir dir;
+  test::WriteAll(dir / "HeadFile.hdf", {'M', 'Z'});
+  ScreenGrabberWin32 grabber;
+  ClickWatcherWin32 clicks;
+  test::FakeTickClock clock;
+  SilentHost host;
+  Recorder recorder(grabber, clock, host, &clicks);
+  recorder.Settings().StubPath = dir / "HeadFile.hdf";
+  recorder.Settings().BitsPerPixel = 32;
+  recorder.Settings().MarkClicks = true;
+  const std::string out = dir / "scene.exe";
+  ASSERT_EQ(recorder.Start(out), Recorder::StartResult::Started);
+  for (int i = 0; i < 18; ++i) {
+    Pump();
+    recorder.Tick();
+  }
+  // A left press and release away from the scene, injected as a user's would be.
+  SetCursorPos(400, 300);
+  INPUT input[2] = {};
+  input[0].type = input[1].type = INPUT_MOUSE;
+  input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  ASSERT_EQ(SendInput(2, input, sizeof(INPUT)), 2u);
+  for (int i = 0; i < 10; ++i) {
+    Pump();  // the hook is called while the thread takes its messages
+    std::this_thread::sleep_for(20ms);
+  }
+  recorder.Tick();
+  recorder.Tick();
+  clock.Advance(2000);
+  recorder.Stop();
+
+  const RecordingReader reader = RecordingReader::Open(out, 2);
+  ASSERT_EQ(reader.Frames().size(), 20u);
+  EXPECT_EQ(reader.Frames()[17].ClickCode, 0);
+  EXPECT_EQ(reader.Frames()[18].ClickCode, 1) << "the press marks the frame after it";
+  EXPECT_EQ(reader.Frames()[19].ClickCode, 0);
+  EXPECT_EQ(reader.Frames()[18].CursorX, 400);
+  EXPECT_EQ(reader.Frames()[18].CursorY, 300);
+  const RgbConverter converter(32, reader.ColourTable());
+  const std::vector<uint32_t> picture = converter.Convert(reader.RebuildAt(19));
+  const int32_t width = reader.Header().Width;
+  for (int32_t y = 0; y < SceneHeight; y += 7)
+    for (int32_t x = 0; x < SceneWidth; ++x) ASSERT_EQ(picture[size_t(y) * width + x], SceneRgb(x)) << x << "," << y;
+}
+
+TEST(QuorvaneRecordWin32Test, RecordsTheScreenForTheGivenSecondsAndCompletesTheFile) {
+  Scene scene;
+  test::TempDir dir;
+  const std::string stub = dir / "HeadFile.hdf";
+  test::WriteAll(stub, {'M', 'Z', 0, 0});
+  const std::string out = dir / "rec.exe";
+  std::wstring command = L"\"" + WideTextWin32::FromUtf8(QUORVANE_RECORD_EXE) +
+                         L"\" --fps 10 --depth 16 --seconds 2 --stub \"" + WideTextWin32::FromUtf8(stub) + L"\" \"" +
+                         WideTextWin32::FromUtf8(out) + L"\"";
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+  // The scene stays painted while the recorder runs.
+  const auto until = std::chrono::steady_clock::now() + 60s;
+  while (MsgWaitForMultipleObjects(1, &pi.hProcess, FALSE, 100, QS_ALLINPUT) != WAIT_OBJECT_0 &&
+         std::chrono::steady_clock::now() < until)
+    Pump();
+  DWORD code = 99;
+  GetExitCodeProcess(pi.hProcess, &code);
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  ASSERT_EQ(code, 0u);
+
+  const RecordingReader reader = RecordingReader::Open(out, 4);
+  EXPECT_TRUE(reader.Finished());
+  EXPECT_GE(reader.Frames().size(), 5u);
+  EXPECT_EQ(reader.BitsPerPixel(), 16);
+  EXPECT_EQ(reader.Header().Width, GetSystemMetrics(SM_CXSCREEN));
+  const RgbConverter converter(16, reader.ColourTable());
+  const std::vector<uint32_t> picture = converter.Convert(reader.RebuildAt(reader.Frames().size() - 1));
+  for (int32_t x = 0; x < SceneWidth; ++x) {
+    const uint32_t rgb = SceneRgb(x);  // pure colours survive 16 bits as they are
+    ASSERT_EQ(picture[size_t(50) * reader.Header().Width + x], rgb) << x;
+  }
+}
+
+}  // namespace
+}  // namespace quorvane

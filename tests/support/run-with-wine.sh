@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Runs a Windows program under Wine in the prefix PREFIX (made on first use; Wine's own chatter
+# off):  run-with-wine.sh PREFIX PROGRAM.exe ARGS...
+# `--keep` in place of the program makes the prefix and keeps its wineserver (and Wine's
+# background processes) running until `--stop`, so that the tests neither wait ~20 s for a cold
+# prefix each nor have their output held open by background processes they started.
+set -u
+export WINEPREFIX=$1
+shift
+export WINEDEBUG=${WINEDEBUG:--all}
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+case "${1:-}" in
+  --keep)
+    mkdir -p "$WINEPREFIX"
+    wineserver -p
+    wine wineboot -i >/dev/null 2>&1
+    exit $?
+    ;;
+  --stop)
+    wineserver -k 2>/dev/null
+    exit 0
+    ;;
+esac
+exec wine "$@"
