@@ -16,6 +16,10 @@ packages=(
   libsdl2-dev libpng-dev
   # the exporter (quorvane-export): FFmpeg's libraries
   libavcodec-dev libavformat-dev libavfilter-dev libswscale-dev libswresample-dev libavutil-dev
+  # Wayland capture: the screen cast portal over sd-bus, frames through PipeWire
+  libpipewire-0.3-dev libspa-0.2-dev libsystemd-dev
+  # ... and the headless Wayland session its tests start (tests/support/run-with-sway.sh)
+  sway swaybg pipewire pipewire-bin wireplumber xdg-desktop-portal xdg-desktop-portal-wlr dbus util-linux
   # the application
   qt6-base-dev qt6-base-dev-tools libgl-dev fonts-wqy-microhei
   # the fuzz targets (tests/fuzz/run.sh): clang with libFuzzer and the sanitizers

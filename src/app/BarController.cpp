@@ -215,6 +215,32 @@ std::string BarController::StopPromptText() const {
 void BarController::OnHotKey(HotKeyAction action) {
   // A key pressed before the stop let the keys go belongs to no recording any more.
   if (!hotKeysRegistered_) return;
+  RunKeyAction(action);
+}
+
+void BarController::OnRemoteCommand(RemoteCommand command) {
+  const RecorderState state = recorder_->State();
+  switch (command) {
+    case RemoteCommand::Start:
+      if (state == RecorderState::Idle) {
+        // The dialog is the confirmation here; a cancel leaves Stop pressed.
+        OnStart();
+        if (recorder_->State() != RecorderState::Idle) view_.ShowPressedButton(BarButton::Start);
+        return;
+      }
+      RunKeyAction(HotKeyAction::Start);
+      return;
+    case RemoteCommand::Resume:
+      if (state == RecorderState::Paused) RunKeyAction(HotKeyAction::Start);
+      return;
+    case RemoteCommand::Pause:
+      if (state == RecorderState::Recording) RunKeyAction(HotKeyAction::Pause);
+      return;
+    case RemoteCommand::Stop: RunKeyAction(HotKeyAction::Stop); return;
+  }
+}
+
+void BarController::RunKeyAction(HotKeyAction action) {
   const RecorderState state = recorder_->State();
   switch (action) {
     case HotKeyAction::Start:
@@ -222,7 +248,7 @@ void BarController::OnHotKey(HotKeyAction action) {
       if (options_.PromptBeforeStart) {
         view_.ShowMessage(StartPrompt, AppTitle, MessageKind::Information, true);
         // The prompt's loop may have seen the recording stopped meanwhile.
-        if (!hotKeysRegistered_) return;
+        if (recorder_->State() == RecorderState::Idle) return;
       }
       OnStart();
       view_.ShowPressedButton(BarButton::Start);

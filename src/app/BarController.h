@@ -11,6 +11,7 @@
 #include "app/GlobalHotKeys.h"
 #include "app/OptionsFile.h"
 #include "app/RecorderOptions.h"
+#include "app/RemoteCommand.h"
 #include "audio/Microphone.h"
 #include "capture/ClickSource.h"
 #include "capture/ScreenSource.h"
@@ -72,6 +73,9 @@ class BarController final : public RecorderListener {
   void OnDragMove(int32_t x, int32_t y);
   void OnDragRelease();
   void OnHotKey(HotKeyAction action);
+  // A word from `quorvane --command`: acts as the matching hot key, prompts included, but also
+  // without hot keys; `start` on an idle bar opens the settings dialog as the Start button does.
+  void OnRemoteCommand(RemoteCommand command);
 
   // An error message with the program's title.
   void ShowError(const std::string& text);
@@ -98,6 +102,7 @@ class BarController final : public RecorderListener {
   std::string DefaultFolder() const;
   void RegisterHotKeys();
   void UnregisterHotKeys();
+  void RunKeyAction(HotKeyAction action);
   // The stop prompt for the recording just finished.
   std::string StopPromptText() const;
 

@@ -1,7 +1,7 @@
 // quorvane-record: records the X screen without the bar, for scripts, benchmarks and tests.
 //
 //   quorvane-record [--fps 1..20] [--depth 4|8|16|32] [--no-clicks] [--no-layered] [--sound]
-//                   [--seconds N] [--stub PATH] OUTPUT
+//                   [--seconds N] [--stub PATH] [--backend x11|portal] OUTPUT
 //
 // SIGINT, SIGTERM and SIGHUP (the terminal closed) stop the recording and complete the file;
 // SIGUSR1 pauses, SIGUSR2 resumes.
@@ -32,6 +32,10 @@
 #ifdef QUORVANE_HAVE_PULSE
 #include "platform/pulse/MicSourcePulse.h"
 #endif
+#ifdef QUORVANE_HAVE_PORTAL
+#include "platform/wayland/PipeWireScreen.h"
+#include "platform/wayland/ScreenCastPortal.h"
+#endif
 
 using namespace quorvane;
 
@@ -39,12 +43,14 @@ namespace {
 
 constexpr const char* Usage =
     "usage: quorvane-record [--fps 1..20] [--depth 4|8|16|32] [--no-clicks] [--no-layered] [--sound]\n"
-    "                       [--seconds N] [--stub PATH] OUTPUT\n"
+    "                       [--seconds N] [--stub PATH] [--backend x11|portal] OUTPUT\n"
     "Records the screen of $DISPLAY into OUTPUT, a copy of the player stub followed by the\n"
     "recording. The stub is --stub PATH, else HeadFile.hdf in the current directory, beside this\n"
     "program, or in ../lib/quorvane/ from this program's directory.\n"
     "Defaults: 6 fps, 8 bits, clicks marked, layered windows captured, no sound, until stopped.\n"
-    "SIGINT/SIGTERM/SIGHUP stop and complete the file, SIGUSR1 pauses, SIGUSR2 resumes.\n";
+    "SIGINT/SIGTERM/SIGHUP stop and complete the file, SIGUSR1 pauses, SIGUSR2 resumes.\n"
+    "--backend portal records a Wayland session through the screen cast portal and PipeWire (the\n"
+    "default there, when built with it); clicks cannot be observed then.\n";
 
 struct Options {
   int fps = 6;
@@ -52,8 +58,9 @@ struct Options {
   bool clicks = true;
   bool layered = true;
   bool sound = false;
-  double seconds = 0;  // 0: until a signal stops it
-  std::string stub;    // empty: searched for
+  double seconds = 0;   // 0: until a signal stops it
+  std::string stub;     // empty: searched for
+  bool portal = false;  // the screen cast portal instead of the X server
   std::string output;
 };
 
@@ -74,6 +81,7 @@ Options ParseOptions(int argc, char** argv, bool& help) {
   Options o;
   bool haveOutput = false;
   bool optionsEnded = false;
+  bool backendChosen = false;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (optionsEnded || arg.size() < 2 || arg.compare(0, 2, "--") != 0) {
@@ -119,6 +127,11 @@ Options ParseOptions(int argc, char** argv, bool& help) {
     } else if (arg == "--stub") {
       o.stub = value();
       if (o.stub.empty()) throw UsageError{"--stub needs a path"};
+    } else if (arg == "--backend") {
+      const std::string v = value();
+      if (v != "x11" && v != "portal") throw UsageError{"--backend must be x11 or portal, not \"" + v + "\""};
+      o.portal = v == "portal";
+      backendChosen = true;
     } else if (arg == "--no-clicks") {
       flag(o.clicks, false);
     } else if (arg == "--no-layered") {
@@ -130,6 +143,14 @@ Options ParseOptions(int argc, char** argv, bool& help) {
     }
   }
   if (!help && !haveOutput) throw UsageError{"OUTPUT is missing"};
+  // On a Wayland session the X server sees only XWayland windows.
+  const char* session = std::getenv("XDG_SESSION_TYPE");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if (!backendChosen) o.portal = session && std::string_view(session) == "wayland" && wayland && *wayland;
+#ifndef QUORVANE_HAVE_PORTAL
+  if (o.portal && backendChosen) throw UsageError{"this build has no portal backend"};
+  o.portal = false;
+#endif
   if (o.stub.empty()) {
     std::error_code ec;
     const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
@@ -215,9 +236,27 @@ int Record(const Options& options) {
   std::signal(SIGXFSZ, SIG_IGN);
   PollLoop loop;
   TerminalListener listener(loop, isatty(STDOUT_FILENO) == 1);
-  ScreenGrabberX11 screen(nullptr);
+  std::unique_ptr<ScreenSource> screenSource;
+#ifdef QUORVANE_HAVE_PORTAL
+  std::unique_ptr<ScreenCastPortal> portal;
+  if (options.portal) {
+    portal = std::make_unique<ScreenCastPortal>("");
+    auto cast = std::make_unique<PipeWireScreen>(portal->TakePipeWireFd(), portal->NodeId());
+    std::fprintf(stderr, "quorvane-record: %s\n",
+                 portal->CursorAsMetadata() ? "the pointer comes from the screen cast's cursor metadata"
+                                            : "the compositor draws the pointer into the picture; its recorded "
+                                              "position is the last one known");
+    if (options.clicks)
+      std::fprintf(stderr,
+                   "quorvane-record: Wayland does not let clicks outside our windows be seen; none are "
+                   "marked\n");
+    screenSource = std::move(cast);
+  }
+#endif
+  if (!screenSource) screenSource = std::make_unique<ScreenGrabberX11>(nullptr);
+  ScreenSource& screen = *screenSource;
   std::unique_ptr<ClickWatcherX11> clicks;
-  if (options.clicks) {
+  if (options.clicks && !options.portal) {
     // As with a refused mouse hook, the recording goes on without click marks.
     try {
       clicks = std::make_unique<ClickWatcherX11>(nullptr);
@@ -296,7 +335,7 @@ int Record(const Options& options) {
   settings.BitsPerPixel = options.depth;
   settings.CaptureLayeredWindows = options.layered;
   settings.FrameIntervalMs = 1000 / options.fps;
-  settings.MarkClicks = options.clicks;
+  settings.MarkClicks = options.clicks && !options.portal;
   settings.RecordSound = options.sound;
   settings.StubPath = options.stub;
 

@@ -12,7 +12,10 @@
 #include <cstring>
 #include <memory>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
+#include "app/BarCommandLine.h"
 #include "app/OptionsFile.h"
 #include "app/PlayerStubSearch.h"
 #include "ui/qt/TerminationSignalsQt.h"
@@ -21,6 +24,8 @@
 #include "ui/qt/BarWindowQt.h"
 #include "util/SteadyTickClock.h"
 
+#include "platform/posix/CommandSocketClient.h"
+#include "platform/posix/CommandSocketServer.h"
 #include "platform/x11/ClickWatcherX11.h"
 #include "platform/x11/ScreenGrabberX11.h"
 #include "platform/x11/GlobalHotKeysX11.h"
@@ -69,12 +74,31 @@ std::unique_ptr<QSocketNotifier> WatchEvents(EventSourceX11& source) {
 
 int main(int argc, char** argv) {
   // Answered before the toolkit starts, so that it needs no display.
-  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+  const BarCommandLine commandLine = BarCommandLine::Parse(std::vector<std::string>(argv + 1, argv + argc));
+  if (commandLine.GetMode() == BarCommandLine::Mode::Invalid) {
+    std::fprintf(stderr, "quorvane: %s\n", commandLine.Error().c_str());
+    return 2;
+  }
+  if (commandLine.GetMode() == BarCommandLine::Mode::SendCommand) {
+    try {
+      const std::string answer =
+          CommandSocketClient::Send(CommandSocketServer::DefaultPath(), RemoteCommandWord(commandLine.Command()));
+      if (answer == "ok") return 0;
+      std::fprintf(stderr, "quorvane: the bar refused the command (%s)\n", answer.c_str());
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "quorvane: %s\n", e.what());
+    }
+    return 1;
+  }
+  if (commandLine.GetMode() == BarCommandLine::Mode::Help) {
     std::fputs(
-        "usage: quorvane\n"
+        "usage: quorvane [--command start|pause|resume|stop]\n"
         "Shows the recording bar on the X display ($DISPLAY): Start records the screen into a\n"
         "self-playing file, Pause and Stop control it. The player stub HeadFile.hdf is looked for\n"
-        "in the current directory, beside this program, then in ../lib/quorvane/ from it.\n",
+        "in the current directory, beside this program, then in ../lib/quorvane/ from it.\n"
+        "--command WORD tells the running bar of this user to start (the settings dialog when\n"
+        "idle), pause, resume or stop, with the prompts of the hot keys; for keys bound in the\n"
+        "desktop. It ends with status 1 when no bar runs.\n",
         stdout);
     return 0;
   }
@@ -125,12 +149,34 @@ int main(int argc, char** argv) {
   auto hotKeyEvents = WatchEvents(*hotKeys);
   std::unique_ptr<QSocketNotifier> clickEvents;
   if (clicks) clickEvents = WatchEvents(*clicks);
+  // Commands from `quorvane --command`, acted on from the event loop: their prompts are modal.
+  std::unique_ptr<CommandSocketServer> commands;
+  std::unique_ptr<QSocketNotifier> commandEvents;
+  try {
+    commands = std::make_unique<CommandSocketServer>(CommandSocketServer::DefaultPath());
+  } catch (const std::exception& e) {
+    qWarning("Quorvane: %s", e.what());  // the bar works without them
+  }
+  if (commands) {
+    commandEvents = std::make_unique<QSocketNotifier>(commands->FileDescriptor(), QSocketNotifier::Read);
+    QObject::connect(commandEvents.get(), &QSocketNotifier::activated, commandEvents.get(), [&commands, bar] {
+      commands->AcceptPending([bar](const std::string& word) {
+        const auto command = ParseRemoteCommand(word);
+        if (!command) return false;
+        QMetaObject::invokeMethod(
+            bar, [bar, c = *command] { bar->Logic().OnRemoteCommand(c); }, Qt::QueuedConnection);
+        return true;
+      });
+    });
+  }
   TerminationSignalsQt termination([bar] { bar->close(); });
   // A logout through the session manager closes the bar too, completing a running recording.
   QObject::connect(&app, &QGuiApplication::commitDataRequest, bar, [bar](QSessionManager&) { bar->close(); });
 
   window->show();
   int status = app.exec();
+  commandEvents.reset();
+  commands.reset();
   window.reset();
   return status;
 }

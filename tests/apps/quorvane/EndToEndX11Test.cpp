@@ -4,11 +4,14 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <signal.h>
 #include <string>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -79,9 +82,24 @@ int Reap(pid_t pid, std::chrono::milliseconds limit = 30s) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+// `quorvane --command word`: its exit status, with what it wrote.
+int SendCommand(const std::string& word, std::string& said) {
+  said.clear();
+  FILE* pipe = popen(("'" QUORVANE_APP "' --command " + word + " 2>&1").c_str(), "r");
+  if (!pipe) return -1;
+  char buffer[256];
+  while (fgets(buffer, sizeof buffer, pipe)) said += buffer;
+  const int status = pclose(pipe);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 class EndToEndTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Its own runtime folder, so that `quorvane --command` reaches this bar and no other.
+    fs::create_directory(dir / "runtime");
+    fs::permissions(dir / "runtime", fs::perms::owner_all);
+    setenv("XDG_RUNTIME_DIR", (dir / "runtime").c_str(), 1);
     // Its own copy, so the options file lands in this test's folder.
     fs::copy_file(QUORVANE_APP, dir / "quorvane");
     test::WriteAll(dir / "HeadFile.hdf", test::FakePlayerStub());
@@ -196,6 +214,75 @@ TEST_F(EndToEndTest, AMissingStubIsReportedAndTheProgramEndsAfterSavingTheOption
   ini.Load();
   EXPECT_EQ(ini.ReadInteger("Option", "Frame", -1), 5);
   EXPECT_EQ(ini.ReadInteger("FormPosition", "SelfLeft", -1), 374);
+}
+
+TEST_F(EndToEndTest, CommandsFromAnotherProcessDriveARecordingWithThePrompts) {
+  std::string said;
+  // Start opens the settings dialog, as the bar's button does.
+  ASSERT_EQ(SendCommand("start", said), 0) << said;
+  ASSERT_TRUE(WaitFor([] { return !VisibleWindow("Vandrel").empty(); })) << "no settings dialog";
+  std::this_thread::sleep_for(500ms);
+  Xdo("mousemove 486 525 click 1");
+  ASSERT_TRUE(WaitFor([&] { return !Recording().empty(); }));
+  const std::string path = Recording();
+  EXPECT_TRUE(WaitFor([] { return VisibleWindow("^Quorvane$").empty(); })) << "the bar went to the tray";
+  std::this_thread::sleep_for(1500ms);
+
+  // Each later word shows the prompt a hot key shows; Return answers it.
+  const auto answerPrompt = [] {
+    std::string prompt;
+    EXPECT_TRUE(WaitFor([&] { return !(prompt = VisibleWindow("^Quorvane$")).empty(); })) << "no prompt";
+    if (prompt.empty()) return;
+    Xdo("windowfocus --sync " + prompt + " key Return");
+    EXPECT_TRUE(WaitFor([] { return VisibleWindow("^Quorvane$").empty(); })) << "the prompt stayed";
+  };
+  ASSERT_EQ(SendCommand("pause", said), 0) << said;
+  answerPrompt();
+  const auto pausedSize = fs::file_size(path);
+  std::this_thread::sleep_for(1s);
+  EXPECT_EQ(fs::file_size(path), pausedSize) << "nothing is written while paused";
+
+  // A word the bar does not know is refused by the bar itself, which goes on.
+  const int raw = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, (dir / "runtime/quorvane/command").c_str(), sizeof address.sun_path - 1);
+  ASSERT_EQ(connect(raw, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << std::strerror(errno);
+  ASSERT_EQ(send(raw, "format\n", 7, MSG_NOSIGNAL), 7);
+  char answer[16] = {};
+  EXPECT_GT(recv(raw, answer, sizeof answer - 1, 0), 0);
+  close(raw);
+  EXPECT_STREQ(answer, "refused\n");
+
+  ASSERT_EQ(SendCommand("resume", said), 0) << said;
+  answerPrompt();
+  EXPECT_TRUE(WaitFor([&] { return fs::file_size(path) > pausedSize; })) << "recording again";
+  std::this_thread::sleep_for(1s);
+
+  ASSERT_EQ(SendCommand("stop", said), 0) << said;
+  std::string prompt;
+  ASSERT_TRUE(WaitFor([&] { return !(prompt = VisibleWindow("^Quorvane$")).empty(); })) << "no stop prompt";
+  RecordingReader reader = RecordingReader::Open(path);
+  EXPECT_TRUE(reader.Finished());
+  EXPECT_FALSE(reader.Damaged()) << reader.Note();
+  EXPECT_GE(reader.Header().FrameCount, 6);  // about 2.5 s recorded at 6 frames per second
+  EXPECT_EQ(reader.Frames().size(), size_t(reader.Header().FrameCount));
+  Xdo("windowfocus --sync " + prompt + " key Return");
+
+  kill(app, SIGTERM);
+  EXPECT_EQ(Reap(app), 0);
+  app = -1;
+  EXPECT_FALSE(fs::exists(dir / "runtime/quorvane/command")) << "the bar took its socket away";
+}
+
+TEST(EndToEndCommandTest, WithoutABarOrWithAForeignWordTheCommandFails) {
+  TempDir runtime;
+  setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
+  std::string said;
+  EXPECT_EQ(SendCommand("stop", said), 1);
+  EXPECT_NE(said.find("no Quorvane bar is running"), std::string::npos) << said;
+  EXPECT_EQ(SendCommand("record", said), 2);
+  EXPECT_NE(said.find("start, pause, resume or stop"), std::string::npos) << said;
 }
 
 }  // namespace

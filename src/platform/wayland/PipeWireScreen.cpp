@@ -1,0 +1,279 @@
+#include "platform/wayland/PipeWireScreen.h"
+
+#include <pipewire/pipewire.h>
+#include <spa/buffer/meta.h>
+#include <spa/param/video/format-utils.h>
+#include <spa/pod/builder.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <stdexcept>
+
+#include "capture/FixedPalette.h"
+#include "util/RowStride.h"
+
+namespace quorvane {
+
+namespace {
+constexpr int32_t MaxCursor = 256;
+size_t CursorMetaSize() { return sizeof(spa_meta_cursor) + sizeof(spa_meta_bitmap) + MaxCursor * MaxCursor * 4; }
+}  // namespace
+
+struct PipeWireScreen::Stream {
+  pw_thread_loop* loop = nullptr;
+  pw_context* context = nullptr;
+  pw_core* core = nullptr;
+  pw_stream* stream = nullptr;
+  pw_registry* registry = nullptr;
+  spa_hook listener{}, coreListener{}, registryListener{};
+  uint32_t nodeId = 0;
+
+  // Shared with PipeWire's thread.
+  std::mutex mutex;
+  std::condition_variable frameCame;
+  std::vector<uint8_t> latest;  // tightly packed rows
+  int32_t width = 0, height = 0;
+  spa_video_format format = SPA_VIDEO_FORMAT_UNKNOWN;
+  bool haveFrame = false;
+  bool cursorMeta = false;
+  int32_t pointerX = 0, pointerY = 0;
+  std::string lost;  // why the stream ended, once it did
+
+  ~Stream() {
+    if (loop) pw_thread_loop_stop(loop);
+    if (stream) pw_stream_destroy(stream);
+    if (registry) pw_proxy_destroy(reinterpret_cast<pw_proxy*>(registry));
+    if (core) pw_core_disconnect(core);
+    if (context) pw_context_destroy(context);
+    if (loop) pw_thread_loop_destroy(loop);
+  }
+
+  static void OnStateChanged(void* data, pw_stream_state, pw_stream_state state, const char* error) {
+    auto* self = static_cast<Stream*>(data);
+    if (state != PW_STREAM_STATE_ERROR && state != PW_STREAM_STATE_UNCONNECTED) return;
+    std::lock_guard lock(self->mutex);
+    if (self->lost.empty()) self->lost = error ? error : "the screen cast stream ended";
+    self->frameCame.notify_all();
+  }
+
+  void Lose(const std::string& why) {
+    std::lock_guard lock(mutex);
+    if (lost.empty()) lost = why;
+    frameCame.notify_all();
+  }
+
+  // The cast's node going away (the portal's session ended) leaves the stream merely paused.
+  static void OnGlobalRemove(void* data, uint32_t id) {
+    auto* self = static_cast<Stream*>(data);
+    if (id == self->nodeId) self->Lose("the screen cast stream ended");
+  }
+
+  static void OnCoreError(void* data, uint32_t id, int, int res, const char* message) {
+    if (id == PW_ID_CORE && res == -EPIPE) static_cast<Stream*>(data)->Lose(message ? message : "PipeWire went away");
+  }
+
+  static void OnParamChanged(void* data, uint32_t id, const spa_pod* param) {
+    auto* self = static_cast<Stream*>(data);
+    if (!param || id != SPA_PARAM_Format) return;
+    spa_video_info_raw info{};
+    if (spa_format_video_raw_parse(param, &info) < 0) return;
+    {
+      std::lock_guard lock(self->mutex);
+      self->format = info.format;
+      self->width = int32_t(info.size.width);
+      self->height = int32_t(info.size.height);
+      self->haveFrame = false;
+    }
+    // Frames in memory we can read, with the pointer beside them.
+    uint8_t buffer[1024];
+    spa_pod_builder b = SPA_POD_BUILDER_INIT(buffer, sizeof buffer);
+    const spa_pod* params[2];
+    params[0] = static_cast<const spa_pod*>(
+        spa_pod_builder_add_object(&b, SPA_TYPE_OBJECT_ParamBuffers, SPA_PARAM_Buffers, SPA_PARAM_BUFFERS_dataType,
+                                   SPA_POD_CHOICE_FLAGS_Int((1 << SPA_DATA_MemPtr) | (1 << SPA_DATA_MemFd))));
+    params[1] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
+        &b, SPA_TYPE_OBJECT_ParamMeta, SPA_PARAM_Meta, SPA_PARAM_META_type, SPA_POD_Id(SPA_META_Cursor),
+        SPA_PARAM_META_size, SPA_POD_Int(int32_t(CursorMetaSize()))));
+    pw_stream_update_params(self->stream, params, 2);
+  }
+
+  static void OnProcess(void* data) {
+    auto* self = static_cast<Stream*>(data);
+    pw_buffer* buffer = pw_stream_dequeue_buffer(self->stream);
+    if (!buffer) return;
+    spa_buffer* b = buffer->buffer;
+    {
+      std::lock_guard lock(self->mutex);
+      if (auto* cursor =
+              static_cast<spa_meta_cursor*>(spa_buffer_find_meta_data(b, SPA_META_Cursor, sizeof(spa_meta_cursor)));
+          cursor && spa_meta_cursor_is_valid(cursor)) {
+        self->cursorMeta = true;
+        self->pointerX = cursor->position.x;
+        self->pointerY = cursor->position.y;
+      }
+      const spa_data& d = b->datas[0];
+      const size_t rowBytes = size_t(self->width) * 4;
+      // A buffer without pixels (a cursor-only update, or corrupt) keeps the last frame.
+      if (d.data && d.chunk && self->width > 0 && self->height > 0 && !(d.chunk->flags & SPA_CHUNK_FLAG_CORRUPTED)) {
+        const size_t stride = d.chunk->stride > 0 ? size_t(d.chunk->stride) : rowBytes;
+        const size_t offset = d.chunk->offset % (d.maxsize ? d.maxsize : 1);
+        if (stride >= rowBytes && offset + stride * size_t(self->height - 1) + rowBytes <= d.maxsize) {
+          self->latest.resize(rowBytes * size_t(self->height));
+          const auto* in = static_cast<const uint8_t*>(d.data) + offset;
+          for (int32_t row = 0; row < self->height; ++row)
+            std::memcpy(self->latest.data() + rowBytes * size_t(row), in + stride * size_t(row), rowBytes);
+          self->haveFrame = true;
+          self->frameCame.notify_all();
+        }
+      }
+    }
+    pw_stream_queue_buffer(self->stream, buffer);
+  }
+};
+
+namespace {
+const pw_registry_events RegistryEvents = [] {
+  pw_registry_events events{};
+  events.version = PW_VERSION_REGISTRY_EVENTS;
+  events.global_remove = PipeWireScreen::Stream::OnGlobalRemove;
+  return events;
+}();
+const pw_core_events CoreEvents = [] {
+  pw_core_events events{};
+  events.version = PW_VERSION_CORE_EVENTS;
+  events.error = PipeWireScreen::Stream::OnCoreError;
+  return events;
+}();
+const pw_stream_events StreamEvents = [] {
+  pw_stream_events events{};
+  events.version = PW_VERSION_STREAM_EVENTS;
+  events.state_changed = PipeWireScreen::Stream::OnStateChanged;
+  events.param_changed = PipeWireScreen::Stream::OnParamChanged;
+  events.process = PipeWireScreen::Stream::OnProcess;
+  return events;
+}();
+}  // namespace
+
+PipeWireScreen::PipeWireScreen(int pipewireFd, uint32_t nodeId) : stream_(std::make_unique<Stream>()) {
+  pw_init(nullptr, nullptr);
+  Stream& s = *stream_;
+  s.loop = pw_thread_loop_new("quorvane-screen", nullptr);
+  if (!s.loop) {
+    close(pipewireFd);
+    throw std::runtime_error("PipeWire: cannot make its thread");
+  }
+  s.context = pw_context_new(pw_thread_loop_get_loop(s.loop), nullptr, 0);
+  if (!s.context || pw_thread_loop_start(s.loop) < 0) {
+    close(pipewireFd);
+    throw std::runtime_error("PipeWire: cannot start");
+  }
+  pw_thread_loop_lock(s.loop);
+  s.core = pw_context_connect_fd(s.context, pipewireFd, nullptr, 0);
+  s.nodeId = nodeId;
+  if (s.core) {
+    pw_core_add_listener(s.core, &s.coreListener, &CoreEvents, &s);
+    s.registry = pw_core_get_registry(s.core, PW_VERSION_REGISTRY, 0);
+    if (s.registry) pw_registry_add_listener(s.registry, &s.registryListener, &RegistryEvents, &s);
+    s.stream = pw_stream_new(s.core, "Quorvane",
+                             pw_properties_new(PW_KEY_MEDIA_TYPE, "Video", PW_KEY_MEDIA_CATEGORY, "Capture",
+                                               PW_KEY_MEDIA_ROLE, "Screen", nullptr));
+  }
+  int connected = -1;
+  if (s.stream) {
+    pw_stream_add_listener(s.stream, &s.listener, &StreamEvents, &s);
+    uint8_t buffer[1024];
+    spa_pod_builder b = SPA_POD_BUILDER_INIT(buffer, sizeof buffer);
+    spa_rectangle size = SPA_RECTANGLE(1920, 1080), minSize = SPA_RECTANGLE(1, 1),
+                  maxSize = SPA_RECTANGLE(16384, 16384);
+    spa_fraction rate = SPA_FRACTION(30, 1), minRate = SPA_FRACTION(0, 1), maxRate = SPA_FRACTION(1000, 1);
+    const spa_pod* params[1];
+    params[0] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
+        &b, SPA_TYPE_OBJECT_Format, SPA_PARAM_EnumFormat, SPA_FORMAT_mediaType, SPA_POD_Id(SPA_MEDIA_TYPE_video),
+        SPA_FORMAT_mediaSubtype, SPA_POD_Id(SPA_MEDIA_SUBTYPE_raw), SPA_FORMAT_VIDEO_format,
+        SPA_POD_CHOICE_ENUM_Id(5, SPA_VIDEO_FORMAT_BGRx, SPA_VIDEO_FORMAT_BGRx, SPA_VIDEO_FORMAT_BGRA,
+                               SPA_VIDEO_FORMAT_RGBx, SPA_VIDEO_FORMAT_RGBA),
+        SPA_FORMAT_VIDEO_size, SPA_POD_CHOICE_RANGE_Rectangle(&size, &minSize, &maxSize), SPA_FORMAT_VIDEO_framerate,
+        SPA_POD_CHOICE_RANGE_Fraction(&rate, &minRate, &maxRate)));
+    connected = pw_stream_connect(s.stream, PW_DIRECTION_INPUT, nodeId,
+                                  pw_stream_flags(PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS), params, 1);
+  }
+  pw_thread_loop_unlock(s.loop);
+  if (connected < 0) {
+    stream_.reset();  // the destructor below is not run for a constructor that throws
+    throw std::runtime_error("PipeWire: cannot connect to the screen cast stream");
+  }
+}
+
+PipeWireScreen::~PipeWireScreen() = default;
+
+bool PipeWireScreen::WaitForFirstFrame(int32_t limitMs) {
+  std::unique_lock lock(stream_->mutex);
+  return stream_->frameCame.wait_for(lock, std::chrono::milliseconds(limitMs), [&] {
+    return stream_->haveFrame || !stream_->lost.empty();
+  }) && stream_->haveFrame;
+}
+
+bool PipeWireScreen::PointerFromMetadata() const {
+  std::lock_guard lock(stream_->mutex);
+  return stream_->cursorMeta;
+}
+
+void PipeWireScreen::BeginScan() {
+  std::lock_guard lock(stream_->mutex);
+  if (!stream_->lost.empty()) throw std::runtime_error("the screen cast was lost: " + stream_->lost);
+  if (!stream_->haveFrame) return;  // the previous snapshot stays
+  snapshot_ = stream_->latest;
+  if (stream_->width != width_ || stream_->height != height_)
+    throw std::runtime_error("the cast screen changed its size");
+  SourcePixelFormat format;
+  const bool redFirst = stream_->format == SPA_VIDEO_FORMAT_RGBx || stream_->format == SPA_VIDEO_FORMAT_RGBA;
+  format.RedMask = redFirst ? 0x0000FF : 0xFF0000;
+  format.BlueMask = redFirst ? 0xFF0000 : 0x0000FF;
+  if (format.RedMask != format_.RedMask) converter_.reset();
+  format_ = format;
+}
+
+void PipeWireScreen::ScreenSize(int32_t& width, int32_t& height) {
+  if (width_ == 0) {
+    if (!WaitForFirstFrame(5000)) {
+      std::lock_guard lock(stream_->mutex);
+      throw std::runtime_error("the screen cast sent no picture" + (stream_->lost.empty() ? "" : ": " + stream_->lost));
+    }
+    std::lock_guard lock(stream_->mutex);
+    width_ = stream_->width;
+    height_ = stream_->height;
+  }
+  if (snapshot_.empty()) BeginScan();
+  width = width_;
+  height = height_;
+}
+
+void PipeWireScreen::QueryPalette(int32_t bitsPerPixel, uint8_t* colourTable) {
+  FixedPalette::ForDepth(bitsPerPixel).FillColourTable(colourTable);
+}
+
+void PipeWireScreen::GrabRect(int32_t x, int32_t y, int32_t cx, int32_t lines, int32_t bitsPerPixel, uint8_t* bits,
+                              bool) {
+  if (x < 0 || y < 0 || cx <= 0 || lines <= 0 || x + cx > width_ || y + lines > height_ ||
+      snapshot_.size() < size_t(width_) * size_t(height_) * 4)
+    throw std::runtime_error("a grab outside the cast screen");
+  if (!converter_ || converterBits_ != bitsPerPixel) {
+    converter_ = std::make_unique<PixelRowConverter>(format_, bitsPerPixel);
+    converterBits_ = bitsPerPixel;
+  }
+  const size_t outStride = size_t(RowStride(cx * bitsPerPixel));
+  for (int32_t row = 0; row < lines; ++row) {
+    const uint8_t* in = snapshot_.data() + (size_t(y + row) * size_t(width_) + size_t(x)) * 4;
+    converter_->ConvertRow(in, cx, bits + outStride * size_t(row));
+  }
+}
+
+void PipeWireScreen::PointerPosition(int32_t& x, int32_t& y) {
+  std::lock_guard lock(stream_->mutex);
+  x = stream_->pointerX;
+  y = stream_->pointerY;
+}
+
+}  // namespace quorvane

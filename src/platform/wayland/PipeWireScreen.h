@@ -1,0 +1,50 @@
+#pragma once
+// The screen as a PipeWire video stream (from the screen cast portal). PipeWire's own thread
+// keeps the latest frame; each tick's scan takes one snapshot of it, so a scan never sees two
+// frames. The pointer comes from the stream's cursor metadata when the portal sends it; else the
+// compositor draws it into the picture and the position stays the last one known. A stream that
+// ends or fails makes the next grab throw, which stops the recording and completes its file.
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "capture/PixelRowConverter.h"
+#include "capture/ScreenSource.h"
+
+namespace quorvane {
+
+class PipeWireScreen final : public ScreenSource {
+ public:
+  // Connects to the remote `pipewireFd` (taken over) and to the stream node `nodeId`.
+  PipeWireScreen(int pipewireFd, uint32_t nodeId);
+  ~PipeWireScreen() override;
+  PipeWireScreen(const PipeWireScreen&) = delete;
+  PipeWireScreen& operator=(const PipeWireScreen&) = delete;
+
+  // Waits up to `limitMs` for the first frame; false when none came.
+  bool WaitForFirstFrame(int32_t limitMs);
+  bool PointerFromMetadata() const;
+
+  void ScreenSize(int32_t& width, int32_t& height) override;
+  void QueryPalette(int32_t bitsPerPixel, uint8_t* colourTable) override;
+  void GrabRect(int32_t x, int32_t y, int32_t cx, int32_t lines, int32_t bitsPerPixel, uint8_t* bits,
+                bool captureLayeredWindows) override;
+  void PointerPosition(int32_t& x, int32_t& y) override;
+  void BeginScan() override;
+
+  struct Stream;  // PipeWire's side, shared with its thread
+
+ private:
+  std::unique_ptr<Stream> stream_;
+  // The scan's snapshot: 4 bytes a pixel in the stream's format.
+  std::vector<uint8_t> snapshot_;
+  int32_t width_ = 0, height_ = 0;
+  SourcePixelFormat format_;
+  std::unique_ptr<PixelRowConverter> converter_;
+  int32_t converterBits_ = 0;
+};
+
+}  // namespace quorvane

@@ -1,0 +1,42 @@
+#pragma once
+// A screen cast session of the desktop portal (org.freedesktop.portal.ScreenCast) over the
+// session bus: the one monitor the user picks (or the restore token names), the pointer as
+// metadata when the portal offers it, and the PipeWire remote that carries the frames. The
+// session is closed when this object goes.
+#include <cstdint>
+#include <string>
+
+struct sd_bus;
+
+namespace quorvane {
+
+class ScreenCastPortal final {
+ public:
+  // Runs CreateSession, SelectSources and Start (the portal's dialog may appear, unless
+  // `restoreToken` still names a choice), then OpenPipeWireRemote. Throws std::runtime_error
+  // saying which step failed.
+  explicit ScreenCastPortal(const std::string& restoreToken);
+  ~ScreenCastPortal();
+  ScreenCastPortal(const ScreenCastPortal&) = delete;
+  ScreenCastPortal& operator=(const ScreenCastPortal&) = delete;
+
+  // The PipeWire remote's descriptor; the caller owns it after this call.
+  int TakePipeWireFd();
+  uint32_t NodeId() const { return nodeId_; }
+  // True when the pointer comes as stream metadata, false when the compositor draws it in.
+  bool CursorAsMetadata() const { return cursorMetadata_; }
+  // What to keep for the next session so that the dialog is not asked again; may be empty.
+  const std::string& RestoreToken() const { return restoreToken_; }
+
+ private:
+  void Release();
+
+  sd_bus* bus_ = nullptr;
+  std::string session_;
+  int pipewireFd_ = -1;
+  uint32_t nodeId_ = 0;
+  bool cursorMetadata_ = false;
+  std::string restoreToken_;
+};
+
+}  // namespace quorvane
