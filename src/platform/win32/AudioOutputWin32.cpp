@@ -62,7 +62,7 @@ void AudioOutputWin32::Resync(int64_t positionMs, bool paused) {
   waveOutReset(device_->out);
   next_ = AudioTimeline::SampleAt(positionMs);
   if (paused) {
-    next_ = static_cast<int64_t>(timeline_.Samples().size());  // nothing more until resumed
+    next_ = timeline_.SampleCount();  // nothing more until resumed
     return;
   }
   Feed();
@@ -70,13 +70,14 @@ void AudioOutputWin32::Resync(int64_t positionMs, bool paused) {
 
 void AudioOutputWin32::Feed() {
   if (!device_) return;
-  const auto& samples = timeline_.Samples();
-  const int64_t total = static_cast<int64_t>(samples.size());
+  const int64_t total = timeline_.SampleCount();
   for (size_t i = 0; i < BufferCount && next_ < total; ++i) {
     WAVEHDR& h = device_->headers[i];
     if (!(h.dwFlags & WHDR_DONE)) continue;
-    const int64_t count = std::min<int64_t>(total - next_, BufferSamples);
-    std::copy_n(samples.begin() + next_, count, device_->buffers[i].begin());
+    // Decoded as it is needed, a buffer at a time.
+    const int64_t count =
+        static_cast<int64_t>(timeline_.Read(next_, device_->buffers[i].data(), static_cast<size_t>(BufferSamples)));
+    if (count == 0) return;
     h.dwBufferLength = static_cast<DWORD>(count * sizeof(int16_t));
     h.dwFlags &= ~WHDR_DONE;
     if (waveOutWrite(device_->out, &h, sizeof h) != MMSYSERR_NOERROR) {
