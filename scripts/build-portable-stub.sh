@@ -7,7 +7,7 @@
 # linked in, so the stub needs only the C library's own shared objects.
 #
 # The root and the built SDL2 are kept in $QUORVANE_PORTABLE_CACHE (/var/cache/quorvane) and made
-# again only when missing or when the stamp below changes; the stub itself is rebuilt every run.
+# again only when missing or when the stamp below changes; the stub when a source is newer.
 # Runs as root, asks nothing, and may run twice at once (a lock keeps them apart).
 #   scripts/build-portable-stub.sh [OUTPUT_DIR]     (default build/portable)
 set -euo pipefail
@@ -19,7 +19,7 @@ root=$cache/bullseye-root
 # SDL2 comes from bookworm's source package (the one the host stub uses): bullseye's own is not
 # complete on the mirror. It builds unchanged against bullseye's headers and C library.
 sdl_version=2.26.5+dfsg-1
-stamp="bullseye minbase 4; libsdl2 $sdl_version static, no dynapi, x11,pulse,alsa shared"
+stamp="bullseye minbase 5; libsdl2 $sdl_version static, no dynapi, x11,pulse,alsa shared"
 # libpulse0, not libpulse-dev: its headers are unpacked by hand below, as the package would bring
 # GLib's development files and Python along.
 packages=g++,make,pkg-config,dpkg-dev,xz-utils,libx11-dev,libxext-dev,libpulse0,libasound2-dev,zlib1g-dev,libpng-dev,libgsm1-dev
@@ -68,8 +68,9 @@ grep -q '^#define SDL_DYNAMIC_API 1$' libsdl2-*/src/dynapi/SDL_dynapi.h
 sed -i 's/^#define SDL_DYNAMIC_API 1$/#define SDL_DYNAMIC_API 0/' libsdl2-*/src/dynapi/SDL_dynapi.h
 mkdir -p /opt/src/sdl-build && cd /opt/src/sdl-build
 # Only what the player uses: a window on X11 and sound through PulseAudio or ALSA, each loaded
-# with dlopen when it is there.
-CFLAGS="-Os -ffunction-sections -fdata-sections" ../libsdl2-*/configure --prefix=/opt/sdl2 \\
+# with dlopen when it is there. No unwind tables: no exception ever passes through SDL's C code
+# (the player gives it no callbacks).
+CFLAGS="-Os -ffunction-sections -fdata-sections -fno-asynchronous-unwind-tables -fno-unwind-tables" ../libsdl2-*/configure --prefix=/opt/sdl2 \\
   --disable-shared --enable-static --disable-rpath \\
   --disable-joystick --disable-haptic --disable-hidapi --disable-sensor --disable-power \\
   --disable-filesystem --disable-locale --disable-misc --disable-render \\
