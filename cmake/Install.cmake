@@ -1,7 +1,8 @@
 # Installs Quorvane as a Linux program (cmake --install, any prefix or DESTDIR) and packs it as a
 # Debian package (cpack -G DEB):
 #   bin/quorvane, bin/quorvane-record, bin/quorvane-export, bin/quorvane-play -> ../lib/quorvane/HeadFile.hdf
-#   lib/quorvane/HeadFile.hdf              the player stub
+#   lib/quorvane/HeadFile.hdf              the player stub (the portable one)
+#   lib/quorvane/HeadFile-windows.exe      the Windows player stub, when build-win/ has it
 #   share/applications/quorvane.desktop, share/icons/hicolor/scalable/apps/*.svg
 #   share/man/man1/*.1
 include(GNUInstallDirs)
@@ -14,7 +15,23 @@ file(RELATIVE_PATH QUORVANE_STUB_FROM_PROGRAMS /prefix/${CMAKE_INSTALL_BINDIR} /
 target_compile_definitions(quorvane_app PRIVATE QUORVANE_STUB_FOLDER_FROM_PROGRAMS="${QUORVANE_STUB_FROM_PROGRAMS}")
 
 install(TARGETS quorvane quorvane-record quorvane-export RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(TARGETS HeadFile RUNTIME DESTINATION ${QUORVANE_INSTALL_STUBDIR})
+# The stubs a recording can carry: the portable Linux one (built by scripts/build.sh as root; the
+# host-linked one stands in, with a warning, where it was not built) and, when the Windows build
+# in build-win/ exists, the Windows one for recordings sent to Windows (quorvane-play --restub).
+set(QUORVANE_WINDOWS_STUB ${PROJECT_SOURCE_DIR}/build-win/bin/HeadFile.hdf
+    CACHE FILEPATH "the Windows player stub (scripts/build-windows.sh)")
+install(CODE "
+  set(stub \"${QUORVANE_PORTABLE_STUB}\")
+  if(NOT EXISTS \"\${stub}\")
+    message(WARNING \"No portable player stub (scripts/build-portable-stub.sh): installing the host-linked one\")
+    set(stub \"$<TARGET_FILE:HeadFile>\")
+  endif()
+  file(INSTALL \"\${stub}\" DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${QUORVANE_INSTALL_STUBDIR}\" USE_SOURCE_PERMISSIONS)
+  if(EXISTS \"${QUORVANE_WINDOWS_STUB}\")
+    file(INSTALL \"${QUORVANE_WINDOWS_STUB}\" DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${QUORVANE_INSTALL_STUBDIR}\"
+         RENAME HeadFile-windows.exe)
+  endif()
+")
 # quorvane-play is the stub itself, through a relative link that survives any prefix or DESTDIR.
 set(play_link ${CMAKE_CURRENT_BINARY_DIR}/install/quorvane-play)
 file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/install)

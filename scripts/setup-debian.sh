@@ -14,6 +14,8 @@ packages=(
   libpulse-dev libgsm1-dev pulseaudio pulseaudio-utils
   # the player (linked statically against SDL2, libgsm and zlib) and its PNG tool
   libsdl2-dev libpng-dev
+  # the portable player stub, built and tested in a Debian 11 root (scripts/build-portable-stub.sh)
+  debootstrap binutils util-linux
   # the exporter (quorvane-export): FFmpeg's libraries
   libavcodec-dev libavformat-dev libavfilter-dev libswscale-dev libswresample-dev libavutil-dev
   # Wayland capture: the screen cast portal over sd-bus, frames through PipeWire

@@ -22,9 +22,11 @@ const char* PlayerCommand::UsageText() {
   return "usage: quorvane-play [--paused] [--start MS] FILE\n"
          "       quorvane-play --info FILE\n"
          "       quorvane-play --png N FILE OUT.png\n"
+         "       quorvane-play --restub STUB IN OUT\n"
          "Plays a Quorvane recording. Keys: Space pause, Left/Right 5 s back/on, Home restart,\n"
          "S frame number in the title, Escape or Q quit. A recording runs as this program itself\n"
-         "and then plays without FILE.\n";
+         "and then plays without FILE. --restub writes OUT: the recording in IN behind the player\n"
+         "STUB (e.g. a Windows player, to send a recording to a Windows desktop); IN stays as it is.\n";
 }
 
 PlayerCommand PlayerCommand::Parse(const std::vector<std::string>& args, bool carriesRecording) {
@@ -51,6 +53,12 @@ PlayerCommand PlayerCommand::Parse(const std::vector<std::string>& args, bool ca
     else
       return Fail("--png takes a frame number, FILE and OUT.png");
     if (!ToNumber(args[1], c.frame)) return Fail("not a frame number: " + args[1]);
+    return c;
+  }
+  if (n >= 1 && args[0] == "--restub") {
+    if (n != 4) return Fail("--restub takes STUB, IN and OUT");
+    c.mode = Mode::Restub;
+    c.stub = args[1], c.file = args[2], c.out = args[3];
     return c;
   }
   c.mode = Mode::Play;

@@ -1,7 +1,6 @@
 #pragma once
 // Little-endian reads and writes, byte by byte, so that no layout depends on the host's struct
 // packing or byte order.
-#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -19,7 +18,12 @@ inline void PutI32(uint8_t* p, int32_t v) { PutU32(p, static_cast<uint32_t>(v));
 inline void PutU64(uint8_t* p, uint64_t v) {
   for (int i = 0; i < 8; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
-inline void PutF64(uint8_t* p, double v) { PutU64(p, std::bit_cast<uint64_t>(v)); }
+// The double's bits go through memcpy, not std::bit_cast: the portable stub is built with GCC 10.
+inline void PutF64(uint8_t* p, double v) {
+  uint64_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  PutU64(p, bits);
+}
 
 inline uint8_t GetU8(const uint8_t* p) { return p[0]; }
 inline uint16_t GetU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
@@ -33,6 +37,11 @@ inline uint64_t GetU64(const uint8_t* p) {
   for (int i = 7; i >= 0; --i) v = (v << 8) | p[i];
   return v;
 }
-inline double GetF64(const uint8_t* p) { return std::bit_cast<double>(GetU64(p)); }
+inline double GetF64(const uint8_t* p) {
+  const uint64_t bits = GetU64(p);
+  double v;
+  std::memcpy(&v, &bits, sizeof v);
+  return v;
+}
 
 }  // namespace quorvane::le

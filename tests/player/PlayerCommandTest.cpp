@@ -28,6 +28,9 @@ TEST(PlayerCommand, ReadsEachForm) {
       {{"--png", "-1", "a.exe", "o.png"}, false, Mode::Usage, "", ""},
       {{"--bogus", "a.exe"}, false, Mode::Usage, "", ""},
       {{"--help"}, false, Mode::Help, "", ""},
+      {{"--restub", "w.exe", "a.exe", "b.exe"}, true, Mode::Restub, "a.exe", "b.exe"},
+      {{"--restub", "w.exe", "a.exe"}, true, Mode::Usage, "", ""},
+      {{"--restub", "w.exe", "a.exe", "b.exe", "c.exe"}, false, Mode::Usage, "", ""},
   };
   for (const Case& c : cases) {
     const PlayerCommand p = PlayerCommand::Parse(c.args, c.carries);
@@ -42,6 +45,7 @@ TEST(PlayerCommand, ReadsEachForm) {
   EXPECT_TRUE(p.paused);
   EXPECT_EQ(p.startMs, 5000);
   EXPECT_EQ(PlayerCommand::Parse({"--png", "12", "a", "b"}, false).frame, 12);
+  EXPECT_EQ(PlayerCommand::Parse({"--restub", "w.exe", "a", "b"}, false).stub, "w.exe");
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // The player's command-line tools, run as users run them: --info and --png on recording files
 // built here byte by byte, and a recording that carries the player and plays itself.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <filesystem>
 #include <map>
@@ -9,6 +8,7 @@
 
 #include "format/RecordingBuilder.h"
 #include "player/PlayerProcess.h"
+#include "player/PngFile.h"
 #include "player/RgbConverter.h"
 #include "format/RecordingReader.h"
 #include "support/TempDir.h"
@@ -18,6 +18,7 @@ namespace {
 
 using test::TempDir;
 using testing::Bytes;
+using testing::ReadPng;
 using testing::RecordingBuilder;
 using testing::RunCommand;
 using testing::WriteFile;
@@ -137,21 +138,6 @@ TEST(PlayerInfo, MalformedFilesGiveAClearErrorAndFail) {
   const auto usage = RunCommand(Player);
   EXPECT_EQ(usage.status, 2);
   EXPECT_NE(usage.output.find("usage: quorvane-play"), std::string::npos);
-}
-
-// Reads an 8-bit RGB PNG into 0x00RRGGBB words.
-std::vector<uint32_t> ReadPng(const std::string& path, int32_t& w, int32_t& h) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
-  image.format = PNG_FORMAT_RGB;
-  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return {};
-  w = static_cast<int32_t>(image.width), h = static_cast<int32_t>(image.height);
-  std::vector<uint32_t> out(rgb.size() / 3);
-  for (size_t i = 0; i < out.size(); ++i)
-    out[i] = uint32_t{rgb[3 * i]} << 16 | uint32_t{rgb[3 * i + 1]} << 8 | rgb[3 * i + 2];
-  return out;
 }
 
 TEST(PlayerPng, WritesTheRebuiltScreenAtAFrame) {

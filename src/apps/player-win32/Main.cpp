@@ -28,6 +28,10 @@ namespace __gnu_cxx {
 void __verbose_terminate_handler() { std::abort(); }
 }  // namespace __gnu_cxx
 
+// Recorders take only a stub that carries this mark (format/PlayerStubCheck); it has to stay in
+// the program's data, stripped or not.
+[[gnu::used]] extern const char kQuorvanePlayerStubMark[] = "QUORVANE-PLAYER-STUB/1";
+
 namespace {
 
 struct Self {

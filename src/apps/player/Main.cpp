@@ -15,6 +15,7 @@
 #include "platform/sdl/PlayerWindowSdl.h"
 #include "player/PngWriter.h"
 #include "player/RgbConverter.h"
+#include "player/StubReplacer.h"
 #include "format/RecordingFormatError.h"
 #include "format/StubLocator.h"
 
@@ -99,6 +100,17 @@ int main(int argc, char** argv) {
       std::fputs(PlayerCommand::UsageText(), stderr);
       return 2;
     default: break;
+  }
+  if (cmd.mode == PlayerCommand::Mode::Restub) {
+    try {
+      const StubReplacer::Result r = StubReplacer::Replace(cmd.stub, cmd.file, cmd.out);
+      std::printf("quorvane-play: wrote %s: %lld bytes of stub, %lld bytes of recording\n", cmd.out.c_str(),
+                  static_cast<long long>(r.stubBytes), static_cast<long long>(r.recordingBytes));
+      return 0;
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "quorvane-play: --restub: %s\n", e.what());
+      return 1;
+    }
   }
   const std::string shown = cmd.file.empty() ? self.path : cmd.file;
   if (cmd.mode == PlayerCommand::Mode::Png && OutputIsInput(cmd.out, shown)) {

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <iterator>
 
+#include "platform/alsa/AlsaMessagesAlsa.h"
+
 namespace quorvane {
 
 AudioOutputSdl::AudioOutputSdl(const AudioTimeline& timeline) : timeline_(timeline) {}
@@ -16,6 +18,7 @@ AudioOutputSdl::~AudioOutputSdl() {
 }
 
 bool AudioOutputSdl::Open() {
+  SilenceAlsaLibraryMessages();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     std::fprintf(stderr, "quorvane-play: no sound: %s\n", SDL_GetError());
     return false;

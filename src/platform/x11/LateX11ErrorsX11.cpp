@@ -1,6 +1,7 @@
 #include "platform/x11/LateX11ErrorsX11.h"
 
 #include <X11/Xlib.h>
+#include <dlfcn.h>
 
 #include <cstdio>
 
@@ -13,6 +14,13 @@ int ReportAndGoOn(Display*, XErrorEvent* e) {
 }
 }  // namespace
 
-void IgnoreLateX11Errors() { XSetErrorHandler(ReportAndGoOn); }
+// Xlib is looked up at run time, as SDL loads it: the stub must start on a desktop without X11
+// and then say that there is no display. The library stays loaded for SDL to find.
+void IgnoreLateX11Errors() {
+  void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_GLOBAL);
+  if (!xlib) return;
+  using SetHandler = XErrorHandler (*)(XErrorHandler);
+  if (auto set = reinterpret_cast<SetHandler>(dlsym(xlib, "XSetErrorHandler"))) set(ReportAndGoOn);
+}
 
 }  // namespace quorvane

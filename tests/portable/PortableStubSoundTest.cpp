@@ -1,0 +1,91 @@
+// The portable player stub's sound in the Debian 11 root, under tests/portable/run-with-speaker.sh
+// (a private PulseAudio server with one sink) and a private Xvfb: a recording of a 440 Hz tone
+// sounds at 440 Hz on the sink's monitor.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "format/RecordingBuilder.h"
+#include "player/GsmTone.h"
+#include "player/PlayerProcess.h"
+#include "portable/PortableStub.h"
+#include "support/TempDir.h"
+
+namespace quorvane {
+namespace {
+
+using namespace std::chrono_literals;
+using test::TempDir;
+using testing::Bytes;
+using testing::InRoot;
+using testing::Quote;
+using testing::RecordingBuilder;
+using testing::RequireStub;
+using testing::Root;
+using testing::WriteRecording;
+
+// The frequency with the most energy in `samples` (at `rate`), searched in whole hertz between
+// `low` and `high`.
+int LoudestFrequency(const std::vector<int16_t>& samples, int rate, int low, int high) {
+  int best = 0;
+  double bestPower = -1;
+  for (int f = low; f <= high; ++f) {
+    double re = 0, im = 0;
+    for (size_t i = 0; i < samples.size(); ++i) {
+      const double phase = 2 * M_PI * f * static_cast<double>(i) / rate;
+      re += samples[i] * std::cos(phase);
+      im += samples[i] * std::sin(phase);
+    }
+    if (re * re + im * im > bestPower) bestPower = re * re + im * im, best = f;
+  }
+  return best;
+}
+
+TEST(PortableStubSound, A440HzRecordingSoundsAt440Hz) {
+  if (!std::getenv("PULSE_SERVER")) GTEST_SKIP() << "no private PulseAudio server";
+  RequireStub();
+  TempDir dir;
+  RecordingBuilder rec(64, 48, 32, true);
+  rec.AddFrame(rec.PaintRegion({0, 0, 64, 48}, 1));
+  const Bytes tone = testing::EncodeTone(16 * 15);
+  auto next = tone.begin();
+  for (int f = 1; f < 100; ++f) {  // 10 s at 10 frames a second, 15 blocks every 6 frames
+    Bytes audio;
+    if (f % 6 == 0) audio.assign(next, next + 15 * 65), next += 15 * 65;
+    rec.AddFrame({}, f, f, 0, audio);
+  }
+  WriteRecording(rec, dir / "SCR_tone.exe", 10000);
+
+  const std::string raw = dir / "monitor.raw";
+  testing::BackgroundProcess listener(
+      {"/bin/sh", "-c",
+       "exec timeout -s INT 8 parec -d speaker.monitor --raw --format=s16le --rate=16000 --channels=1 > " +
+           Quote(raw)});
+  testing::BackgroundProcess player({InRoot, Root, dir / "SCR_tone.exe"});
+  EXPECT_NE(listener.WaitExit(60s), -2);
+  EXPECT_TRUE(player.Running());
+
+  const Bytes bytes = testing::ReadFile(raw);
+  std::vector<int16_t> samples(bytes.size() / 2);
+  for (size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<int16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
+  // The loudest second heard: the tone, once the player has started.
+  size_t bestStart = 0;
+  double bestEnergy = 0;
+  for (size_t start = 0; start + 16000 <= samples.size(); start += 4000) {
+    double energy = 0;
+    for (size_t i = start; i < start + 16000; ++i) energy += static_cast<double>(samples[i]) * samples[i];
+    if (energy > bestEnergy) bestEnergy = energy, bestStart = start;
+  }
+  ASSERT_GE(samples.size(), 16000u) << "the monitor recorded " << samples.size() << " samples";
+  const double rms = std::sqrt(bestEnergy / 16000);
+  ASSERT_GT(rms, 1000) << "nothing loud reached the speaker";
+  const std::vector<int16_t> second(samples.begin() + static_cast<std::ptrdiff_t>(bestStart),
+                                    samples.begin() + static_cast<std::ptrdiff_t>(bestStart + 16000));
+  EXPECT_NEAR(LoudestFrequency(second, 16000, 200, 1000), 440, 2);
+}
+
+}  // namespace
+}  // namespace quorvane
