@@ -144,8 +144,7 @@ int PlayerWindowWin32::Run() {
   if (!window) throw std::runtime_error("cannot open a window: " + WideTextWin32::SystemMessage(GetLastError()));
 
   AudioOutputWin32 sound(audio_);
-  if (audio_.SampleCount() > 0 && !sound.Open())
-    std::fputs("quorvane-play: no sound device; playing silent\n", stderr);
+  if (audio_.SampleCount() > 0 && !sound.Open()) std::fputs("quorvane-play: no sound device; playing silent\n", stderr);
 
   PointerOverlay overlay;
   const RgbConverter converter(reader_.BitsPerPixel(), reader_.ColourTable());
