@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "format/PlayerStubCheck.h"
 #include "format/RecordingFormatError.h"
 #include "format/RecordingReader.h"
 #include "format/StubLocator.h"
@@ -57,6 +58,14 @@ StubReplacer::Result StubReplacer::Replace(const std::string& stubPath, const st
   if (SameFile(outPath, stubPath)) throw std::invalid_argument("OUT is STUB");
   // Only the program part of STUB: a recording given as STUB lends its head, not its data.
   const int64_t stubLength = Named(stubPath, [&] { return StubLocator::Length(stubPath); });
+  // The new head runs for whoever plays the file: only a player stub is taken, as by the recorder.
+  {
+    std::ifstream stub(stubPath, std::ios::binary);
+    std::vector<uint8_t> program(static_cast<size_t>(stubLength));
+    if (!stub.read(reinterpret_cast<char*>(program.data()), stubLength)) throw FileError(stubPath + ": cannot read");
+    const std::string problem = PlayerStubCheck::Problem(program);
+    if (!problem.empty()) throw std::invalid_argument(stubPath + " is not a Quorvane player stub (" + problem + ")");
+  }
   const RecordingReader in = Named(inPath, [&] { return RecordingReader::Open(inPath); });
   Result r{stubLength, in.FileSize() - in.StubLength()};
 

@@ -2,7 +2,9 @@
 // A hand-made PE image for the tests of the stub locator and of giving a recording another head.
 #include <algorithm>
 #include <cstdint>
+#include <string>
 
+#include "format/PlayerStubCheck.h"
 #include "format/RecordingBuilder.h"
 #include "util/ByteOrder.h"
 
@@ -39,6 +41,9 @@ inline Bytes SyntheticPe(bool signedImage, bool pe32plus = false) {
     le::PutU32(s + 20, raw[i][1]);
   }
   for (size_t i = 0x200; i < b.size(); ++i) b[i] = static_cast<uint8_t>(i * 31);
+  // The player's mark, so that the image may head a recording.
+  const std::string mark = PlayerStubCheck::Mark();
+  std::copy(mark.begin(), mark.end(), b.begin() + 0x210);
   return b;
 }
 

@@ -102,6 +102,7 @@ TEST(Restub, RefusesWithoutTouchingAnything) {
       {"OUT is a hard link to IN", dir / "stub.exe", dir / "in.exe", dir / "link.exe", false},
       {"OUT is STUB", dir / "stub.exe", dir / "in.exe", dir / "stub.exe", false},
       {"STUB is no program", dir / "text", dir / "in.exe", dir / "out.exe", true},
+      {"STUB is another program", "/bin/true", dir / "in.exe", dir / "out.exe", true},
       {"IN holds no recording", dir / "stub.exe", "/bin/true", dir / "out.exe", true},
       {"IN is missing", dir / "stub.exe", dir / "gone.exe", dir / "out.exe", true},
       {"OUT cannot be written", dir / "stub.exe", dir / "in.exe", dir / "no/such/folder/out.exe", true},
