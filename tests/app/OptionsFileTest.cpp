@@ -44,6 +44,9 @@ TEST(IniFileTest, IntegersDecimalOrHex) {
 TEST(IniFileTest, SavingNeverWritesThroughWhatLiesAtTheTemporaryName) {
   for (const bool link : {true, false}) {
     SCOPED_TRACE(link ? "planted link" : "left-over file");
+#ifdef _WIN32
+    if (link) continue;  // symbolic links need rights a Windows user rarely has
+#endif
     TempDir dir;
     WriteText(dir / "victim", "secret\n");
     if (link)

@@ -102,6 +102,8 @@ int Play(const PlayerCommand& cmd, const RecordingReader& reader, const std::str
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+  // The linker drops sections nothing refers to; this reference keeps the mark's.
+  asm volatile("" : : "r"(kQuorvanePlayerStubMark));
   // Pixels 1:1 on a screen scaled above 100 %, rather than the recording blown up and blurred.
   SetProcessDPIAware();
   const Self self = FindSelf();

@@ -90,6 +90,8 @@ bool OutputIsInput(const std::string& out, const std::string& in) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The linker drops sections nothing refers to; this reference keeps the mark's.
+  asm volatile("" : : "r"(kQuorvanePlayerStubMark));
   const Self self = FindSelf();
   const PlayerCommand cmd =
       PlayerCommand::Parse(std::vector<std::string>(argv + 1, argv + argc), self.carriesRecording);

@@ -13,6 +13,7 @@
 #include "platform/win32/WideTextWin32.h"
 #include "player/RgbConverter.h"
 #include "recorder/Recorder.h"
+#include "support/FakePlayerStub.h"
 #include "support/FakeTickClock.h"
 #include "support/TempDir.h"
 #include "util/RowStride.h"
@@ -147,7 +148,7 @@ struct SilentHost : RecorderListener {};
 TEST(ScreenGrabberWin32Test, ARecordingOfTheSceneRebuildsItAndAClickSentAnywhereMarksTheNextFrame) {
   Scene scene;
   test::TempDir dir;
-  test::WriteAll(dir / "HeadFile.hdf", {'M', 'Z'});
+  test::WriteAll(dir / "HeadFile.hdf", test::FakePlayerStub());
   ScreenGrabberWin32 grabber;
   ClickWatcherWin32 clicks;
   test::FakeTickClock clock;
@@ -178,7 +179,7 @@ TEST(ScreenGrabberWin32Test, ARecordingOfTheSceneRebuildsItAndAClickSentAnywhere
   clock.Advance(2000);
   recorder.Stop();
 
-  const RecordingReader reader = RecordingReader::Open(out, 2);
+  const RecordingReader reader = RecordingReader::Open(out, int64_t(test::FakePlayerStub().size()));
   ASSERT_EQ(reader.Frames().size(), 20u);
   EXPECT_EQ(reader.Frames()[17].ClickCode, 0);
   EXPECT_EQ(reader.Frames()[18].ClickCode, 1) << "the press marks the frame after it";
@@ -196,7 +197,7 @@ TEST(QuorvaneRecordWin32Test, RecordsTheScreenForTheGivenSecondsAndCompletesTheF
   Scene scene;
   test::TempDir dir;
   const std::string stub = dir / "HeadFile.hdf";
-  test::WriteAll(stub, {'M', 'Z', 0, 0});
+  test::WriteAll(stub, test::FakePlayerStub());
   const std::string out = dir / "rec.exe";
   std::wstring command = L"\"" + WideTextWin32::FromUtf8(QUORVANE_RECORD_EXE) +
                          L"\" --fps 10 --depth 16 --seconds 2 --stub \"" + WideTextWin32::FromUtf8(stub) + L"\" \"" +
@@ -216,7 +217,7 @@ TEST(QuorvaneRecordWin32Test, RecordsTheScreenForTheGivenSecondsAndCompletesTheF
   CloseHandle(pi.hProcess);
   ASSERT_EQ(code, 0u);
 
-  const RecordingReader reader = RecordingReader::Open(out, 4);
+  const RecordingReader reader = RecordingReader::Open(out, int64_t(test::FakePlayerStub().size()));
   EXPECT_TRUE(reader.Finished());
   EXPECT_GE(reader.Frames().size(), 5u);
   EXPECT_EQ(reader.BitsPerPixel(), 16);
