@@ -11,6 +11,7 @@
 #include "recorder/Recorder.h"
 #include "format/RegionBlock.h"
 #include "util/SteadyTickClock.h"
+#include "support/FakePlayerStub.h"
 
 namespace quorvane {
 namespace {
@@ -45,7 +46,11 @@ void BM_TickWith600x500Change(benchmark::State& state) {
   Recorder recorder(screen, clock, host);
   const auto dir = std::filesystem::temp_directory_path();
   const std::string stub = (dir / "quorvane-bench-stub").string();
-  { std::ofstream(stub, std::ios::binary) << "stub"; }
+  {
+    const std::vector<uint8_t> bytes = test::FakePlayerStub();
+    std::ofstream(stub, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
   recorder.Settings().StubPath = stub;
   recorder.Settings().BitsPerPixel = 32;
   const std::string out = (dir / "quorvane-bench.exe").string();

@@ -48,7 +48,7 @@ export DISPLAY=":$display"
 hz=$(getconf CLK_TCK)
 server_ticks() { awk '{ print $14 + $15 }' "/proc/$xvfb/stat"; }
 
-head -c 65536 /dev/urandom >"$work/stub.bin"  # any bytes serve as the player stub here
+cp "$(dirname "$record")/HeadFile.hdf" "$work/stub.bin"  # the recorder takes only a player stub
 
 start_scene() {
   case "$1" in
