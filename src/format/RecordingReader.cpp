@@ -14,6 +14,18 @@ namespace quorvane {
 
 namespace {
 
+// Where a frame record read at `pos` puts its parts.
+RecordingFrame FrameAt(int64_t pos, const FrameRecord& rec) {
+  RecordingFrame f;
+  f.Offset = pos;
+  f.PacketSize = rec.PacketSize;
+  f.CursorX = rec.CursorX;
+  f.CursorY = rec.CursorY;
+  f.ClickCode = rec.ClickCode;
+  f.AudioSize = rec.AudioSize;
+  return f;
+}
+
 std::string N(int64_t v) { return std::to_string(v); }
 
 // Owns one inflate stream.
@@ -166,13 +178,7 @@ void RecordingReader::WalkFrames() {
               N(rec.ClickCode) + ")";
       break;
     }
-    RecordingFrame f;
-    f.Offset = pos;
-    f.PacketSize = rec.PacketSize;
-    f.CursorX = rec.CursorX;
-    f.CursorY = rec.CursorY;
-    f.ClickCode = rec.ClickCode;
-    f.AudioSize = rec.AudioSize;
+    const RecordingFrame f = FrameAt(pos, rec);
     if (f.End() > fileSize_) {
       truncated_ = true;
       note_ = "the file is cut inside " + which() + " (" + N(fileSize_ - pos) + " of its " + N(f.End() - pos) +
@@ -199,13 +205,7 @@ void RecordingReader::WalkUncounted(int64_t& pos, int64_t maxCompressed) {
     ReadAt(pos, raw, sizeof raw);
     const FrameRecord rec = FrameRecord::Decode(raw);
     if (rec.PacketSize < 6 || rec.PacketSize > maxCompressed || rec.ClickCode > 2) break;
-    RecordingFrame f;
-    f.Offset = pos;
-    f.PacketSize = rec.PacketSize;
-    f.CursorX = rec.CursorX;
-    f.CursorY = rec.CursorY;
-    f.ClickCode = rec.ClickCode;
-    f.AudioSize = rec.AudioSize;
+    const RecordingFrame f = FrameAt(pos, rec);
     if (f.End() > fileSize_) break;
     uint8_t zlibHead[2];
     ReadAt(f.PacketOffset(), zlibHead, sizeof zlibHead);
