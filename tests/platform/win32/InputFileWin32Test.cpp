@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/TempDir.h"
+#include "util/InputFile.h"
+#include "util/OutputFile.h"
+
+namespace quorvane {
+namespace {
+
+using test::TempDir;
+
+std::vector<uint8_t> Pattern(size_t n) {
+  std::vector<uint8_t> bytes(n);
+  for (size_t i = 0; i < n; ++i) bytes[i] = static_cast<uint8_t>(i * 7 + 3);
+  return bytes;
+}
+
+TEST(InputFileWin32Test, ReadsRangesOfAFileWithANonAsciiNameWhileItIsStillWritten) {
+  TempDir dir;
+  // "Aufnahme-é-录像.exe" in UTF-8, as the programs pass every path.
+  const std::string path = dir.Path().string() + "\\Aufnahme-\xC3\xA9-\xE5\xBD\x95\xE5\x83\x8F.exe";
+  const std::vector<uint8_t> bytes = Pattern(70000);
+  OutputFile writer;
+  writer.Create(path, true);
+  writer.Write(bytes.data(), bytes.size());
+
+  InputFile file;
+  file.Open(path);
+  EXPECT_EQ(file.Size(), 70000);
+  EXPECT_EQ(file.Path(), path);
+  std::vector<uint8_t> part(100);
+  ASSERT_EQ(file.ReadAt(65000, part.data(), part.size()), 100u);
+  EXPECT_EQ(part, std::vector<uint8_t>(bytes.begin() + 65000, bytes.begin() + 65100));
+  EXPECT_EQ(file.ReadAt(69990, part.data(), part.size()), 10u) << "short only where the file ends";
+  EXPECT_EQ(file.ReadAt(80000, part.data(), part.size()), 0u);
+  writer.Close();
+}
+
+TEST(InputFileWin32Test, AMissingFileOrAFolderIsRefusedWithItsName) {
+  TempDir dir;
+  for (const std::string& path : {dir / "missing.exe", dir.Path().string()}) {
+    InputFile file;
+    try {
+      file.Open(path);
+      FAIL() << path << " opened";
+    } catch (const FileError& e) {
+      EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(file.IsOpen() && file.Size() > 0);
+  }
+}
+
+}  // namespace
+}  // namespace quorvane
