@@ -1,7 +1,6 @@
 #include "format/PlayerStubCheck.h"
 
 #include <algorithm>
-#include <sstream>
 
 #include "format/RecordingFormatError.h"
 #include "format/StubLocator.h"
@@ -16,9 +15,8 @@ std::string PlayerStubCheck::Mark() {
 
 std::string PlayerStubCheck::Problem(const std::vector<uint8_t>& stub) {
   if (stub.empty()) return "the file is empty";
-  std::istringstream in(std::string(stub.begin(), stub.end()));
   try {
-    if (StubLocator::Length(in, static_cast<int64_t>(stub.size())) != static_cast<int64_t>(stub.size()))
+    if (StubLocator::Length(stub.data(), stub.size()) != static_cast<int64_t>(stub.size()))
       return "bytes follow the program";
   } catch (const RecordingFormatError&) {
     return "it is not an ELF or PE program";

@@ -8,6 +8,7 @@
 #include "format/RecordingFormatError.h"
 #include "format/StubLocator.h"
 #include "util/ByteOrder.h"
+#include "util/InputFile.h"
 #include "util/RowStride.h"
 
 namespace quorvane {
@@ -53,11 +54,14 @@ RecordingReader::~RecordingReader() = default;
 RecordingReader RecordingReader::Open(const std::string& path, int64_t stubLength) {
   RecordingReader r;
   r.path_ = path;
-  r.file_ = std::make_unique<std::ifstream>(path, std::ios::binary | std::ios::ate);
-  if (!*r.file_) throw RecordingFormatError("cannot open " + path);
-  r.fileSize_ = static_cast<int64_t>(r.file_->tellg());
-  if (r.fileSize_ < 0) throw RecordingFormatError("cannot tell the size of " + path);
-  r.stubLength_ = stubLength >= 0 ? stubLength : StubLocator::Length(*r.file_, r.fileSize_);
+  r.file_ = std::make_unique<InputFile>();
+  try {
+    r.file_->Open(path);
+  } catch (const FileError& e) {
+    throw RecordingFormatError(e.what());
+  }
+  r.fileSize_ = r.file_->Size();
+  r.stubLength_ = stubLength >= 0 ? stubLength : StubLocator::Length(*r.file_);
   if (r.stubLength_ > r.fileSize_)
     throw RecordingFormatError("the file (" + N(r.fileSize_) + " bytes) is shorter than its stub (" + N(r.stubLength_) +
                                " bytes)");
@@ -67,9 +71,13 @@ RecordingReader RecordingReader::Open(const std::string& path, int64_t stubLengt
 }
 
 void RecordingReader::ReadAt(int64_t offset, void* data, size_t size) const {
-  file_->clear();
-  file_->seekg(static_cast<std::streamoff>(offset));
-  if (!file_->read(static_cast<char*>(data), static_cast<std::streamsize>(size)))
+  size_t got = 0;
+  try {
+    got = file_->ReadAt(offset, data, size);
+  } catch (const FileError& e) {
+    throw RecordingFormatError(e.what());
+  }
+  if (got != size)
     throw RecordingFormatError("cannot read " + N(static_cast<int64_t>(size)) + " bytes at offset " + N(offset) +
                                " of " + path_);
 }

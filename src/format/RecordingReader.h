@@ -26,7 +26,6 @@
 // The reader keeps the file open. Reading methods are const but share one file position and
 // scratch buffers: use one reader from one thread at a time.
 #include <cstdint>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +35,8 @@
 #include "format/RecordingHeader.h"
 
 namespace quorvane {
+
+class InputFile;
 
 class RecordingReader {
  public:
@@ -97,7 +98,7 @@ class RecordingReader {
   size_t Inflate(size_t frame) const;
 
   std::string path_;
-  std::unique_ptr<std::ifstream> file_;
+  std::unique_ptr<InputFile> file_;
   int64_t fileSize_ = 0;
   int64_t stubLength_ = 0;
   RecordingHeader header_;

@@ -1,35 +1,44 @@
 #include "format/StubLocator.h"
 
 #include <algorithm>
-#include <fstream>
 #include <vector>
 
 #include "format/RecordingFormatError.h"
+#include "util/InputFile.h"
 #include "util/ByteOrder.h"
 
 namespace quorvane {
 
 namespace {
 
-// Reads ranges of the stream, each checked against the file's size first.
+// Reads ranges of a file or of bytes in memory, each checked against the size first.
 class ByteSource {
  public:
-  ByteSource(std::istream& in, int64_t size) : in_(in), size_(size) {}
+  explicit ByteSource(const InputFile& file) : file_(&file), size_(file.Size()) {}
+  ByteSource(const uint8_t* bytes, size_t size) : bytes_(bytes), size_(static_cast<int64_t>(size)) {}
   int64_t Size() const { return size_; }
 
   std::vector<uint8_t> Read(uint64_t offset, uint64_t length, const char* what) {
     if (offset > static_cast<uint64_t>(size_) || length > static_cast<uint64_t>(size_) - offset)
       throw RecordingFormatError(std::string("the stub's ") + what + " lies outside the file");
     std::vector<uint8_t> bytes(static_cast<size_t>(length));
-    in_.clear();
-    in_.seekg(static_cast<std::streamoff>(offset));
-    if (length && !in_.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(length)))
-      throw RecordingFormatError(std::string("cannot read the stub's ") + what);
+    if (bytes_) {
+      std::copy(bytes_ + offset, bytes_ + offset + length, bytes.begin());
+      return bytes;
+    }
+    size_t got = 0;
+    try {
+      got = file_->ReadAt(static_cast<int64_t>(offset), bytes.data(), bytes.size());
+    } catch (const FileError& e) {
+      throw RecordingFormatError(std::string("cannot read the stub's ") + what + ": " + e.what());
+    }
+    if (got != bytes.size()) throw RecordingFormatError(std::string("cannot read the stub's ") + what);
     return bytes;
   }
 
  private:
-  std::istream& in_;
+  const InputFile* file_ = nullptr;
+  const uint8_t* bytes_ = nullptr;
   int64_t size_;
 };
 
@@ -157,22 +166,34 @@ int64_t PeLength(ByteSource& src) {
   return static_cast<int64_t>(end);
 }
 
-}  // namespace
-
-int64_t StubLocator::Length(std::istream& in, int64_t fileSize) {
-  ByteSource src(in, fileSize);
-  if (fileSize < 0x40) throw RecordingFormatError("the file is too short to begin with a player stub");
+int64_t StubLength(ByteSource& src) {
+  if (src.Size() < 0x40) throw RecordingFormatError("the file is too short to begin with a player stub");
   const std::vector<uint8_t> ident = src.Read(0, 16, "header");
   if (ident[0] == 0x7F && ident[1] == 'E' && ident[2] == 'L' && ident[3] == 'F') return ElfLength(src, ident);
   if (ident[0] == 'M' && ident[1] == 'Z') return PeLength(src);
   throw RecordingFormatError("the file does not begin with a player stub (neither ELF nor PE)");
 }
 
+}  // namespace
+
+int64_t StubLocator::Length(const InputFile& file) {
+  ByteSource src(file);
+  return StubLength(src);
+}
+
+int64_t StubLocator::Length(const uint8_t* bytes, size_t size) {
+  ByteSource src(bytes, size);
+  return StubLength(src);
+}
+
 int64_t StubLocator::Length(const std::string& path) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) throw RecordingFormatError("cannot open " + path);
-  const int64_t size = static_cast<int64_t>(in.tellg());
-  return Length(in, size);
+  InputFile file;
+  try {
+    file.Open(path);
+  } catch (const FileError& e) {
+    throw RecordingFormatError(e.what());
+  }
+  return Length(file);
 }
 
 }  // namespace quorvane

@@ -5,19 +5,23 @@
 // data; for PE the end of its headers, its section table, every section's raw data, the COFF
 // symbol table and the certificate table. Both are what a linker or signer writes; a stub with
 // bytes appended behind all of them is not recognised as such.
+#include <cstddef>
 #include <cstdint>
-#include <istream>
 #include <string>
 
 namespace quorvane {
 
+class InputFile;
+
 class StubLocator {
  public:
-  // The stub's length in bytes, read from the executable headers at the start of `in`, a
-  // stream of `fileSize` bytes. Throws RecordingFormatError when the bytes are neither ELF nor PE
-  // or their headers point outside the file.
-  static int64_t Length(std::istream& in, int64_t fileSize);
-  // The same for a file; also throws RecordingFormatError when it cannot be opened.
+  // The stub's length in bytes, read from the executable headers at the start of `file`. Throws
+  // RecordingFormatError when the bytes are neither ELF nor PE, their headers point outside the
+  // file, or the file cannot be read.
+  static int64_t Length(const InputFile& file);
+  // The same for a whole file held in memory.
+  static int64_t Length(const uint8_t* bytes, size_t size);
+  // The same for a file by name; also throws RecordingFormatError when it cannot be opened.
   static int64_t Length(const std::string& path);
 };
 

@@ -1,5 +1,6 @@
 #include "player/InfoReport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -32,7 +33,7 @@ std::string InfoReport::OleDateText(double oleDate) {
   return text;
 }
 
-bool InfoReport::Print(const RecordingReader& r, std::ostream& out, std::string* reason) {
+bool InfoReport::Print(const RecordingReader& r, std::string& out, std::string* reason) {
   const RecordingHeader& h = r.Header();
   std::string damage = r.Damaged() ? r.Note() : std::string();
   // Each packet is checked against the screen's size without painting it: no screen is made.
@@ -50,30 +51,35 @@ bool InfoReport::Print(const RecordingReader& r, std::ostream& out, std::string*
 
   char start[32];
   std::snprintf(start, sizeof start, "%.6f", h.StartTime);
-  out << "File: " << r.Path() << "\n"
-      << "StubLength: " << r.StubLength() << "\n"
-      << "StartTime: " << start << " (" << OleDateText(h.StartTime) << ")\n"
-      << "FrameCount: " << h.FrameCount << "\n"
-      << "DurationMs: " << h.DurationMs << "\n"
-      << "Width: " << h.Width << "\n"
-      << "Height: " << h.Height << "\n"
-      << "Stride: " << h.Stride << "\n"
-      << "ImageSize: " << h.ImageSize << "\n"
-      << "DibHeaderSize: " << h.DibHeaderSize << "\n"
-      << "HasSound: " << int{h.HasSound} << "\n"
-      << "BitsPerPixel: " << r.BitsPerPixel() << "\n"
-      << "FramesFound: " << r.Frames().size() << "\n"
-      << "Duration: " << DurationText(static_cast<int32_t>(std::min<int64_t>(duration, INT32_MAX))) << "\n"
-      << "Finished: " << (r.Finished() ? "yes" : "no") << "\n"
-      << "Truncated: " << (r.Truncated() ? "yes" : "no") << "\n"
-      << "Damaged: " << (damage.empty() ? "no" : "yes") << "\n"
-      << "AudioBytes: " << r.TotalAudioBytes() << "\n"
-      << "AudioSamples: " << audio.SampleCount() << "\n"
-      << "TrailingBytes: " << r.TrailingBytes() << "\n";
+  auto line = [&out](const char* name, const std::string& value) {
+    out.append(name).append(": ").append(value).append("\n");
+  };
+  auto number = [&line](const char* name, int64_t value) { line(name, std::to_string(value)); };
+  auto yesNo = [&line](const char* name, bool value) { line(name, value ? "yes" : "no"); };
+  line("File", r.Path());
+  number("StubLength", r.StubLength());
+  line("StartTime", std::string(start) + " (" + OleDateText(h.StartTime) + ")");
+  number("FrameCount", h.FrameCount);
+  number("DurationMs", h.DurationMs);
+  number("Width", h.Width);
+  number("Height", h.Height);
+  number("Stride", h.Stride);
+  number("ImageSize", h.ImageSize);
+  number("DibHeaderSize", h.DibHeaderSize);
+  number("HasSound", h.HasSound);
+  number("BitsPerPixel", r.BitsPerPixel());
+  number("FramesFound", static_cast<int64_t>(r.Frames().size()));
+  line("Duration", DurationText(static_cast<int32_t>(std::min<int64_t>(duration, INT32_MAX))));
+  yesNo("Finished", r.Finished());
+  yesNo("Truncated", r.Truncated());
+  yesNo("Damaged", !damage.empty());
+  number("AudioBytes", r.TotalAudioBytes());
+  number("AudioSamples", audio.SampleCount());
+  number("TrailingBytes", r.TrailingBytes());
   if (!damage.empty())
-    out << "Note: " << damage << "\n";
+    line("Note", damage);
   else if (!r.Note().empty())
-    out << "Note: " << r.Note() << "\n";
+    line("Note", r.Note());
   if (reason) *reason = damage;
   return damage.empty();
 }

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <random>
-#include <sstream>
 
 #include "format/RecordingBuilder.h"
 #include "format/RecordingFormatError.h"
@@ -17,10 +16,7 @@ namespace {
 using testing::Bytes;
 using testing::SyntheticPe;
 
-int64_t LengthOf(const Bytes& b) {
-  std::istringstream in(std::string(b.begin(), b.end()));
-  return StubLocator::Length(in, static_cast<int64_t>(b.size()));
-}
+int64_t LengthOf(const Bytes& b) { return StubLocator::Length(b.data(), b.size()); }
 
 TEST(StubLocator, AnElfProgramEndsWhereItsFileEnds) {
   for (const char* program : {"/bin/true", "/bin/ls", "/bin/sh"}) {
@@ -88,6 +84,7 @@ TEST(StubLocator, RefusesWhatIsNoStubOrPointsOutsideTheFile) {
 TEST(StubLocator, ReadsAFileByName) {
   EXPECT_EQ(StubLocator::Length("/bin/true"), static_cast<int64_t>(testing::ReadFile("/bin/true").size()));
   EXPECT_THROW(StubLocator::Length("/nonexistent/stub"), RecordingFormatError);
+  EXPECT_THROW(StubLocator::Length("/tmp"), RecordingFormatError) << "a folder is no stub";
 }
 
 // Damaged headers give a length within the file or RecordingFormatError, nothing else.

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <new>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -85,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     const RecordingReader r = RecordingReader::Open(InputPath());
     Walk(r);
-    std::ostringstream report;
+    std::string report;
     InfoReport::Print(r, report);
   } catch (const RecordingFormatError&) {
   }

@@ -7,7 +7,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -122,7 +121,12 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   try {
     const RecordingReader reader =
         cmd.file.empty() ? RecordingReader::Open(self.path, self.stubLength) : RecordingReader::Open(cmd.file);
-    if (cmd.mode == PlayerCommand::Mode::Info) return InfoReport::Print(reader, std::cout) ? 0 : 1;
+    if (cmd.mode == PlayerCommand::Mode::Info) {
+      std::string text;
+      const bool whole = InfoReport::Print(reader, text);
+      std::fputs(text.c_str(), stdout);
+      return whole ? 0 : 1;
+    }
     return Play(cmd, reader, shown.substr(shown.find_last_of("\\/") + 1));
   } catch (const std::exception& e) {
     Report("quorvane-play: " + shown + ": " + e.what());

@@ -3,7 +3,6 @@
 // on or exports the file it is given.
 #include <cstdio>
 #include <filesystem>
-#include <iostream>
 #include <new>
 #include <string>
 #include <vector>
@@ -124,9 +123,11 @@ int main(int argc, char** argv) {
     const RecordingReader reader = OpenFor(cmd, self);
     width = reader.Header().Width, height = reader.Header().Height;
     if (cmd.mode == PlayerCommand::Mode::Info) {
-      std::string damage;
-      if (InfoReport::Print(reader, std::cout, &damage)) return 0;
-      std::cout.flush();
+      std::string text, damage;
+      const bool whole = InfoReport::Print(reader, text, &damage);
+      std::fputs(text.c_str(), stdout);
+      std::fflush(stdout);
+      if (whole) return 0;
       std::fprintf(stderr, "quorvane-play: %s: %s\n", shown.c_str(), damage.c_str());
       return 1;
     }

@@ -13,6 +13,7 @@
 #include "platform/win32/WideTextWin32.h"
 #include "player/RgbConverter.h"
 #include "recorder/Recorder.h"
+#include "util/OutputFile.h"
 #include "support/FakeScreen.h"
 #include "support/FakeTickClock.h"
 #include "support/TempDir.h"
@@ -168,8 +169,12 @@ TEST(PlayerStubWin32Test, ACutOffRecordingPlaysItsCompleteFramesAndTheWindowClos
   const RecordingReader full = RecordingReader::Open(recording);
   // Cut in the middle of the last frame's data.
   const std::vector<uint8_t> cut(whole.begin(), whole.end() - 20);
-  const std::string damaged = dir / "cut.exe";
-  test::WriteAll(damaged, cut);
+  // A name beyond the ANSI code page ("cut-é录.exe"): the stub finds and reads itself by it.
+  const std::string damaged = dir.Path().string() + "\\cut-\xC3\xA9\xE5\xBD\x95.exe";
+  OutputFile out;
+  out.Create(damaged, true);
+  out.Write(cut.data(), cut.size());
+  out.Close();
   const RecordingReader reader = RecordingReader::Open(damaged);
   ASSERT_EQ(reader.Frames().size(), 11u);
   const RgbConverter converter(reader.BitsPerPixel(), reader.ColourTable());
@@ -191,7 +196,7 @@ TEST(PlayerStubWin32Test, ACutOffRecordingPlaysItsCompleteFramesAndTheWindowClos
   EXPECT_EQ(differing, 0u);
   wchar_t title[256] = {};
   GetWindowTextW(window, title, 256);
-  EXPECT_NE(std::wstring(title).find(L"cut.exe"), std::wstring::npos);
+  EXPECT_NE(std::wstring(title).find(L"cut-\u00E9\u5F55.exe"), std::wstring::npos);
   PostMessageW(window, WM_CLOSE, 0, 0);
   EXPECT_EQ(player.ExitCode(10s), 0) << "closing the window ends the player";
 }
