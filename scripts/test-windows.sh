@@ -6,9 +6,11 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 runner=tests/support/run-with-wine.sh
 prefix=$PWD/build-win/wine
+# CTest's own arguments (-R with a "|" in it, say), quoted for the inner shell.
+ctest_args=$(printf ' %q' "$@")
 tests/support/run-with-xvfb.sh bash -c "
   $runner '$prefix' --keep || { echo 'run-with-wine: the prefix could not be made' >&2; exit 1; }
-  ctest --test-dir build-win --output-on-failure -j2 --timeout 600 $*
+  ctest --test-dir build-win --output-on-failure -j2 --timeout 600 $ctest_args
   status=\$?
   $runner '$prefix' --stop
   exit \$status"

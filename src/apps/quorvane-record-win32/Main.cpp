@@ -8,13 +8,13 @@
 // system calls while the loop waits) and the stop request of the console handler.
 #include <windows.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <optional>
 #include <string>
+#include <vector>
 
+#include "app/RecordCommandLine.h"
 #include "platform/win32/ClickWatcherWin32.h"
 #include "platform/win32/ScreenGrabberWin32.h"
 #include "platform/win32/WideTextWin32.h"
@@ -44,93 +44,6 @@ BOOL WINAPI OnConsoleEvent(DWORD) {
   // Closing the console gives us a few seconds, which completing the file needs at most.
   Sleep(loopThread ? 3000 : 0);
   return TRUE;
-}
-
-struct Options {
-  int fps = 6;
-  int depth = 8;
-  bool clicks = true;
-  bool layered = true;
-  bool sound = false;
-  double seconds = 0;  // 0: until a signal stops it
-  std::string stub = "HeadFile.hdf";
-  std::string output;
-};
-
-struct UsageError {
-  std::string message;
-};
-
-bool ParseInt(const std::string& text, int& value) {
-  char* end = nullptr;
-  errno = 0;
-  const long v = std::strtol(text.c_str(), &end, 10);
-  if (text.empty() || *end != '\0' || errno != 0 || v < -1000000 || v > 1000000) return false;
-  value = static_cast<int>(v);
-  return true;
-}
-
-Options ParseOptions(int argc, char** argv, bool& help) {
-  Options o;
-  bool haveOutput = false;
-  bool optionsEnded = false;
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    if (optionsEnded || arg.size() < 2 || arg.compare(0, 2, "--") != 0) {
-      if (haveOutput) throw UsageError{"more than one OUTPUT given"};
-      if (arg.empty()) throw UsageError{"OUTPUT is empty"};
-      o.output = arg;
-      haveOutput = true;
-      continue;
-    }
-    if (arg == "--") {
-      optionsEnded = true;
-      continue;
-    }
-    std::optional<std::string> inlineValue;
-    if (const size_t eq = arg.find('='); eq != std::string::npos) {
-      inlineValue = arg.substr(eq + 1);
-      arg.resize(eq);
-    }
-    auto value = [&]() -> std::string {
-      if (inlineValue) return *inlineValue;
-      if (i + 1 >= argc) throw UsageError{arg + " needs a value"};
-      return argv[++i];
-    };
-    auto flag = [&](bool& target, bool set) {
-      if (inlineValue) throw UsageError{arg + " takes no value"};
-      target = set;
-    };
-    if (arg == "--help") {
-      help = true;
-    } else if (arg == "--fps") {
-      const std::string v = value();
-      if (!ParseInt(v, o.fps) || o.fps < 1 || o.fps > 20) throw UsageError{"--fps must be 1 to 20, not \"" + v + "\""};
-    } else if (arg == "--depth") {
-      const std::string v = value();
-      if (!ParseInt(v, o.depth) || (o.depth != 4 && o.depth != 8 && o.depth != 16 && o.depth != 32))
-        throw UsageError{"--depth must be 4, 8, 16 or 32, not \"" + v + "\""};
-    } else if (arg == "--seconds") {
-      const std::string v = value();
-      char* end = nullptr;
-      o.seconds = std::strtod(v.c_str(), &end);
-      if (v.empty() || *end != '\0' || !(o.seconds > 0) || o.seconds > 1e7)
-        throw UsageError{"--seconds must be a positive number, not \"" + v + "\""};
-    } else if (arg == "--stub") {
-      o.stub = value();
-      if (o.stub.empty()) throw UsageError{"--stub needs a path"};
-    } else if (arg == "--no-clicks") {
-      flag(o.clicks, false);
-    } else if (arg == "--no-layered") {
-      flag(o.layered, false);
-    } else if (arg == "--sound") {
-      flag(o.sound, true);
-    } else {
-      throw UsageError{"unknown option " + arg};
-    }
-  }
-  if (!help && !haveOutput) throw UsageError{"OUTPUT is missing"};
-  return o;
 }
 
 // The readouts on the console, as the bar shows them.
@@ -166,7 +79,8 @@ class ConsoleListener final : public RecorderListener {
   bool shown_ = false;
 };
 
-int Record(const Options& options) {
+int Record(const RecordCommandLine& options) {
+  const std::string stub = options.StubPath().empty() ? "HeadFile.hdf" : options.StubPath();
   // Otherwise, on a screen scaled above 100 %, Windows hands us a scaled-down copy of the screen.
   SetProcessDPIAware();
   DWORD mode = 0;
@@ -174,16 +88,17 @@ int Record(const Options& options) {
   ScreenGrabberWin32 screen;
   ClickWatcherWin32 clicks;
   SteadyTickClock clock;
-  Recorder recorder(screen, clock, listener, options.clicks ? &clicks : nullptr);
+  Recorder recorder(screen, clock, listener, options.MarkClicks() ? &clicks : nullptr);
 
   RecorderSettings& settings = recorder.Settings();
-  settings.BitsPerPixel = options.depth;
-  settings.CaptureLayeredWindows = options.layered;
-  settings.FrameIntervalMs = 1000 / options.fps;
-  settings.MarkClicks = options.clicks;
+  settings.BitsPerPixel = options.BitsPerPixel();
+  settings.CaptureLayeredWindows = options.CaptureLayeredWindows();
+  settings.FrameIntervalMs = 1000 / options.FramesPerSecond();
+  settings.MarkClicks = options.MarkClicks();
   settings.RecordSound = false;
-  settings.StubPath = options.stub;
-  if (options.sound) std::fprintf(stderr, "quorvane-record: sound is not available yet; recording without it\n");
+  settings.StubPath = stub;
+  if (options.RecordSound())
+    std::fprintf(stderr, "quorvane-record: sound is not available yet; recording without it\n");
 
   // The message queue exists before the console handler may post to it.
   MSG msg;
@@ -191,14 +106,14 @@ int Record(const Options& options) {
   loopThread = GetCurrentThreadId();
   SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
 
-  if (recorder.Start(options.output) == Recorder::StartResult::MissingStub) {
+  if (recorder.Start(options.Output()) == Recorder::StartResult::MissingStub) {
     std::fprintf(stderr, "quorvane-record: the player stub \"%s\" does not exist; nothing was recorded\n",
-                 options.stub.c_str());
+                 stub.c_str());
     return 1;
   }
   const UINT_PTR tick = SetTimer(nullptr, 0, static_cast<UINT>(settings.FrameIntervalMs), nullptr);
   const UINT_PTR deadline =
-      options.seconds > 0 ? SetTimer(nullptr, 0, static_cast<UINT>(options.seconds * 1000.0 + 0.5), nullptr) : 0;
+      options.Seconds() > 0 ? SetTimer(nullptr, 0, static_cast<UINT>(options.Seconds() * 1000.0 + 0.5), nullptr) : 0;
 
   int status = 0;
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
@@ -235,18 +150,13 @@ int Record(const Options& options) {
 int wmain(int argc, wchar_t** wargv) {
   // The options as UTF-8, which the rest of the program speaks.
   std::vector<std::string> args;
-  for (int i = 0; i < argc; ++i) args.push_back(WideTextWin32::ToUtf8(wargv[i]));
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  Options options;
-  bool help = false;
-  try {
-    options = ParseOptions(argc, argv.data(), help);
-  } catch (const UsageError& e) {
-    std::fprintf(stderr, "quorvane-record: %s\n%s", e.message.c_str(), Usage);
+  for (int i = 1; i < argc; ++i) args.push_back(WideTextWin32::ToUtf8(wargv[i]));
+  const RecordCommandLine options = RecordCommandLine::Parse(args, false);
+  if (options.GetMode() == RecordCommandLine::Mode::Invalid) {
+    std::fprintf(stderr, "quorvane-record: %s\n%s", options.Error().c_str(), Usage);
     return 2;
   }
-  if (help) {
+  if (options.GetMode() == RecordCommandLine::Mode::Help) {
     std::fputs(Usage, stdout);
     return 0;
   }

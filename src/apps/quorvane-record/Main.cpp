@@ -10,18 +10,18 @@
 #include <malloc.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/PlayerStubSearch.h"
+#include "app/RecordCommandLine.h"
 #include "platform/x11/ClickWatcherX11.h"
 #include "platform/x11/ScreenGrabberX11.h"
 #include "recorder/Recorder.h"
@@ -52,105 +52,30 @@ constexpr const char* Usage =
     "--backend portal records a Wayland session through the screen cast portal and PipeWire (the\n"
     "default there, when built with it); clicks cannot be observed then.\n";
 
-struct Options {
-  int fps = 6;
-  int depth = 8;
-  bool clicks = true;
-  bool layered = true;
-  bool sound = false;
-  double seconds = 0;   // 0: until a signal stops it
-  std::string stub;     // empty: searched for
-  bool portal = false;  // the screen cast portal instead of the X server
-  std::string output;
-};
-
 struct UsageError {
   std::string message;
 };
 
-bool ParseInt(const std::string& text, int& value) {
-  char* end = nullptr;
-  errno = 0;
-  const long v = std::strtol(text.c_str(), &end, 10);
-  if (text.empty() || *end != '\0' || errno != 0 || v < -1000000 || v > 1000000) return false;
-  value = static_cast<int>(v);
-  return true;
-}
+struct Options {
+  RecordCommandLine line;
+  bool portal = false;  // the screen cast portal instead of the X server
+  std::string stub;     // the player stub, given or found
+};
 
-Options ParseOptions(int argc, char** argv, bool& help) {
-  Options o;
-  bool haveOutput = false;
-  bool optionsEnded = false;
-  bool backendChosen = false;
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    if (optionsEnded || arg.size() < 2 || arg.compare(0, 2, "--") != 0) {
-      if (haveOutput) throw UsageError{"more than one OUTPUT given"};
-      if (arg.empty()) throw UsageError{"OUTPUT is empty"};
-      o.output = arg;
-      haveOutput = true;
-      continue;
-    }
-    if (arg == "--") {
-      optionsEnded = true;
-      continue;
-    }
-    std::optional<std::string> inlineValue;
-    if (const size_t eq = arg.find('='); eq != std::string::npos) {
-      inlineValue = arg.substr(eq + 1);
-      arg.resize(eq);
-    }
-    auto value = [&]() -> std::string {
-      if (inlineValue) return *inlineValue;
-      if (i + 1 >= argc) throw UsageError{arg + " needs a value"};
-      return argv[++i];
-    };
-    auto flag = [&](bool& target, bool set) {
-      if (inlineValue) throw UsageError{arg + " takes no value"};
-      target = set;
-    };
-    if (arg == "--help") {
-      help = true;
-    } else if (arg == "--fps") {
-      const std::string v = value();
-      if (!ParseInt(v, o.fps) || o.fps < 1 || o.fps > 20) throw UsageError{"--fps must be 1 to 20, not \"" + v + "\""};
-    } else if (arg == "--depth") {
-      const std::string v = value();
-      if (!ParseInt(v, o.depth) || (o.depth != 4 && o.depth != 8 && o.depth != 16 && o.depth != 32))
-        throw UsageError{"--depth must be 4, 8, 16 or 32, not \"" + v + "\""};
-    } else if (arg == "--seconds") {
-      const std::string v = value();
-      char* end = nullptr;
-      o.seconds = std::strtod(v.c_str(), &end);
-      if (v.empty() || *end != '\0' || !(o.seconds > 0) || o.seconds > 1e7)
-        throw UsageError{"--seconds must be a positive number, not \"" + v + "\""};
-    } else if (arg == "--stub") {
-      o.stub = value();
-      if (o.stub.empty()) throw UsageError{"--stub needs a path"};
-    } else if (arg == "--backend") {
-      const std::string v = value();
-      if (v != "x11" && v != "portal") throw UsageError{"--backend must be x11 or portal, not \"" + v + "\""};
-      o.portal = v == "portal";
-      backendChosen = true;
-    } else if (arg == "--no-clicks") {
-      flag(o.clicks, false);
-    } else if (arg == "--no-layered") {
-      flag(o.layered, false);
-    } else if (arg == "--sound") {
-      flag(o.sound, true);
-    } else {
-      throw UsageError{"unknown option " + arg};
-    }
-  }
-  if (!help && !haveOutput) throw UsageError{"OUTPUT is missing"};
-  // On a Wayland session the X server sees only XWayland windows.
+// The backend (the portal on a Wayland session, where the X server sees only XWayland windows)
+// and the stub, which the command line may leave open.
+Options Resolve(const RecordCommandLine& line) {
+  Options o{line, false, ""};
+  const bool chosen = line.ScreenBackend() != RecordCommandLine::Backend::Automatic;
   const char* session = std::getenv("XDG_SESSION_TYPE");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  if (!backendChosen) o.portal = session && std::string_view(session) == "wayland" && wayland && *wayland;
+  o.portal = chosen ? line.ScreenBackend() == RecordCommandLine::Backend::Portal
+                    : session && std::string_view(session) == "wayland" && wayland && *wayland;
 #ifndef QUORVANE_HAVE_PORTAL
-  if (o.portal && backendChosen) throw UsageError{"this build has no portal backend"};
+  if (o.portal && chosen) throw UsageError{"this build has no portal backend"};
   o.portal = false;
 #endif
+  o.stub = line.StubPath();
   if (o.stub.empty()) {
     std::error_code ec;
     const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
@@ -246,7 +171,7 @@ int Record(const Options& options) {
                  portal->CursorAsMetadata() ? "the pointer comes from the screen cast's cursor metadata"
                                             : "the compositor draws the pointer into the picture; its recorded "
                                               "position is the last one known");
-    if (options.clicks)
+    if (options.line.MarkClicks())
       std::fprintf(stderr,
                    "quorvane-record: Wayland does not let clicks outside our windows be seen; none are "
                    "marked\n");
@@ -256,7 +181,7 @@ int Record(const Options& options) {
   if (!screenSource) screenSource = std::make_unique<ScreenGrabberX11>(nullptr);
   ScreenSource& screen = *screenSource;
   std::unique_ptr<ClickWatcherX11> clicks;
-  if (options.clicks && !options.portal) {
+  if (options.line.MarkClicks() && !options.portal) {
     // As with a refused mouse hook, the recording goes on without click marks.
     try {
       clicks = std::make_unique<ClickWatcherX11>(nullptr);
@@ -287,10 +212,10 @@ int Record(const Options& options) {
   // The recorded time (pauses excluded) after which --seconds ends the recording.
   PollLoop::TimerId deadline = 0;
   auto armDeadline = [&] {
-    if (options.seconds <= 0 || !recorder.IsRecording() || recorder.IsPaused()) return;
+    if (options.line.Seconds() <= 0 || !recorder.IsRecording() || recorder.IsPaused()) return;
     const uint32_t recorded =
         static_cast<uint32_t>(recorder.AccumulatedMs()) + (clock.Milliseconds() - recorder.SegmentStart());
-    const double left = options.seconds * 1000.0 - recorded;
+    const double left = options.line.Seconds() * 1000.0 - recorded;
     deadline = loop.StartTimer(left < 1 ? 1 : static_cast<int32_t>(left + 0.5), stop, false);
   };
 
@@ -332,22 +257,23 @@ int Record(const Options& options) {
   });
 
   RecorderSettings& settings = recorder.Settings();
-  settings.BitsPerPixel = options.depth;
-  settings.CaptureLayeredWindows = options.layered;
-  settings.FrameIntervalMs = 1000 / options.fps;
-  settings.MarkClicks = options.clicks && !options.portal;
-  settings.RecordSound = options.sound;
+  settings.BitsPerPixel = options.line.BitsPerPixel();
+  settings.CaptureLayeredWindows = options.line.CaptureLayeredWindows();
+  settings.FrameIntervalMs = 1000 / options.line.FramesPerSecond();
+  settings.MarkClicks = options.line.MarkClicks() && !options.portal;
+  settings.RecordSound = options.line.RecordSound();
   settings.StubPath = options.stub;
 
 #ifndef QUORVANE_HAVE_PULSE
-  if (options.sound) std::fprintf(stderr, "quorvane-record: sound is not available yet; recording without it\n");
+  if (options.line.RecordSound())
+    std::fprintf(stderr, "quorvane-record: sound is not available yet; recording without it\n");
 #endif
-  if (recorder.Start(options.output) == Recorder::StartResult::MissingStub) {
+  if (recorder.Start(options.line.Output()) == Recorder::StartResult::MissingStub) {
     std::fprintf(stderr, "quorvane-record: the player stub \"%s\" does not exist; nothing was recorded\n",
                  options.stub.c_str());
     return 1;
   }
-  if (options.sound && !recorder.Settings().RecordSound)
+  if (options.line.RecordSound() && !recorder.Settings().RecordSound)
     std::fprintf(stderr, "quorvane-record: no microphone could be opened; recording without sound\n");
   armDeadline();
 
@@ -360,17 +286,18 @@ int Record(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const RecordCommandLine line = RecordCommandLine::Parse(std::vector<std::string>(argv + 1, argv + argc), true);
+  if (line.GetMode() == RecordCommandLine::Mode::Help) {
+    std::fputs(Usage, stdout);
+    return 0;
+  }
   Options options;
-  bool help = false;
   try {
-    options = ParseOptions(argc, argv, help);
+    if (line.GetMode() == RecordCommandLine::Mode::Invalid) throw UsageError{line.Error()};
+    options = Resolve(line);
   } catch (const UsageError& e) {
     std::fprintf(stderr, "quorvane-record: %s\n%s", e.message.c_str(), Usage);
     return 2;
-  }
-  if (help) {
-    std::fputs(Usage, stdout);
-    return 0;
   }
   try {
     return Record(options);

@@ -15,10 +15,8 @@
 
 #include "platform/sdl/AudioOutputSdl.h"
 #include "platform/x11/LateX11ErrorsX11.h"
+#include "player/PlaybackPicture.h"
 #include "player/PointerOverlay.h"
-#include "player/RgbConverter.h"
-#include "format/RecordingFormatError.h"
-#include "util/ReadoutText.h"
 
 namespace quorvane {
 
@@ -113,80 +111,33 @@ int PlayerWindowSdl::Run() {
   AudioOutputSdl sound(audio_);
   if (audio_.SampleCount() > 0) sound.Open();
 
-  const RgbConverter converter(reader_.BitsPerPixel(), reader_.ColourTable());
-  const auto& frames = reader_.Frames();
   const PlaybackSchedule& schedule = clock_.Schedule();
-  FrameCanvas canvas = reader_.NewCanvas();
-  std::vector<RegionBlock> changed;
+  PlaybackPicture picture(reader_, schedule, overlay, static_cast<uint32_t*>(screen->pixels), screen->pitch / 4);
   std::vector<SDL_Rect> dirty;      // window rectangles to send at the next redraw
   std::vector<SDL_Rect> lastMarks;  // where the pointer marks were drawn last
   // Working lists of a redraw, kept between redraws rather than made anew for each.
   std::vector<Mark> marks;
   std::vector<SDL_Rect> markRects, update, sent;
-  size_t applied = 0;               // frames painted onto the canvas
-  size_t playable = frames.size();  // lowered to the first frame that fails
-  std::string damage;
-  bool wholeScreen = true;  // the picture needs every row converted again
-  bool full = true;         // the window needs everything drawn again
+  bool full = true;  // the window needs everything drawn again
   bool ringWasShown = false;
-  size_t markedFrame = SIZE_MAX;  // the frame whose pointer is drawn
+  const RecordingFrame* markedFrame = nullptr;  // the frame whose pointer is drawn
   uint64_t generation = ~uint64_t{0};
   std::string title;
-
-  auto convert = [&](int32_t x, int32_t y, int32_t bw, int32_t bh) {
-    uint32_t* out = static_cast<uint32_t*>(screen->pixels) + static_cast<size_t>(y) * (screen->pitch / 4) + x;
-    converter.Convert(canvas, x, y, bw, bh, out, screen->pitch / 4);
-  };
 
   clock_.Start(static_cast<int64_t>(SDL_GetTicks64()), clock_.PositionMs(0), clock_.Paused());
   for (;;) {
     const int64_t now = static_cast<int64_t>(SDL_GetTicks64());
     const int64_t position = clock_.PositionMs(now);
 
-    // Bring the canvas to the frame that is due.
-    if (playable > 0) {
-      const size_t target = std::min(schedule.FrameAt(position), playable - 1);
-      if (applied > target + 1) {
-        canvas.Clear();
-        applied = 0;
-        overlay.Reset();
-        wholeScreen = true;
-      }
-      changed.clear();
-      while (applied <= target) {
-        try {
-          reader_.ApplyFrame(applied, canvas, wholeScreen ? nullptr : &changed);
-        } catch (const RecordingFormatError& e) {
-          damage = e.what();
-          std::fprintf(stderr, "quorvane-play: %s: %s; playing up to the frame before\n", reader_.Path().c_str(),
-                       damage.c_str());
-          playable = applied;
-          break;
-        }
-        const RecordingFrame& f = frames[applied];
-        overlay.FrameShown(f, schedule.FrameTimeMs(applied));
-        ++applied;
-      }
-      if (wholeScreen) {
-        convert(0, 0, w, h);
-        wholeScreen = false;
-        full = true;
-      } else {
-        for (const RegionBlock& b : changed) {
-          convert(b.Left, b.Top, b.Right - b.Left, b.Bottom - b.Top);
-          dirty.push_back(SDL_Rect{b.Left, b.Top, b.Right - b.Left, b.Bottom - b.Top});
-        }
-      }
-    }
+    picture.Advance(position);
+    if (picture.WholePictureChanged()) full = true;
+    for (const RegionBlock& b : picture.ChangedRegions())
+      dirty.push_back(SDL_Rect{b.Left, b.Top, b.Right - b.Left, b.Bottom - b.Top});
     const bool ringShown = overlay.RingShown(position);
-    const size_t marked = applied > 0 ? applied - 1 : SIZE_MAX;
+    const RecordingFrame* marked = picture.FrameOnScreen();
     const bool marksMoved = marked != markedFrame || ringShown != ringWasShown;
 
-    std::string next = "Quorvane - " + name_ + " - " + DurationText(static_cast<int32_t>(position)) + " / " +
-                       DurationText(static_cast<int32_t>(schedule.TotalMs()));
-    if (clock_.Paused()) next += " - paused";
-    if (clock_.StatusShown()) next += " - frame " + std::to_string(applied) + "/" + std::to_string(frames.size());
-    if (!damage.empty()) next += " - damaged after frame " + std::to_string(playable);
+    const std::string next = picture.Title(name_, position, clock_);
     if (next != title) {
       title = next;
       SDL_SetWindowTitle(window.get(), title.c_str());
@@ -207,7 +158,7 @@ int PlayerWindowSdl::Run() {
       SDL_Rect dst{static_cast<int>((out->w - w * s) / 2), static_cast<int>((out->h - h * s) / 2),
                    static_cast<int>(w * s), static_cast<int>(h * s)};
       marks.clear();
-      for (const PointerOverlay::Mark& m : overlay.MarksAt(position, marked != SIZE_MAX ? &frames[marked] : nullptr))
+      for (const PointerOverlay::Mark& m : overlay.MarksAt(position, marked))
         marks.push_back({m.shape == &overlay.ArrowShape() ? arrow.get() : rings[m.shape == &overlay.RingShape(2)].get(),
                          m.shape, m.x, m.y});
       markRects.clear();
@@ -262,7 +213,9 @@ int PlayerWindowSdl::Run() {
 
     // Sleep until the next frame is due, the click mark ends, or a key comes.
     int64_t wait = 250;
-    if (!clock_.Paused() && applied < playable) wait = std::min(wait, schedule.FrameTimeMs(applied) - position);
+    const size_t applied = picture.FramesApplied();
+    if (!clock_.Paused() && applied < picture.PlayableFrames())
+      wait = std::min(wait, schedule.FrameTimeMs(applied) - position);
     if (ringShown) wait = std::min(wait, overlay.RingUntilMs() - position);
     if (!clock_.Paused()) wait = std::min<int64_t>(wait, 1000 - position % 1000);  // the clock in the title
     SDL_Event ev;

@@ -7,12 +7,10 @@
 #include <stdexcept>
 #include <vector>
 
-#include "format/RecordingFormatError.h"
 #include "platform/win32/AudioOutputWin32.h"
 #include "platform/win32/WideTextWin32.h"
+#include "player/PlaybackPicture.h"
 #include "player/PointerOverlay.h"
-#include "player/RgbConverter.h"
-#include "util/ReadoutText.h"
 
 namespace quorvane {
 
@@ -147,17 +145,10 @@ int PlayerWindowWin32::Run() {
   if (audio_.SampleCount() > 0 && !sound.Open()) std::fputs("quorvane-play: no sound device; playing silent\n", stderr);
 
   PointerOverlay overlay;
-  const RgbConverter converter(reader_.BitsPerPixel(), reader_.ColourTable());
-  const auto& frames = reader_.Frames();
   const PlaybackSchedule& schedule = clock_.Schedule();
-  FrameCanvas canvas = reader_.NewCanvas();
-  std::vector<RegionBlock> changed;
-  size_t applied = 0;
-  size_t playable = frames.size();
-  std::string damage;
-  bool wholeScreen = true;
+  PlaybackPicture shown(reader_, schedule, overlay, screen.data(), w);
   bool ringWasShown = false;
-  size_t markedFrame = SIZE_MAX;
+  const RecordingFrame* markedFrame = nullptr;
   uint64_t generation = ~uint64_t{0};
   std::string title;
 
@@ -168,48 +159,13 @@ int PlayerWindowWin32::Run() {
   for (;;) {
     const int64_t position = clock_.PositionMs(now());
     bool redraw = false;
-    if (playable > 0) {
-      const size_t target = std::min(schedule.FrameAt(position), playable - 1);
-      if (applied > target + 1) {
-        canvas.Clear();
-        applied = 0;
-        overlay.Reset();
-        wholeScreen = true;
-      }
-      changed.clear();
-      while (applied <= target) {
-        try {
-          reader_.ApplyFrame(applied, canvas, wholeScreen ? nullptr : &changed);
-        } catch (const RecordingFormatError& e) {
-          damage = e.what();
-          std::fprintf(stderr, "quorvane-play: %s: %s; playing up to the frame before\n", reader_.Path().c_str(),
-                       damage.c_str());
-          playable = applied;
-          break;
-        }
-        overlay.FrameShown(frames[applied], schedule.FrameTimeMs(applied));
-        ++applied;
-      }
-      if (wholeScreen) {
-        converter.Convert(canvas, 0, 0, w, h, screen.data(), w);
-        wholeScreen = false;
-        redraw = true;
-      }
-      for (const RegionBlock& b : changed) {
-        converter.Convert(canvas, b.Left, b.Top, b.Right - b.Left, b.Bottom - b.Top,
-                          screen.data() + static_cast<size_t>(b.Top) * w + b.Left, w);
-        redraw = true;
-      }
-    }
+    shown.Advance(position);
+    if (shown.WholePictureChanged() || !shown.ChangedRegions().empty()) redraw = true;
     const bool ringShown = overlay.RingShown(position);
-    const size_t marked = applied > 0 ? applied - 1 : SIZE_MAX;
+    const RecordingFrame* marked = shown.FrameOnScreen();
     if (marked != markedFrame || ringShown != ringWasShown) redraw = true;
 
-    std::string next = "Quorvane - " + name_ + " - " + DurationText(static_cast<int32_t>(position)) + " / " +
-                       DurationText(static_cast<int32_t>(schedule.TotalMs()));
-    if (clock_.Paused()) next += " - paused";
-    if (clock_.StatusShown()) next += " - frame " + std::to_string(applied) + "/" + std::to_string(frames.size());
-    if (!damage.empty()) next += " - damaged after frame " + std::to_string(playable);
+    const std::string next = shown.Title(name_, position, clock_);
     if (next != title) {
       title = next;
       SetWindowTextW(window.get(), WideTextWin32::FromUtf8(title).c_str());
@@ -222,7 +178,7 @@ int PlayerWindowWin32::Run() {
 
     if (redraw) {
       picture = screen;
-      for (const PointerOverlay::Mark& m : overlay.MarksAt(position, marked != SIZE_MAX ? &frames[marked] : nullptr))
+      for (const PointerOverlay::Mark& m : overlay.MarksAt(position, marked))
         PointerOverlay::Paint(m, 1.0, picture.data(), w, h, w);
       markedFrame = marked;
       ringWasShown = ringShown;
@@ -232,7 +188,9 @@ int PlayerWindowWin32::Run() {
     // Sleep until the next frame is due, the click mark ends, a message comes, or the sound
     // wants its next buffer.
     int64_t wait = 100;
-    if (!clock_.Paused() && applied < playable) wait = std::min(wait, schedule.FrameTimeMs(applied) - position);
+    const size_t applied = shown.FramesApplied();
+    if (!clock_.Paused() && applied < shown.PlayableFrames())
+      wait = std::min(wait, schedule.FrameTimeMs(applied) - position);
     if (ringShown) wait = std::min(wait, overlay.RingUntilMs() - position);
     if (!clock_.Paused()) wait = std::min<int64_t>(wait, 1000 - position % 1000);
     MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(std::max<int64_t>(wait, 1)), QS_ALLINPUT);

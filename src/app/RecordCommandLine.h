@@ -1,0 +1,45 @@
+#pragma once
+// What quorvane-record was asked for on its command line. The same words on every platform; the
+// screen backend can be chosen only where there is more than one.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quorvane {
+
+class RecordCommandLine final {
+ public:
+  enum class Mode { Record, Help, Invalid };
+  enum class Backend { Automatic, X11, Portal };
+
+  // `args` without the program's name. `backendChoice`: --backend x11|portal is understood.
+  static RecordCommandLine Parse(const std::vector<std::string>& args, bool backendChoice);
+
+  Mode GetMode() const { return mode_; }
+  const std::string& Error() const { return error_; }
+
+  int FramesPerSecond() const { return fps_; }
+  int BitsPerPixel() const { return depth_; }
+  bool MarkClicks() const { return clicks_; }
+  bool CaptureLayeredWindows() const { return layered_; }
+  bool RecordSound() const { return sound_; }
+  double Seconds() const { return seconds_; }            // 0: until stopped
+  const std::string& StubPath() const { return stub_; }  // empty: the program searches for one
+  Backend ScreenBackend() const { return backend_; }
+  const std::string& Output() const { return output_; }
+
+ private:
+  Mode mode_ = Mode::Record;
+  std::string error_;
+  int fps_ = 6;
+  int depth_ = 8;
+  bool clicks_ = true;
+  bool layered_ = true;
+  bool sound_ = false;
+  double seconds_ = 0;
+  std::string stub_;
+  Backend backend_ = Backend::Automatic;
+  std::string output_;
+};
+
+}  // namespace quorvane
