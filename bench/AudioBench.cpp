@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "audio/GsmMicrophone.h"
-#include "platform/pulse/GsmEncoder.h"
+#include "platform/gsm/GsmEncoder.h"
 
 namespace quorvane {
 namespace {

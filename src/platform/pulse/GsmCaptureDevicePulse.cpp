@@ -9,7 +9,7 @@
 #include <exception>
 #include <memory>
 
-#include "platform/pulse/GsmEncoder.h"
+#include "platform/gsm/GsmEncoder.h"
 
 namespace quorvane {
 namespace {

@@ -14,7 +14,7 @@
 #include "audio/PulseTest.h"
 #include "audio/QueueDispatcher.h"
 #include "audio/GsmMicrophone.h"
-#include "platform/pulse/GsmEncoder.h"
+#include "platform/gsm/GsmEncoder.h"
 #include "platform/pulse/MicSourcePulse.h"
 #include "platform/pulse/GsmCaptureDevicePulse.h"
 #include "support/TempDir.h"

@@ -1,4 +1,4 @@
-#include "platform/pulse/GsmEncoder.h"
+#include "platform/gsm/GsmEncoder.h"
 
 #include <gsm.h>
 

@@ -1,5 +1,5 @@
 #pragma once
-// The GSM 6.10 encoder of the PulseAudio layer: libgsm in its WAV49 mode, which packs two
+// The GSM 6.10 encoder of the microphones: libgsm in its WAV49 mode, which packs two
 // 160-sample frames into one 65-byte block of the WAVE_FORMAT_GSM610 layout.
 #include <cstdint>
 
