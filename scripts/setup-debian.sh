@@ -30,8 +30,9 @@ packages=(
   xvfb xdotool x11-apps x11-utils trayer sox ffmpeg xterm imagemagick
   # the Debian package (cpack's dpkg-shlibdeps) and its desktop entry's check
   dpkg-dev desktop-file-utils
-  # the Windows programs, cross-built with MinGW-w64 and tested under Wine
-  g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest wine64 wine
+  # the Windows programs, cross-built with MinGW-w64 and tested under Wine (whose sound reaches
+  # the tests' PulseAudio servers through libpulse0)
+  g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest wine64 wine libpulse0
 )
 
 if [ "$(id -u)" -ne 0 ]; then SUDO=sudo; else SUDO=; fi

@@ -1,4 +1,4 @@
-// The portable player stub's sound in the Debian 11 root, under tests/portable/run-with-speaker.sh
+// The portable player stub's sound in the Debian 11 root, under tests/support/run-with-speaker.sh
 // (a private PulseAudio server with one sink) and a private Xvfb: a recording of a 440 Hz tone
 // sounds at 440 Hz on the sink's monitor.
 #include <gtest/gtest.h>

@@ -2,7 +2,15 @@
 # Runs one command with a private PulseAudio server whose only sink, "speaker", plays into
 # nothing; what reaches it can be recorded from "speaker.monitor". The command finds the server
 # through PULSE_SERVER. Works as root and side by side with other runs.
+# `--record-monitor` first: the monitor is recorded for the whole run (16000 Hz, 16-bit mono
+# little-endian raw) into the file named by QUORVANE_SPEAKER_MONITOR, for programs that cannot
+# start a recorder of their own (those under Wine).
 set -u
+record=
+if [ "${1:-}" = --record-monitor ]; then
+  record=1
+  shift
+fi
 dir=$(mktemp -d /tmp/quorvane-speaker-XXXXXX)
 socket=$dir/native
 (
@@ -28,8 +36,17 @@ if [ -z "${ready:-}" ]; then
   rm -rf "$dir"
   exit 1
 fi
+recorder=
+if [ -n "$record" ]; then
+  export QUORVANE_SPEAKER_MONITOR=$dir/monitor.raw
+  # Small fragments: the samples reach the file within a tenth of a second.
+  parec -d speaker.monitor --raw --format=s16le --rate=16000 --channels=1 --latency-msec=100 \
+    >"$QUORVANE_SPEAKER_MONITOR" &
+  recorder=$!
+fi
 "$@"
 status=$?
+[ -n "$recorder" ] && kill "$recorder" 2>/dev/null && wait "$recorder" 2>/dev/null
 kill "$server" 2>/dev/null
 wait "$server" 2>/dev/null
 rm -rf "$dir"

@@ -1,0 +1,127 @@
+// The Windows stub's sound under Wine, run by tests/support/run-with-speaker.sh --record-monitor
+// (a private PulseAudio server whose one sink is recorded into a file as the test runs; Wine's
+// winepulse reaches it through PULSE_SERVER): a recording of a 440 Hz tone sounds at 440 Hz.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "format/RecordingBuilder.h"
+#include "platform/win32/WideTextWin32.h"
+#include "player/GsmTone.h"
+#include "support/TempDir.h"
+#include "support/WineHost.h"
+#include "util/InputFile.h"
+
+namespace quorvane {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::Bytes;
+using testing::RecordingBuilder;
+
+constexpr int MonitorRate = 16000;
+
+// The frequency with the most energy in `samples`, searched in whole hertz from `low` to `high`.
+int LoudestFrequency(const std::vector<int16_t>& samples, int rate, int low, int high) {
+  int best = 0;
+  double bestPower = -1;
+  for (int f = low; f <= high; ++f) {
+    double re = 0, im = 0;
+    for (size_t i = 0; i < samples.size(); ++i) {
+      const double phase = 2 * M_PI * f * static_cast<double>(i) / rate;
+      re += samples[i] * std::cos(phase);
+      im += samples[i] * std::sin(phase);
+    }
+    if (re * re + im * im > bestPower) bestPower = re * re + im * im, best = f;
+  }
+  return best;
+}
+
+// What the monitor has recorded so far.
+std::vector<int16_t> MonitorSamples(const std::string& path) {
+  InputFile file;
+  file.Open(path);
+  std::vector<uint8_t> bytes(static_cast<size_t>(file.Size()) & ~size_t{1});
+  bytes.resize(file.ReadAt(0, bytes.data(), bytes.size()) & ~size_t{1});
+  std::vector<int16_t> samples(bytes.size() / 2);
+  for (size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<int16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
+  return samples;
+}
+
+class Player {
+ public:
+  explicit Player(const std::string& recording) {
+    std::wstring command = L"\"" + WideTextWin32::FromUtf8(recording) + L"\"";
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi_))
+      throw std::runtime_error("cannot start " + recording + ": " + WideTextWin32::SystemMessage(GetLastError()));
+  }
+  ~Player() {
+    if (WaitForSingleObject(pi_.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(pi_.hProcess, 99);
+    WaitForSingleObject(pi_.hProcess, 10000);
+    CloseHandle(pi_.hThread);
+    CloseHandle(pi_.hProcess);
+  }
+  bool Running() const { return WaitForSingleObject(pi_.hProcess, 0) == WAIT_TIMEOUT; }
+
+ private:
+  PROCESS_INFORMATION pi_{};
+};
+
+TEST(PlayerStubSoundWin32Test, A440HzRecordingSoundsAt440HzOnTheSpeaker) {
+  const char* monitor = std::getenv("QUORVANE_SPEAKER_MONITOR");
+  if (!monitor) GTEST_SKIP() << "no recorded speaker (run under run-with-speaker.sh --record-monitor)";
+  const std::string monitorPath = test::DosPathOf(monitor);
+
+  test::TempDir dir;
+  RecordingBuilder rec(64, 48, 32, true);
+  rec.stub = testing::ReadFile(QUORVANE_WIN32_STUB);
+  ASSERT_FALSE(rec.stub.empty());
+  rec.AddFrame(rec.PaintRegion({0, 0, 64, 48}, 1));
+  const Bytes tone = testing::EncodeTone(16 * 15);
+  auto next = tone.begin();
+  for (int f = 1; f < 100; ++f) {  // 10 s at 10 frames a second, 15 blocks every 6 frames
+    Bytes audio;
+    if (f % 6 == 0) audio.assign(next, next + 15 * 65), next += 15 * 65;
+    rec.AddFrame({}, f, f, 0, audio);
+  }
+  const std::string recording = dir / "SCR_tone.exe";
+  testing::WriteFile(recording, rec.Finished(10000));
+
+  // Before the player starts, the speaker is silent; the tone starts within a few seconds on a
+  // cold Wine (the wait is generous, the analysis waits for a whole second of tone).
+  const size_t before = MonitorSamples(monitorPath).size();
+  Player player(recording);
+  std::vector<int16_t> heard;
+  size_t onset = SIZE_MAX;
+  for (auto until = std::chrono::steady_clock::now() + 60s; std::chrono::steady_clock::now() < until;) {
+    std::this_thread::sleep_for(250ms);
+    heard = MonitorSamples(monitorPath);
+    if (onset == SIZE_MAX)
+      for (size_t i = before; i < heard.size() && onset == SIZE_MAX; ++i)
+        if (std::abs(heard[i]) > 2000) onset = i;
+    // A quarter of a second to settle, then one whole second.
+    if (onset != SIZE_MAX && heard.size() >= onset + MonitorRate * 5 / 4) break;
+  }
+  ASSERT_NE(onset, SIZE_MAX) << "nothing loud reached the speaker (" << heard.size() - before << " samples heard)";
+  ASSERT_GE(heard.size(), onset + MonitorRate * 5 / 4) << "the tone stopped within a second";
+  EXPECT_TRUE(player.Running()) << "the ten-second recording is still playing";
+  const auto from = heard.begin() + static_cast<std::ptrdiff_t>(onset + MonitorRate / 4);
+  const std::vector<int16_t> second(from, from + MonitorRate);
+  double energy = 0;
+  for (int16_t s : second) energy += static_cast<double>(s) * s;
+  EXPECT_GT(std::sqrt(energy / MonitorRate), 1000) << "the tone is too quiet";
+  // Wine's clock and PulseAudio's resampling may shift the pitch by a few tenths of a per cent.
+  EXPECT_NEAR(LoudestFrequency(second, MonitorRate, 200, 1000), 440, 5);
+}
+
+}  // namespace
+}  // namespace quorvane
