@@ -5,7 +5,8 @@
 //
 // Ctrl+C, Ctrl+Break and closing the console stop the recording and complete the file.
 // Everything runs on one thread in its message loop: the frame timer, the mouse hook (which the
-// system calls while the loop waits) and the stop request of the console handler.
+// system calls while the loop waits), the microphone's buffers and the stop request of the
+// console handler.
 #include <windows.h>
 
 #include <cstdio>
@@ -16,7 +17,9 @@
 
 #include "app/RecordCommandLine.h"
 #include "platform/win32/ClickWatcherWin32.h"
+#include "platform/win32/MicSourceWin32.h"
 #include "platform/win32/ScreenGrabberWin32.h"
+#include "platform/win32/UiDispatcherWin32.h"
 #include "platform/win32/WideTextWin32.h"
 #include "recorder/Recorder.h"
 #include "recorder/RecorderListener.h"
@@ -46,10 +49,11 @@ BOOL WINAPI OnConsoleEvent(DWORD) {
   return TRUE;
 }
 
-// The readouts on the console, as the bar shows them.
+// The readouts on the console, as the bar shows them, and the microphone, whose buffers the
+// message loop receives through `ui`.
 class ConsoleListener final : public RecorderListener {
  public:
-  explicit ConsoleListener(bool terminal) : terminal_(terminal) {}
+  ConsoleListener(bool terminal, UiDispatcher& ui) : terminal_(terminal), ui_(ui) {}
   void OnStateChanged(RecorderState state) override {
     state_ = state;
     Show();
@@ -59,6 +63,11 @@ class ConsoleListener final : public RecorderListener {
     timeText_ = DurationText(nominalMs);
     Show();
   }
+  void OnSoundProblem(const std::string& message) override {
+    End();
+    std::fprintf(stderr, "quorvane-record: warning: %s\n", message.c_str());
+  }
+  std::unique_ptr<Microphone> CreateMicrophone() override { return CreateMicSourceWin32(ui_); }
   void End() {
     if (terminal_ && shown_) std::fputs("\n", stdout);
     std::fflush(stdout);
@@ -74,6 +83,7 @@ class ConsoleListener final : public RecorderListener {
     shown_ = true;
   }
   bool terminal_;
+  UiDispatcher& ui_;
   RecorderState state_ = RecorderState::Idle;
   std::string sizeText_ = "0KB", timeText_ = "00:00:00";
   bool shown_ = false;
@@ -84,7 +94,8 @@ int Record(const RecordCommandLine& options) {
   // Otherwise, on a screen scaled above 100 %, Windows hands us a scaled-down copy of the screen.
   SetProcessDPIAware();
   DWORD mode = 0;
-  ConsoleListener listener(GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0);
+  UiDispatcherWin32 ui;
+  ConsoleListener listener(GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0, ui);
   ScreenGrabberWin32 screen;
   ClickWatcherWin32 clicks;
   SteadyTickClock clock;
@@ -95,10 +106,8 @@ int Record(const RecordCommandLine& options) {
   settings.CaptureLayeredWindows = options.CaptureLayeredWindows();
   settings.FrameIntervalMs = 1000 / options.FramesPerSecond();
   settings.MarkClicks = options.MarkClicks();
-  settings.RecordSound = false;
+  settings.RecordSound = options.RecordSound();
   settings.StubPath = stub;
-  if (options.RecordSound())
-    std::fprintf(stderr, "quorvane-record: sound is not available yet; recording without it\n");
 
   // The message queue exists before the console handler may post to it.
   MSG msg;
@@ -111,6 +120,8 @@ int Record(const RecordCommandLine& options) {
                  stub.c_str());
     return 1;
   }
+  if (options.RecordSound() && !recorder.Settings().RecordSound)
+    std::fprintf(stderr, "quorvane-record: no microphone could be opened; recording without sound\n");
   const UINT_PTR tick = SetTimer(nullptr, 0, static_cast<UINT>(settings.FrameIntervalMs), nullptr);
   const UINT_PTR deadline =
       options.Seconds() > 0 ? SetTimer(nullptr, 0, static_cast<UINT>(options.Seconds() * 1000.0 + 0.5), nullptr) : 0;

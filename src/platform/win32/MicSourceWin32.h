@@ -1,0 +1,13 @@
+#pragma once
+#include <memory>
+
+#include "audio/Microphone.h"
+#include "util/UiDispatcher.h"
+
+namespace quorvane {
+
+// The microphone of a recording with sound: GsmMicrophone on the default wave input device.
+// `ui` receives the filled buffers and must outlive the component.
+std::unique_ptr<Microphone> CreateMicSourceWin32(UiDispatcher& ui);
+
+}  // namespace quorvane

@@ -1,0 +1,142 @@
+// The microphone of quorvane-record.exe under Wine, run by tests/support/run-with-pulse.sh (a
+// private PulseAudio server whose default source is a pipe fed with a 440 Hz tone in real time;
+// Wine's winepulse reaches it through PULSE_SERVER): the recording's joined audio, in whole
+// 65-byte GSM 6.10 blocks, decodes to about the recorded length, at 440 Hz. Without a sound
+// server the device's failure is reported and the recording goes on silent.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "format/RecordingReader.h"
+#include "platform/win32/WideTextWin32.h"
+#include "player/AudioTimeline.h"
+#include "support/FakePlayerStub.h"
+#include "support/TempDir.h"
+
+namespace quorvane {
+namespace {
+
+// The frequency with the most energy in `samples`, searched in whole hertz from `low` to `high`.
+int LoudestFrequency(const std::vector<int16_t>& samples, int rate, int low, int high) {
+  int best = 0;
+  double bestPower = -1;
+  for (int f = low; f <= high; ++f) {
+    double re = 0, im = 0;
+    for (size_t i = 0; i < samples.size(); ++i) {
+      const double phase = 2 * M_PI * f * static_cast<double>(i) / rate;
+      re += samples[i] * std::cos(phase);
+      im += samples[i] * std::sin(phase);
+    }
+    if (re * re + im * im > bestPower) bestPower = re * re + im * im, best = f;
+  }
+  return best;
+}
+
+// Runs quorvane-record.exe with `arguments` and returns its exit code and what it wrote to stderr.
+struct RecorderRun {
+  DWORD code = 99;
+  std::string errors;
+};
+
+RecorderRun RunRecorder(const test::TempDir& dir, const std::wstring& arguments) {
+  const std::string errorsPath = dir / "stderr.txt";
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  const HANDLE errors = CreateFileW(WideTextWin32::FromUtf8(errorsPath).c_str(), GENERIC_WRITE, FILE_SHARE_READ,
+                                    &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  EXPECT_NE(errors, INVALID_HANDLE_VALUE);
+  std::wstring command = L"\"" + WideTextWin32::FromUtf8(QUORVANE_RECORD_EXE) + L"\" " + arguments;
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  si.dwFlags = STARTF_USESTDHANDLES;
+  si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  si.hStdOutput = errors;
+  si.hStdError = errors;
+  PROCESS_INFORMATION pi{};
+  RecorderRun run;
+  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
+    ADD_FAILURE() << "cannot start " << QUORVANE_RECORD_EXE << ": " << WideTextWin32::SystemMessage(GetLastError());
+    CloseHandle(errors);
+    return run;
+  }
+  CloseHandle(errors);
+  // A few seconds of recording; a cold Wine takes its time to start.
+  if (WaitForSingleObject(pi.hProcess, 120000) != WAIT_OBJECT_0) {
+    TerminateProcess(pi.hProcess, 98);
+    WaitForSingleObject(pi.hProcess, 10000);
+  }
+  GetExitCodeProcess(pi.hProcess, &run.code);
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  const std::vector<uint8_t> text = test::ReadAll(errorsPath);
+  run.errors.assign(text.begin(), text.end());
+  return run;
+}
+
+TEST(MicrophoneWin32Test, QuorvaneRecordWithSoundRecordsTheTonePlayedIntoTheDefaultSource) {
+  if (!std::getenv("PULSE_SERVER")) GTEST_SKIP() << "no private PulseAudio server (run under run-with-pulse.sh)";
+  test::TempDir dir;
+  const std::string stub = dir / "HeadFile.hdf";
+  test::WriteAll(stub, test::FakePlayerStub());
+  const std::string out = dir / "sound.exe";
+  const RecorderRun run =
+      RunRecorder(dir, L"--sound --fps 10 --depth 8 --no-clicks --seconds 6 --stub \"" + WideTextWin32::FromUtf8(stub) +
+                           L"\" \"" + WideTextWin32::FromUtf8(out) + L"\"");
+  ASSERT_EQ(run.code, 0u) << run.errors;
+  // (A slow start may warn of silence; a device error is a failure.)
+  EXPECT_EQ(run.errors.find("failed"), std::string::npos) << run.errors;
+  EXPECT_EQ(run.errors.find("no microphone"), std::string::npos) << run.errors;
+
+  const RecordingReader reader = RecordingReader::Open(out, int64_t(test::FakePlayerStub().size()));
+  ASSERT_TRUE(reader.Finished());
+  EXPECT_EQ(reader.Header().HasSound, 1);
+  for (const RecordingFrame& f : reader.Frames()) ASSERT_EQ(f.AudioSize % 65, 0) << "whole GSM 6.10 blocks";
+  const AudioTimeline audio = AudioTimeline::FromRecording(reader);
+  const int64_t soundMs = audio.SampleCount() * 1000 / AudioTimeline::SampleRate;
+  const int64_t recordedMs = reader.Header().DurationMs;
+  // Wine's capture takes a moment to start, and the buffer still filling at the stop is lost.
+  EXPECT_GT(soundMs, recordedMs - 2000) << "recorded for " << recordedMs << " ms";
+  EXPECT_LT(soundMs, recordedMs + 100) << "recorded for " << recordedMs << " ms";
+  ASSERT_GE(audio.SampleCount(), AudioTimeline::SampleRate) << "too little sound to judge";
+
+  // One second from the middle of the sound.
+  std::vector<int16_t> second(AudioTimeline::SampleRate);
+  ASSERT_EQ(audio.Read(audio.SampleCount() / 2 - AudioTimeline::SampleRate / 2, second.data(), second.size()),
+            second.size());
+  double energy = 0;
+  for (int16_t s : second) energy += static_cast<double>(s) * s;
+  EXPECT_GT(std::sqrt(energy / static_cast<double>(second.size())), 1000) << "the tone is too quiet";
+  // Wine's clock and PulseAudio's resampling may shift the pitch by a few tenths of a per cent.
+  EXPECT_NEAR(LoudestFrequency(second, AudioTimeline::SampleRate, 200, 1000), 440, 5);
+}
+
+// Run with PULSE_SERVER naming no server (Wine's drivers take it from the Linux environment it
+// starts in, so CTest sets it).
+TEST(MicrophoneWin32Test, WithoutASoundServerTheFailureIsReportedAndTheRecordingGoesOnSilent) {
+  const char* server = std::getenv("PULSE_SERVER");
+  if (!server || std::string(server).find("nonexistent") == std::string::npos)
+    GTEST_SKIP() << "PULSE_SERVER names a server";
+  test::TempDir dir;
+  const std::string stub = dir / "HeadFile.hdf";
+  test::WriteAll(stub, test::FakePlayerStub());
+  const std::string out = dir / "silent.exe";
+  const RecorderRun run =
+      RunRecorder(dir, L"--sound --fps 10 --depth 8 --no-clicks --seconds 2 --stub \"" + WideTextWin32::FromUtf8(stub) +
+                           L"\" \"" + WideTextWin32::FromUtf8(out) + L"\"");
+  ASSERT_EQ(run.code, 0u) << run.errors;
+  EXPECT_NE(run.errors.find("quorvane-record: warning: The microphone failed: WaveIn-Open failed"), std::string::npos)
+      << run.errors;
+  const RecordingReader reader = RecordingReader::Open(out, int64_t(test::FakePlayerStub().size()));
+  EXPECT_TRUE(reader.Finished());
+  EXPECT_EQ(reader.Header().HasSound, 1);
+  EXPECT_GE(reader.Frames().size(), 6u);
+  EXPECT_EQ(reader.TotalAudioBytes(), 0);
+}
+
+}  // namespace
+}  // namespace quorvane
