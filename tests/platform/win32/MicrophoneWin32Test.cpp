@@ -7,13 +7,17 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <mutex>
+#include <thread>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "format/RecordingReader.h"
+#include "platform/win32/GsmCaptureDeviceWin32.h"
 #include "platform/win32/WideTextWin32.h"
 #include "player/AudioTimeline.h"
 #include "support/FakePlayerStub.h"
@@ -113,6 +117,69 @@ TEST(MicrophoneWin32Test, QuorvaneRecordWithSoundRecordsTheTonePlayedIntoTheDefa
   EXPECT_GT(std::sqrt(energy / static_cast<double>(second.size())), 1000) << "the tone is too quiet";
   // Wine's clock and PulseAudio's resampling may shift the pitch by a few tenths of a per cent.
   EXPECT_NEAR(LoudestFrequency(second, AudioTimeline::SampleRate, 200, 1000), 440, 5);
+}
+
+// The device itself: whole blocks into the queued buffers in their order, a buffer too small for
+// a block left aside, and silence once Reset has returned.
+TEST(MicrophoneWin32Test, TheDeviceFillsQueuedBuffersWithWholeBlocksInOrderAndStopsAtReset) {
+  if (!std::getenv("PULSE_SERVER")) GTEST_SKIP() << "no private PulseAudio server (run under run-with-pulse.sh)";
+  GsmCaptureDeviceWin32 device;
+  Gsm610WaveFormat wrong;
+  wrong.BlockAlign = 64;
+  EXPECT_EQ(device.Open(wrong, {}), GsmCaptureDevice::BadFormat);
+  EXPECT_EQ(device.Start(), GsmCaptureDevice::NotOpen);
+
+  std::mutex mutex;
+  std::vector<CaptureBuffer*> filled;
+  std::vector<std::string> failures;
+  GsmCaptureDevice::Callbacks callbacks;
+  callbacks.BufferFilled = [&](CaptureBuffer* b) {
+    std::lock_guard<std::mutex> lock(mutex);
+    filled.push_back(b);
+  };
+  callbacks.Failed = [&](const char* operation, int32_t code) {
+    std::lock_guard<std::mutex> lock(mutex);
+    failures.push_back(std::string(operation) + " " + std::to_string(code));
+  };
+  ASSERT_EQ(device.Open(Gsm610WaveFormat{}, std::move(callbacks)), GsmCaptureDevice::NoError);
+  std::vector<std::vector<uint8_t>> blocks(6);
+  std::vector<CaptureBuffer> buffers(6);
+  for (size_t i = 0; i < buffers.size(); ++i) {
+    blocks[i].assign(i == 1 ? 64 : 660, 0);  // the second holds no whole block
+    buffers[i].Data = blocks[i].data();
+    buffers[i].BufferLength = static_cast<uint32_t>(blocks[i].size());
+    ASSERT_EQ(device.AddBuffer(&buffers[i]), GsmCaptureDevice::NoError);
+  }
+  ASSERT_EQ(device.Start(), GsmCaptureDevice::NoError);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  for (;;) {
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      if (filled.size() >= 2 || !failures.empty()) break;
+    }
+    ASSERT_LT(std::chrono::steady_clock::now(), until) << "the device filled " << filled.size() << " buffers";
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  device.Reset();
+  size_t returned = 0;
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    returned = filled.size();
+  }
+  // Half a second more would fill the next buffer if the device still ran.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  std::lock_guard<std::mutex> lock(mutex);
+  EXPECT_EQ(filled.size(), returned) << "a buffer came back after Reset";
+  EXPECT_TRUE(failures.empty()) << failures.front();
+  const std::vector<CaptureBuffer*> order = {&buffers[0], &buffers[2], &buffers[3], &buffers[4], &buffers[5]};
+  ASSERT_GE(filled.size(), 2u);
+  ASSERT_LE(filled.size(), order.size());
+  for (size_t i = 0; i < filled.size(); ++i) {
+    EXPECT_EQ(filled[i], order[i]) << "buffer " << i << " out of order";
+    EXPECT_EQ(filled[i]->BytesRecorded, 650u) << "ten whole blocks of 65 bytes";
+  }
+  EXPECT_EQ(buffers[1].BytesRecorded, 0u);
+  device.Close();
 }
 
 // Run with PULSE_SERVER naming no server (Wine's drivers take it from the Linux environment it
