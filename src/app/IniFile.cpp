@@ -1,12 +1,11 @@
 #include "app/IniFile.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <stdexcept>
+
+#include "util/OutputFile.h"
+#include "util/Utf8Path.h"
 
 namespace quorvane {
 
@@ -57,7 +56,7 @@ void IniFile::Load() {
   lines_.clear();
   crlf_ = false;
   bom_ = false;
-  std::ifstream in(path_, std::ios::binary);
+  std::ifstream in(PathFromUtf8(path_), std::ios::binary);
   if (!in) return;
   std::string line;
   bool first = true;
@@ -77,39 +76,34 @@ void IniFile::Load() {
 }
 
 void IniFile::Save() const {
-  // Written beside the old file and renamed over it, so a failure never leaves half a file.
-  std::string temp = path_ + ".tmp";
-  auto fail = [this](int err) {
-    return std::runtime_error("Cannot write the options file \"" + path_ + "\": " + std::strerror(err));
+  // Written beside the old file and renamed over it, so a failure never leaves half a file. What
+  // lies at the temporary name (left by a run that died, or a planted symbolic link) is removed,
+  // the name and not its target, and the file is made anew; it is never written through.
+  const std::string temp = path_ + ".tmp";
+  auto fail = [this](const std::string& reason) {
+    return std::runtime_error("Cannot write the options file \"" + path_ + "\": " + reason);
   };
-  {
-    // Made exclusively ("x"): a name planted there, a symbolic link above all, is never written
-    // through. One left over by an earlier run that died is removed (the name, not its target).
-    std::FILE* raw = std::fopen(temp.c_str(), "wbx");
-    if (!raw && errno == EEXIST && std::remove(temp.c_str()) == 0) raw = std::fopen(temp.c_str(), "wbx");
-    if (!raw) throw fail(errno);
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(raw, &std::fclose);
-    if (bom_) std::fputs("\xEF\xBB\xBF", out.get());
+  try {
+    std::string text = bom_ ? "\xEF\xBB\xBF" : "";
     const char* end = crlf_ ? "\r\n" : "\n";
-    for (const std::string& line : lines_) {
-      std::fputs(line.c_str(), out.get());
-      std::fputs(end, out.get());
-    }
-    // Closed here, so a failure of the last flush or of the close is seen too.
-    const bool written = std::ferror(out.get()) == 0;
-    const int writeErr = errno;
-    const bool closed = std::fclose(out.release()) == 0;
-    if (!written || !closed) {
-      const int err = !written ? writeErr : errno;
-      std::remove(temp.c_str());
-      throw fail(err ? err : EIO);
-    }
+    for (const std::string& line : lines_) text += line + end;
+    std::error_code ignored;
+    std::filesystem::remove(PathFromUtf8(temp), ignored);
+    OutputFile out;
+    out.Create(temp, false);
+    out.Write(text.data(), text.size());
+    out.Close();
+  } catch (const FileError& e) {
+    std::error_code ignored;
+    std::filesystem::remove(PathFromUtf8(temp), ignored);
+    throw fail(e.what());
   }
   std::error_code ec;
-  std::filesystem::rename(temp, path_, ec);
+  std::filesystem::rename(PathFromUtf8(temp), PathFromUtf8(path_), ec);
   if (ec) {
-    std::remove(temp.c_str());
-    throw std::runtime_error("Cannot write the options file \"" + path_ + "\": " + ec.message());
+    std::error_code ignored;
+    std::filesystem::remove(PathFromUtf8(temp), ignored);
+    throw fail(ec.message());
   }
 }
 

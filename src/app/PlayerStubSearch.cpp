@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "util/Utf8Path.h"
+
 // Set by the build from the install layout; the default matches that layout.
 #ifndef QUORVANE_STUB_FOLDER_FROM_PROGRAMS
 #define QUORVANE_STUB_FOLDER_FROM_PROGRAMS "../lib/quorvane"
@@ -15,11 +17,11 @@ const char* PlayerStubSearch::InstalledFolderFromPrograms() { return QUORVANE_ST
 std::vector<std::string> PlayerStubSearch::Candidates(const std::string& programPath,
                                                       const std::string& currentFolder) {
   namespace fs = std::filesystem;
-  std::vector<std::string> candidates{(fs::path(currentFolder) / StubName).string()};
-  const fs::path programFolder = fs::path(programPath).parent_path();
+  std::vector<std::string> candidates{Utf8FromPath(PathFromUtf8(currentFolder) / StubName)};
+  const fs::path programFolder = PathFromUtf8(programPath).parent_path();
   if (!programPath.empty() && !programFolder.empty()) {
-    candidates.push_back((programFolder / StubName).string());
-    candidates.push_back((programFolder / InstalledFolderFromPrograms() / StubName).lexically_normal().string());
+    candidates.push_back(Utf8FromPath(programFolder / StubName));
+    candidates.push_back(Utf8FromPath((programFolder / InstalledFolderFromPrograms() / StubName).lexically_normal()));
   }
   return candidates;
 }
@@ -28,7 +30,7 @@ std::string PlayerStubSearch::Find(const std::string& programPath, const std::st
   const std::vector<std::string> candidates = Candidates(programPath, currentFolder);
   for (const std::string& candidate : candidates) {
     std::error_code ec;
-    if (std::filesystem::is_regular_file(candidate, ec)) return candidate;
+    if (std::filesystem::is_regular_file(PathFromUtf8(candidate), ec)) return candidate;
   }
   return candidates.front();
 }

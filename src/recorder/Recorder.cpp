@@ -8,6 +8,7 @@
 #include "recorder/RecordingError.h"
 #include "format/PlayerStubCheck.h"
 #include "format/RecordingHeader.h"
+#include "util/Utf8Path.h"
 #include "util/LocalDateTime.h"
 
 namespace quorvane {
@@ -20,7 +21,7 @@ constexpr size_t GsmBlockSize = 65;
 
 // The whole player stub, read and checked before the output is touched.
 std::vector<uint8_t> ReadStub(const std::string& stubPath) {
-  std::ifstream stub(stubPath, std::ios::binary);
+  std::ifstream stub(PathFromUtf8(stubPath), std::ios::binary);
   if (!stub) {
     std::error_code ec(errno, std::generic_category());
     throw RecordingError("Cannot open the player stub \"" + stubPath + "\": " + ec.message());
@@ -94,13 +95,13 @@ Recorder::StartResult Recorder::Start(const std::string& outputPath) {
     if (settings_.MarkClicks) clicks_.StartWatching(clickSource_);
 
     std::error_code ec;
-    if (!std::filesystem::exists(settings_.StubPath, ec)) {
+    if (!std::filesystem::exists(PathFromUtf8(settings_.StubPath), ec)) {
       ReleaseFailedStart();
       return StartResult::MissingStub;
     }
 
     const std::vector<uint8_t> stub = ReadStub(settings_.StubPath);
-    if (std::filesystem::equivalent(settings_.StubPath, outputPath, ec))
+    if (std::filesystem::equivalent(PathFromUtf8(settings_.StubPath), PathFromUtf8(outputPath), ec))
       throw RecordingError("The recording \"" + outputPath + "\" would replace its own player stub");
     output_.Create(outputPath, /*executable=*/true);
     created = true;
@@ -129,7 +130,8 @@ Recorder::StartResult Recorder::Start(const std::string& outputPath) {
     ReleaseFailedStart();
     // Only a regular file of our own making is removed; a device or pipe named as output stays.
     std::error_code ignored;
-    if (created && std::filesystem::is_regular_file(outputPath, ignored)) std::filesystem::remove(outputPath, ignored);
+    if (created && std::filesystem::is_regular_file(PathFromUtf8(outputPath), ignored))
+      std::filesystem::remove(PathFromUtf8(outputPath), ignored);
     if (dynamic_cast<const std::bad_alloc*>(&e))
       throw RecordingError("Not enough memory for the capture buffers of this screen");
     throw RecordingError(what);

@@ -8,6 +8,7 @@
 #include "support/TempDir.h"
 #include "app/IniFile.h"
 #include "app/OptionsFile.h"
+#include "util/Utf8Path.h"
 
 namespace quorvane::test {
 namespace {
@@ -60,6 +61,26 @@ TEST(IniFileTest, SavingNeverWritesThroughWhatLiesAtTheTemporaryName) {
     EXPECT_EQ(ReadText(dir / "quorvane.ini"), "[Option]\nframe=5\n");
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(dir / "quorvane.ini.tmp")));
   }
+}
+
+// Paths are UTF-8 text throughout; on Windows a folder named in Chinese must open as such, not
+// in the ANSI code page.
+TEST(IniFileTest, SavesAndLoadsInAFolderWithANonAsciiName) {
+  TempDir dir;
+  const std::string folder = Utf8FromPath(dir.Path()) + "/录像 Überblick";
+  std::filesystem::create_directory(PathFromUtf8(folder));
+  const std::string path = folder + "/quorvane.ini";
+  {
+    IniFile ini(path);
+    ini.WriteInteger("Option", "frame", 7);
+    ini.Save();
+    ini.WriteInteger("Option", "frame", 8);  // and over the file just written
+    ini.Save();
+  }
+  EXPECT_TRUE(std::filesystem::is_regular_file(PathFromUtf8(path)));
+  IniFile again(path);
+  again.Load();
+  EXPECT_EQ(again.ReadInteger("Option", "frame", 0), 8);
 }
 
 class OptionsFileTest : public BarFixture {};

@@ -11,6 +11,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "format/FrameRecord.h"
@@ -23,6 +24,7 @@
 #include "support/TempDir.h"
 #include "util/LocalDateTime.h"
 #include "util/ReadoutText.h"
+#include "util/Utf8Path.h"
 #include "support/FakePlayerStub.h"
 
 namespace quorvane {
@@ -346,6 +348,23 @@ TEST_F(RecorderTest, AMissingStubCreatesNothing) {
   EXPECT_EQ(recorder.State(), RecorderState::Idle);
   EXPECT_EQ(host.sound, nullptr) << "the microphone component is freed";
   EXPECT_FALSE(host.timer);
+}
+
+// Paths are UTF-8 text: a stub and a recording in a folder named in Chinese, as under a Windows
+// user's own folder, open as themselves.
+TEST_F(RecorderTest, RecordsWithAStubAndIntoAFolderWithNonAsciiNames) {
+  const std::string folder = Utf8FromPath(dir.Path()) + "/录像 Überblick";
+  std::filesystem::create_directory(PathFromUtf8(folder));
+  std::filesystem::copy_file(PathFromUtf8(dir / "HeadFile.hdf"), PathFromUtf8(folder + "/播放器.hdf"));
+  recorder.Settings().StubPath = folder + "/播放器.hdf";
+  out = folder + "/演示.exe";
+  Start();
+  recorder.Tick();
+  recorder.Stop();
+  std::ifstream written(PathFromUtf8(out), std::ios::binary);
+  std::vector<uint8_t> head(stub.size());
+  ASSERT_TRUE(written.read(reinterpret_cast<char*>(head.data()), std::streamsize(head.size())));
+  EXPECT_EQ(head, stub);
 }
 
 TEST_F(RecorderTest, OnlyAWholePlayerStubWithItsMarkHeadsARecordingAndAnExistingOutputIsUntouched) {
