@@ -21,6 +21,8 @@
 #include <string>
 #include <string_view>
 
+#include "app/CaptureBackendChoice.h"
+#include "app/OptionsFile.h"
 #include "app/PlayerStubSearch.h"
 #include "platform/x11/ClickWatcherX11.h"
 #include "platform/x11/ScreenGrabberX11.h"
@@ -50,7 +52,10 @@ constexpr const char* Usage =
     "Defaults: 6 fps, 8 bits, clicks marked, layered windows captured, no sound, until stopped.\n"
     "SIGINT/SIGTERM/SIGHUP stop and complete the file, SIGUSR1 pauses, SIGUSR2 resumes.\n"
     "--backend portal records a Wayland session through the screen cast portal and PipeWire (the\n"
-    "default there, when built with it); clicks cannot be observed then.\n";
+    "default there, when built with it); clicks cannot be observed then. The options file\n"
+    "quorvane-record.ini beside this program (else in $XDG_CONFIG_HOME/quorvane/) may choose the\n"
+    "backend in its section [Capture] (Backend=x11|portal) and keeps the portal's restore token\n"
+    "there, so that its dialog is not asked again.\n";
 
 struct Options {
   int fps = 6;
@@ -62,6 +67,7 @@ struct Options {
   std::string stub;     // empty: searched for
   bool portal = false;  // the screen cast portal instead of the X server
   std::string output;
+  std::string optionsPath;  // the options file: the backend and the portal's restore token
 };
 
 struct UsageError {
@@ -81,7 +87,7 @@ Options ParseOptions(int argc, char** argv, bool& help) {
   Options o;
   bool haveOutput = false;
   bool optionsEnded = false;
-  bool backendChosen = false;
+  std::optional<CaptureBackendChoice::Backend> backend;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (optionsEnded || arg.size() < 2 || arg.compare(0, 2, "--") != 0) {
@@ -129,9 +135,8 @@ Options ParseOptions(int argc, char** argv, bool& help) {
       if (o.stub.empty()) throw UsageError{"--stub needs a path"};
     } else if (arg == "--backend") {
       const std::string v = value();
-      if (v != "x11" && v != "portal") throw UsageError{"--backend must be x11 or portal, not \"" + v + "\""};
-      o.portal = v == "portal";
-      backendChosen = true;
+      backend = CaptureBackendChoice::Parse(v);
+      if (!backend) throw UsageError{"--backend must be x11 or portal, not \"" + v + "\""};
     } else if (arg == "--no-clicks") {
       flag(o.clicks, false);
     } else if (arg == "--no-layered") {
@@ -143,19 +148,22 @@ Options ParseOptions(int argc, char** argv, bool& help) {
     }
   }
   if (!help && !haveOutput) throw UsageError{"OUTPUT is missing"};
-  // On a Wayland session the X server sees only XWayland windows.
-  const char* session = std::getenv("XDG_SESSION_TYPE");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  if (!backendChosen) o.portal = session && std::string_view(session) == "wayland" && wayland && *wayland;
+  std::error_code ec;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+  const std::string programPath = ec ? std::string(argv[0]) : program.string();
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  const char* home = std::getenv("HOME");
+  o.optionsPath =
+      OptionsFile::ChoosePath(programPath, access(std::filesystem::path(programPath).parent_path().c_str(), W_OK) == 0,
+                              xdg ? xdg : "", home ? home : "");
+  const CaptureOptions stored = OptionsFile(o.optionsPath).ReadCapture();
+  o.portal = CaptureBackendChoice::Choose(backend, stored.Backend, std::getenv("XDG_SESSION_TYPE"),
+                                          std::getenv("WAYLAND_DISPLAY")) == CaptureBackendChoice::Backend::Portal;
 #ifndef QUORVANE_HAVE_PORTAL
-  if (o.portal && backendChosen) throw UsageError{"this build has no portal backend"};
+  if (o.portal && backend) throw UsageError{"this build has no portal backend"};
   o.portal = false;
 #endif
-  if (o.stub.empty()) {
-    std::error_code ec;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
-    o.stub = PlayerStubSearch::Find(ec ? std::string() : program.string(), "");
-  }
+  if (o.stub.empty()) o.stub = PlayerStubSearch::Find(ec ? std::string() : program.string(), "");
   return o;
 }
 
@@ -240,7 +248,21 @@ int Record(const Options& options) {
 #ifdef QUORVANE_HAVE_PORTAL
   std::unique_ptr<ScreenCastPortal> portal;
   if (options.portal) {
-    portal = std::make_unique<ScreenCastPortal>("");
+    const OptionsFile optionsFile(options.optionsPath);
+    const std::string token = optionsFile.ReadCapture().RestoreToken;
+    portal = std::make_unique<ScreenCastPortal>(token);
+    // The token is good for one session: the portal hands out a new one each time.
+    if (!portal->RestoreToken().empty() && portal->RestoreToken() != token) {
+      try {
+        optionsFile.WriteRestoreToken(portal->RestoreToken());
+        std::fprintf(stderr, "quorvane-record: the portal's restore token is kept in %s\n",
+                     options.optionsPath.c_str());
+      } catch (const std::exception& e) {
+        std::fprintf(stderr, "quorvane-record: warning: %s; the portal may ask again next time\n", e.what());
+      }
+    } else if (portal->RestoreToken().empty()) {
+      std::fprintf(stderr, "quorvane-record: the portal gave no restore token; it may ask again next time\n");
+    }
     auto cast = std::make_unique<PipeWireScreen>(portal->TakePipeWireFd(), portal->NodeId());
     std::fprintf(stderr, "quorvane-record: %s\n",
                  portal->CursorAsMetadata() ? "the pointer comes from the screen cast's cursor metadata"

@@ -5,7 +5,13 @@
 #include <signal.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
+
+#include "app/IniFile.h"
+#include "app/OptionsFile.h"
 
 #include "support/QuorvaneRecordFixture.h"
 
@@ -86,6 +92,42 @@ TEST_F(QuorvaneRecordPortal, ALostStreamCompletesTheFile) {
   RecordingReader reader = RecordingReader::Open(output_, StubLength);
   EXPECT_TRUE(reader.Finished());
   EXPECT_GE(reader.Frames().size(), 5u);
+}
+
+// The portal's restore token goes into the options file beside the program (section Capture) and
+// is offered at the next start. The wlroots portal hands the same token back when it restores a
+// session from it, so an unchanged token shows that it was offered and taken. That portal sends
+// a later session's first picture only once the screen changes, so the test changes it.
+TEST_F(QuorvaneRecordPortal, TheRestoreTokenIsKeptAndOfferedAtTheNextStart) {
+  // A copy of its own, so that its options file lands in this test's folder.
+  const std::string program = dir_ / "quorvane-record";
+  std::filesystem::copy_file(recordPath, program);
+  const OptionsFile options(dir_ / "quorvane-record.ini");
+  std::ofstream(dir_ / "quorvane-record.ini") << "[Option]\nFrame=3\n";
+  auto record = [&](const std::string& name, const std::string& background) {
+    std::vector<std::string> argv{
+        "/bin/sh", "-c",       "exec \"$0\" \"$@\" 2>&1", program, "--fps", "10", "--no-clicks", "--stub",
+        stub_,     dir_ / name};
+    ChildProcess recorder(argv);
+    output_ = dir_ / name;
+    std::this_thread::sleep_for(1s);
+    SwayBackground(background);
+    EXPECT_TRUE(WaitForFrames(3, &recorder)) << name;
+    recorder.Signal(SIGTERM);
+    EXPECT_EQ(ExitCode(recorder.Wait(patience)), 0) << name;
+    return Said(recorder);
+  };
+  const std::string first = record("first.exe", "#123456");
+  const std::string token = options.ReadCapture().RestoreToken;
+  ASSERT_FALSE(token.empty()) << first;
+  EXPECT_NE(first.find("restore token is kept in"), std::string::npos) << first;
+  const std::string second = record("second.exe", "#654321");
+  EXPECT_EQ(options.ReadCapture().RestoreToken, token) << second;
+  EXPECT_EQ(second.find("restore token"), std::string::npos) << second;
+  // The rest of the file is as it was.
+  IniFile ini(dir_ / "quorvane-record.ini");
+  ini.Load();
+  EXPECT_EQ(ini.ReadInteger("Option", "Frame", 0), 3);
 }
 
 }  // namespace
