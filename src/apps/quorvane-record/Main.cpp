@@ -265,9 +265,10 @@ int Record(const Options& options) {
     }
     auto cast = std::make_unique<PipeWireScreen>(portal->TakePipeWireFd(), portal->NodeId());
     std::fprintf(stderr, "quorvane-record: %s\n",
-                 portal->CursorAsMetadata() ? "the pointer comes from the screen cast's cursor metadata"
-                                            : "the compositor draws the pointer into the picture; its recorded "
-                                              "position is the last one known");
+                 portal->CursorAsMetadata()
+                     ? "pointer mode: metadata (the screen cast's cursor metadata gives its position)"
+                     : "pointer mode: embedded (the portal offers no cursor metadata: the compositor draws the "
+                       "pointer into the picture, and each frame carries the last position known, none so far)");
     if (options.clicks)
       std::fprintf(stderr,
                    "quorvane-record: Wayland does not let clicks outside our windows be seen; none are "

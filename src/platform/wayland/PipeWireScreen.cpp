@@ -38,7 +38,7 @@ struct PipeWireScreen::Stream {
   spa_video_format format = SPA_VIDEO_FORMAT_UNKNOWN;
   bool haveFrame = false;
   bool cursorMeta = false;
-  int32_t pointerX = 0, pointerY = 0;
+  PointerTracker pointer;
   std::string lost;  // why the stream ended, once it did
 
   ~Stream() {
@@ -108,10 +108,10 @@ struct PipeWireScreen::Stream {
       std::lock_guard lock(self->mutex);
       if (auto* cursor =
               static_cast<spa_meta_cursor*>(spa_buffer_find_meta_data(b, SPA_META_Cursor, sizeof(spa_meta_cursor)));
-          cursor && spa_meta_cursor_is_valid(cursor)) {
-        self->cursorMeta = true;
-        self->pointerX = cursor->position.x;
-        self->pointerY = cursor->position.y;
+          cursor) {
+        // An id of 0 is a buffer without pointer news (or a hidden pointer): the last one stays.
+        if (spa_meta_cursor_is_valid(cursor)) self->cursorMeta = true;
+        self->pointer.Report(spa_meta_cursor_is_valid(cursor), cursor->position.x, cursor->position.y);
       }
       const spa_data& d = b->datas[0];
       const size_t rowBytes = size_t(self->width) * 4;
@@ -272,8 +272,7 @@ void PipeWireScreen::GrabRect(int32_t x, int32_t y, int32_t cx, int32_t lines, i
 
 void PipeWireScreen::PointerPosition(int32_t& x, int32_t& y) {
   std::lock_guard lock(stream_->mutex);
-  x = stream_->pointerX;
-  y = stream_->pointerY;
+  stream_->pointer.Position(x, y);
 }
 
 }  // namespace quorvane

@@ -2,7 +2,8 @@
 // The screen as a PipeWire video stream (from the screen cast portal). PipeWire's own thread
 // keeps the latest frame; each tick's scan takes one snapshot of it, so a scan never sees two
 // frames. The pointer comes from the stream's cursor metadata when the portal sends it; else the
-// compositor draws it into the picture and the position stays the last one known. A stream that
+// compositor draws it into the picture and each frame carries the last position known (none at
+// all: a position outside the picture, see PointerTracker). A stream that
 // ends or fails makes the next grab throw, which stops the recording and completes its file.
 #include <condition_variable>
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "capture/PixelRowConverter.h"
+#include "capture/PointerTracker.h"
 #include "capture/ScreenSource.h"
 
 namespace quorvane {

@@ -12,6 +12,7 @@
 
 #include "app/IniFile.h"
 #include "app/OptionsFile.h"
+#include "capture/PointerTracker.h"
 
 #include "support/QuorvaneRecordFixture.h"
 
@@ -77,7 +78,13 @@ TEST_F(QuorvaneRecordPortal, FramesEqualTheScreenAndAStillScreenAddsEmptyPackets
     EXPECT_TRUE(reader.ReadPacket(frame).empty()) << frame;
   const std::string said = Said(recorder);
   EXPECT_NE(said.find("Wayland does not let clicks"), std::string::npos) << said;
-  EXPECT_NE(said.find("pointer"), std::string::npos) << "where the pointer comes from: " << said;
+  // The wlroots portal offers no cursor metadata: the compositor draws the pointer, and no
+  // position was ever known, so every frame's lies outside the picture (the player draws none).
+  EXPECT_NE(said.find("pointer mode: embedded"), std::string::npos) << said;
+  for (const RecordingFrame& frame : reader.Frames()) {
+    EXPECT_EQ(frame.CursorX, PointerTracker::Unknown);
+    EXPECT_EQ(frame.CursorY, PointerTracker::Unknown);
+  }
 }
 
 TEST_F(QuorvaneRecordPortal, ALostStreamCompletesTheFile) {
