@@ -247,6 +247,7 @@ int Record(const Options& options) {
   std::unique_ptr<ScreenSource> screenSource;
 #ifdef QUORVANE_HAVE_PORTAL
   std::unique_ptr<ScreenCastPortal> portal;
+  PipeWireScreen* castScreen = nullptr;
   if (options.portal) {
     const OptionsFile optionsFile(options.optionsPath);
     const std::string token = optionsFile.ReadCapture().RestoreToken;
@@ -273,6 +274,7 @@ int Record(const Options& options) {
       std::fprintf(stderr,
                    "quorvane-record: Wayland does not let clicks outside our windows be seen; none are "
                    "marked\n");
+    castScreen = cast.get();
     screenSource = std::move(cast);
   }
 #endif
@@ -370,6 +372,13 @@ int Record(const Options& options) {
                  options.stub.c_str());
     return 1;
   }
+#ifdef QUORVANE_HAVE_PORTAL
+  if (castScreen)
+    std::fprintf(stderr, "quorvane-record: %s\n",
+                 castScreen->DamageSeen()
+                     ? "the screen cast reports damage: only rows that changed are compared again"
+                     : "the screen cast reports no damage (so far): every sampled row is compared");
+#endif
   if (options.sound && !recorder.Settings().RecordSound)
     std::fprintf(stderr, "quorvane-record: no microphone could be opened; recording without sound\n");
   armDeadline();

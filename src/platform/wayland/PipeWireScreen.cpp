@@ -6,6 +6,7 @@
 #include <spa/pod/builder.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -18,6 +19,7 @@ namespace quorvane {
 
 namespace {
 constexpr int32_t MaxCursor = 256;
+constexpr int32_t DamageRegions = 16;
 size_t CursorMetaSize() { return sizeof(spa_meta_cursor) + sizeof(spa_meta_bitmap) + MaxCursor * MaxCursor * 4; }
 }  // namespace
 
@@ -39,7 +41,12 @@ struct PipeWireScreen::Stream {
   bool haveFrame = false;
   bool cursorMeta = false;
   PointerTracker pointer;
-  std::string lost;  // why the stream ended, once it did
+  // Rows damaged since the last snapshot, one byte a row; damageUnknown when a frame came
+  // without damage (or the stream carries none), so that every row may have changed.
+  std::vector<uint8_t> damagedRows;
+  bool damageUnknown = true;
+  bool damageSeen = false;  // any frame so far carried damage
+  std::string lost;         // why the stream ended, once it did
 
   ~Stream() {
     if (loop) pw_thread_loop_stop(loop);
@@ -85,18 +92,48 @@ struct PipeWireScreen::Stream {
       self->width = int32_t(info.size.width);
       self->height = int32_t(info.size.height);
       self->haveFrame = false;
+      self->damagedRows.assign(size_t(self->height), 0);
+      self->damageUnknown = true;
     }
     // Frames in memory we can read, with the pointer beside them.
     uint8_t buffer[1024];
     spa_pod_builder b = SPA_POD_BUILDER_INIT(buffer, sizeof buffer);
-    const spa_pod* params[2];
+    const spa_pod* params[3];
     params[0] = static_cast<const spa_pod*>(
         spa_pod_builder_add_object(&b, SPA_TYPE_OBJECT_ParamBuffers, SPA_PARAM_Buffers, SPA_PARAM_BUFFERS_dataType,
                                    SPA_POD_CHOICE_FLAGS_Int((1 << SPA_DATA_MemPtr) | (1 << SPA_DATA_MemFd))));
     params[1] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
         &b, SPA_TYPE_OBJECT_ParamMeta, SPA_PARAM_Meta, SPA_PARAM_META_type, SPA_POD_Id(SPA_META_Cursor),
         SPA_PARAM_META_size, SPA_POD_Int(int32_t(CursorMetaSize()))));
-    pw_stream_update_params(self->stream, params, 2);
+    // Where the picture changed, so that the scan compares only those rows.
+    params[2] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
+        &b, SPA_TYPE_OBJECT_ParamMeta, SPA_PARAM_Meta, SPA_PARAM_META_type, SPA_POD_Id(SPA_META_VideoDamage),
+        SPA_PARAM_META_size,
+        SPA_POD_CHOICE_RANGE_Int(int32_t(sizeof(spa_meta_region) * DamageRegions), int32_t(sizeof(spa_meta_region)),
+                                 int32_t(sizeof(spa_meta_region) * DamageRegions))));
+    pw_stream_update_params(self->stream, params, 3);
+  }
+
+  // Adds the damage of a frame's buffer to the rows damaged since the last snapshot. A frame
+  // without damage, or with none that is usable, may have changed anywhere.
+  void NoteDamage(spa_buffer* b) {
+    auto* meta = static_cast<spa_meta*>(spa_buffer_find_meta(b, SPA_META_VideoDamage));
+    bool any = false;
+    if (meta) {
+      spa_meta_region* region;
+      spa_meta_for_each(region, meta) {
+        if (!spa_meta_region_is_valid(region)) break;
+        const int64_t top = std::max<int64_t>(region->region.position.y, 0);
+        const int64_t bottom =
+            std::min<int64_t>(int64_t(region->region.position.y) + region->region.size.height, height);
+        for (int64_t y = top; y < bottom; ++y) damagedRows[size_t(y)] = 1;
+        any = true;
+      }
+    }
+    if (any)
+      damageSeen = true;
+    else
+      damageUnknown = true;
   }
 
   static void OnProcess(void* data) {
@@ -125,6 +162,7 @@ struct PipeWireScreen::Stream {
           for (int32_t row = 0; row < self->height; ++row)
             std::memcpy(self->latest.data() + rowBytes * size_t(row), in + stride * size_t(row), rowBytes);
           self->haveFrame = true;
+          self->NoteDamage(b);
           self->frameCame.notify_all();
         }
       }
@@ -225,6 +263,11 @@ void PipeWireScreen::BeginScan() {
   if (!stream_->lost.empty()) throw std::runtime_error("the screen cast was lost: " + stream_->lost);
   if (!stream_->haveFrame) return;  // the previous snapshot stays
   snapshot_ = stream_->latest;
+  // The damage that this snapshot brings, for the scan's MarkChangedRows.
+  damageKnown_ = !stream_->damageUnknown;
+  snapshotDamage_.swap(stream_->damagedRows);
+  stream_->damagedRows.assign(snapshotDamage_.size(), 0);
+  stream_->damageUnknown = false;
   if (stream_->width != width_ || stream_->height != height_)
     throw std::runtime_error("the cast screen changed its size");
   SourcePixelFormat format;
@@ -268,6 +311,20 @@ void PipeWireScreen::GrabRect(int32_t x, int32_t y, int32_t cx, int32_t lines, i
     const uint8_t* in = snapshot_.data() + (size_t(y + row) * size_t(width_) + size_t(x)) * 4;
     converter_->ConvertRow(in, cx, bits + outStride * size_t(row));
   }
+}
+
+bool PipeWireScreen::MarkChangedRows(uint8_t* marks, int32_t height) {
+  if (!damageKnown_ || snapshotDamage_.size() != size_t(height)) return false;
+  for (int32_t y = 0; y < height; ++y)
+    if (snapshotDamage_[size_t(y)]) marks[y] = 1;
+  // Until the next snapshot nothing more changed.
+  std::fill(snapshotDamage_.begin(), snapshotDamage_.end(), 0);
+  return true;
+}
+
+bool PipeWireScreen::DamageSeen() const {
+  std::lock_guard lock(stream_->mutex);
+  return stream_->damageSeen;
 }
 
 void PipeWireScreen::PointerPosition(int32_t& x, int32_t& y) {

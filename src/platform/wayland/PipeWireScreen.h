@@ -36,6 +36,10 @@ class PipeWireScreen final : public ScreenSource {
                 bool captureLayeredWindows) override;
   void PointerPosition(int32_t& x, int32_t& y) override;
   void BeginScan() override;
+  bool MarkChangedRows(uint8_t* marks, int32_t height) override;
+  // True once a frame carried damage (SPA_META_VideoDamage): the scans then compare only the
+  // rows that may have changed.
+  bool DamageSeen() const;
 
   struct Stream;  // PipeWire's side, shared with its thread
 
@@ -43,6 +47,10 @@ class PipeWireScreen final : public ScreenSource {
   std::unique_ptr<Stream> stream_;
   // The scan's snapshot: 4 bytes a pixel in the stream's format.
   std::vector<uint8_t> snapshot_;
+  // Rows that changed with the snapshot, known only when every frame since the last one carried
+  // damage.
+  std::vector<uint8_t> snapshotDamage_;
+  bool damageKnown_ = false;
   int32_t width_ = 0, height_ = 0;
   SourcePixelFormat format_;
   std::unique_ptr<PixelRowConverter> converter_;

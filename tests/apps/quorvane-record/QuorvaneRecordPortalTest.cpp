@@ -81,6 +81,9 @@ TEST_F(QuorvaneRecordPortal, FramesEqualTheScreenAndAStillScreenAddsEmptyPackets
   // The wlroots portal offers no cursor metadata: the compositor draws the pointer, and no
   // position was ever known, so every frame's lies outside the picture (the player draws none).
   EXPECT_NE(said.find("pointer mode: embedded"), std::string::npos) << said;
+  // That portal's stream carries damage, so the frames above came from scans of the damaged
+  // rows alone.
+  EXPECT_NE(said.find("the screen cast reports damage"), std::string::npos) << said;
   for (const RecordingFrame& frame : reader.Frames()) {
     EXPECT_EQ(frame.CursorX, PointerTracker::Unknown);
     EXPECT_EQ(frame.CursorY, PointerTracker::Unknown);
