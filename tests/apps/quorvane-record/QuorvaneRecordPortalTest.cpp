@@ -5,6 +5,7 @@
 #include <signal.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -12,7 +13,9 @@
 
 #include "app/IniFile.h"
 #include "app/OptionsFile.h"
+#include "capture/PixelRowConverter.h"
 #include "capture/PointerTracker.h"
+#include "util/RowStride.h"
 
 #include "support/QuorvaneRecordFixture.h"
 
@@ -104,82 +107,107 @@ TEST_F(QuorvaneRecordPortal, ALostStreamCompletesTheFile) {
   EXPECT_GE(reader.Frames().size(), 5u);
 }
 
-// The picture of tests/support/wayland/MovingSquareClient.c at step k.
-constexpr int32_t SquareSide = 100, SquareTop = 400;
-constexpr uint32_t SquareBackground = 0x204060, SquareColour = 0xE0C020;
-int32_t SquareLeft(int k) { return 200 + 150 * k; }
-bool IsSquarePicture(const FrameCanvas& canvas, int k) {
-  for (int32_t y = 0; y < canvas.Height(); ++y) {
-    const uint8_t* row = canvas.Row(y);
-    for (int32_t x = 0; x < canvas.Width(); ++x) {
-      const bool inside =
-          x >= SquareLeft(k) && x < SquareLeft(k) + SquareSide && y >= SquareTop && y < SquareTop + SquareSide;
-      const uint32_t rgb = inside ? SquareColour : SquareBackground;
-      const uint8_t* p = row + x * 4;
-      if (p[0] != (rgb & 0xFF) || p[1] != ((rgb >> 8) & 0xFF) || p[2] != ((rgb >> 16) & 0xFF) || p[3] != 0)
-        return false;
+// The pictures of tests/support/wayland/MovingSquareClient.c at each step, in a recording's row
+// format: converted as every grab is, so that at 4, 8 and 16 bits they are what the X11 path
+// would record of the same screen.
+class SquarePictures {
+ public:
+  static constexpr int32_t Side = 100, Top = 400, Width = 1920;
+  static constexpr int Steps = 9;
+  static int32_t Left(int k) { return 200 + 150 * k; }
+
+  explicit SquarePictures(int32_t bits) : bits_(bits) {
+    PixelRowConverter converter(SourcePixelFormat{}, bits);
+    std::vector<uint32_t> xrgb(Width, 0x204060);
+    background_.resize(size_t(RowStride(Width * bits)));
+    converter.ConvertRow(reinterpret_cast<const uint8_t*>(xrgb.data()), Width, background_.data());
+    for (int k = 0; k < Steps; ++k) {
+      std::fill(xrgb.begin(), xrgb.end(), 0x204060);
+      std::fill(xrgb.begin() + Left(k), xrgb.begin() + Left(k) + Side, 0xE0C020);
+      squareRows_.emplace_back(background_.size());
+      converter.ConvertRow(reinterpret_cast<const uint8_t*>(xrgb.data()), Width, squareRows_.back().data());
     }
   }
-  return true;
-}
-// The step whose picture `canvas` shows exactly, or -1.
-int SquareStep(const FrameCanvas& canvas, int steps) {
-  for (int k = 0; k < steps; ++k) {
-    const uint8_t* p = canvas.Row(SquareTop + SquareSide / 2) + (SquareLeft(k) + SquareSide / 2) * 4;
-    if (p[0] == (SquareColour & 0xFF) && p[2] == (SquareColour >> 16)) return IsSquarePicture(canvas, k) ? k : -1;
-  }
-  return -1;
-}
 
-// A window that fills the screen draws a square that moves right in steps: every frame equals
-// one step's picture exactly, the steps come in order, and each packet holds only regions around
-// the square's old and new places (the scanner's margins: 1 pixel left, 3 right, 17 rows above
-// and below), or nothing while it rests.
+  // The step whose picture `canvas` shows exactly, or -1.
+  int StepOf(const FrameCanvas& canvas) const {
+    const size_t n = background_.size();
+    for (int k = 0; k < Steps; ++k) {
+      if (std::memcmp(canvas.Row(Top + Side / 2), squareRows_[size_t(k)].data(), n) != 0) continue;
+      for (int32_t y = 0; y < canvas.Height(); ++y) {
+        const bool inSquare = y >= Top && y < Top + Side;
+        if (std::memcmp(canvas.Row(y), inSquare ? squareRows_[size_t(k)].data() : background_.data(), n) != 0)
+          return -1;
+      }
+      return k;
+    }
+    return -1;
+  }
+
+ private:
+  int32_t bits_;
+  std::vector<uint8_t> background_;
+  std::vector<std::vector<uint8_t>> squareRows_;
+};
+
+// A window that fills the screen draws a square that moves right in steps, recorded at each
+// depth: every frame equals one step's picture exactly, the steps come in order, and each packet
+// holds only regions around the square's old and new places (the scanner's margins: one word
+// left, three right, 17 rows above and below), or nothing while it rests. The wlroots portal
+// sends a later session's first picture once the screen changes: the square's window does that.
 TEST_F(QuorvaneRecordPortal, AMovingSquareGivesItsPicturesExactlyAndRegionsAroundItOnly) {
-  ChildProcess recorder(PortalCommand({"--backend", "portal", "--depth", "32", "--fps", "10", "--no-clicks"}));
-  ASSERT_TRUE(WaitForFrames(3, &recorder));
-  constexpr int steps = 9;
-  ChildProcess square({QUORVANE_SQUARE});
-  ASSERT_EQ(square.ReadLine(10s), "drawn 0");
-  std::this_thread::sleep_for(600ms);
-  for (int k = 1; k < steps; ++k) {
-    square.Write(std::to_string(k) + "\n");
-    ASSERT_EQ(square.ReadLine(10s), "drawn " + std::to_string(k));
-    std::this_thread::sleep_for(400ms);
-  }
-  std::this_thread::sleep_for(300ms);
-  recorder.Signal(SIGTERM);
-  ASSERT_EQ(ExitCode(recorder.Wait(patience)), 0);
+  for (const int32_t bits : {32, 16, 8, 4}) {
+    SCOPED_TRACE(std::to_string(bits) + " bits");
+    output_ = dir_ / ("square" + std::to_string(bits) + ".exe");
+    const SquarePictures pictures(bits);
+    using P = SquarePictures;
+    ChildProcess recorder(
+        PortalCommand({"--backend", "portal", "--depth", std::to_string(bits), "--fps", "10", "--no-clicks"}));
+    ChildProcess square({QUORVANE_SQUARE});
+    ASSERT_EQ(square.ReadLine(10s), "drawn 0");
+    ASSERT_TRUE(WaitForFrames(3, &recorder));
+    std::this_thread::sleep_for(600ms);
+    for (int k = 1; k < P::Steps; ++k) {
+      square.Write(std::to_string(k) + "\n");
+      ASSERT_EQ(square.ReadLine(10s), "drawn " + std::to_string(k));
+      std::this_thread::sleep_for(400ms);
+    }
+    std::this_thread::sleep_for(300ms);
+    recorder.Signal(SIGTERM);
+    ASSERT_EQ(ExitCode(recorder.Wait(patience)), 0);
 
-  RecordingReader reader = RecordingReader::Open(output_, StubLength);
-  ASSERT_TRUE(reader.Finished());
-  FrameCanvas canvas = reader.NewCanvas();
-  int step = -1;
-  std::vector<bool> seen(steps, false);
-  for (size_t frame = 0; frame < reader.Frames().size(); ++frame) {
-    SCOPED_TRACE(frame);
-    std::vector<RegionBlock> regions;
-    reader.ApplyFrame(frame, canvas, &regions);
-    const int now = SquareStep(canvas, steps);
-    if (step < 0) {  // sway's background until the window shows
+    RecordingReader reader = RecordingReader::Open(output_, StubLength);
+    ASSERT_TRUE(reader.Finished());
+    ASSERT_EQ(reader.NewCanvas().BitsPerPixel(), bits);
+    const int32_t ppw = 32 / bits;
+    FrameCanvas canvas = reader.NewCanvas();
+    int step = -1;
+    std::vector<bool> seen(P::Steps, false);
+    for (size_t frame = 0; frame < reader.Frames().size(); ++frame) {
+      SCOPED_TRACE(frame);
+      std::vector<RegionBlock> regions;
+      reader.ApplyFrame(frame, canvas, &regions);
+      const int now = pictures.StepOf(canvas);
+      if (step < 0) {  // sway's background until the window shows
+        step = now;
+        if (step >= 0) seen[size_t(step)] = true;
+        continue;
+      }
+      ASSERT_GE(now, step) << "a frame that is no step's picture, or a step back";
+      seen[size_t(now)] = true;
+      if (now == step) {
+        EXPECT_TRUE(regions.empty());
+      }
+      for (const RegionBlock& r : regions) {
+        EXPECT_GE(r.Left, (P::Left(step) / ppw - 1) * ppw);
+        EXPECT_LE(r.Right, ((P::Left(now) + P::Side - 1) / ppw + 4) * ppw);
+        EXPECT_GE(r.Top, P::Top - 17);
+        EXPECT_LE(r.Bottom, P::Top + P::Side + 17);
+      }
       step = now;
-      if (step >= 0) seen[size_t(step)] = true;
-      continue;
     }
-    ASSERT_GE(now, step) << "a frame that is no step's picture, or a step back";
-    seen[size_t(now)] = true;
-    if (now == step) {
-      EXPECT_TRUE(regions.empty());
-    }
-    for (const RegionBlock& r : regions) {
-      EXPECT_GE(r.Left, SquareLeft(step) - 1);
-      EXPECT_LE(r.Right, SquareLeft(now) + SquareSide + 3);
-      EXPECT_GE(r.Top, SquareTop - 17);
-      EXPECT_LE(r.Bottom, SquareTop + SquareSide + 17);
-    }
-    step = now;
+    for (int k = 0; k < P::Steps; ++k) EXPECT_TRUE(seen[size_t(k)]) << "step " << k << " was never recorded";
   }
-  for (int k = 0; k < steps; ++k) EXPECT_TRUE(seen[size_t(k)]) << "step " << k << " was never recorded";
 }
 
 // The portal's restore token goes into the options file beside the program (section Capture) and
