@@ -2,7 +2,8 @@
  * 100x100 square of colour 0xE0C020 whose top-left corner is at x = 200 + 150 * K, y = 400.
  * It reads one K a line from its input, draws that picture in a new buffer, tells the compositor
  * that only the square's old and new places changed, and answers "drawn K" once the compositor
- * has the frame. "drawn 0" comes once the first picture is shown.
+ * has the frame. "drawn 0" comes once the first picture is shown. A line "fill RRGGBB" draws the
+ * whole window in that colour instead (answered "drawn fill").
  *
  *   quorvane_moving_square */
 #define _GNU_SOURCE
@@ -70,8 +71,15 @@ static void OnFrameDone(void* data, struct wl_callback* callback, uint32_t time)
 }
 static const struct wl_callback_listener FrameListener = {OnFrameDone};
 
-/* A new buffer holding picture K. */
-static struct wl_buffer* Draw(int k) {
+/* The compositor is done with a buffer: it goes (each picture has a buffer of its own). */
+static void OnBufferRelease(void* data, struct wl_buffer* buffer) {
+  (void)data;
+  wl_buffer_destroy(buffer);
+}
+static const struct wl_buffer_listener BufferListener = {OnBufferRelease};
+
+/* A new buffer holding picture K, or the colour `fill` when K is negative. */
+static struct wl_buffer* Draw(int k, uint32_t fill) {
   const int32_t stride = width * 4;
   const size_t size = (size_t)stride * (size_t)height;
   const int fd = memfd_create("quorvane-square", MFD_CLOEXEC);
@@ -81,13 +89,14 @@ static struct wl_buffer* Draw(int k) {
   for (int32_t y = 0; y < height; ++y)
     for (int32_t x = 0; x < width; ++x) {
       const int inside = x >= SquareLeft(k) && x < SquareLeft(k) + Side && y >= Top && y < Top + Side;
-      pixels[(size_t)y * (size_t)width + (size_t)x] = inside ? Square : Background;
+      pixels[(size_t)y * (size_t)width + (size_t)x] = k < 0 ? fill : inside ? Square : Background;
     }
   munmap(pixels, size);
   struct wl_shm_pool* pool = wl_shm_create_pool(shm, fd, (int32_t)size);
   struct wl_buffer* buffer = wl_shm_pool_create_buffer(pool, 0, width, height, stride, WL_SHM_FORMAT_XRGB8888);
   wl_shm_pool_destroy(pool);
   close(fd);
+  wl_buffer_add_listener(buffer, &BufferListener, NULL);
   return buffer;
 }
 
@@ -113,12 +122,13 @@ int main(void) {
   if (width == 0) width = 1920, height = 1080;
 
   int previous = -1, k = 0;
+  uint32_t fill = 0;
   char line[32];
   for (;;) {
-    struct wl_buffer* buffer = Draw(k);
+    struct wl_buffer* buffer = Draw(k, fill);
     if (!buffer) return 1;
     wl_surface_attach(surface, buffer, 0, 0);
-    if (previous < 0) {
+    if (previous < 0 || k < 0) {
       wl_surface_damage_buffer(surface, 0, 0, width, height);
     } else {
       wl_surface_damage_buffer(surface, SquareLeft(previous), Top, Side, Side);
@@ -129,12 +139,19 @@ int main(void) {
     wl_surface_commit(surface);
     while (!done)
       if (wl_display_dispatch(display) < 0) return 1;
-    /* The buffer that the compositor released stays with it until we end; a few of them only. */
-    printf("drawn %d\n", k);
+    if (k < 0)
+      printf("drawn fill\n");
+    else
+      printf("drawn %d\n", k);
     fflush(stdout);
     previous = k;
     if (!fgets(line, sizeof line, stdin)) break;
-    k = atoi(line);
+    if (strncmp(line, "fill ", 5) == 0) {
+      k = -1;
+      fill = (uint32_t)strtoul(line + 5, NULL, 16);
+    } else {
+      k = atoi(line);
+    }
   }
   wl_display_disconnect(display);
   return 0;
