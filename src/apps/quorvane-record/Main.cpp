@@ -35,8 +35,7 @@
 #include "platform/pulse/MicSourcePulse.h"
 #endif
 #ifdef QUORVANE_HAVE_PORTAL
-#include "platform/wayland/PipeWireScreen.h"
-#include "platform/wayland/ScreenCastPortal.h"
+#include "platform/wayland/PortalScreen.h"
 #endif
 
 using namespace quorvane;
@@ -246,30 +245,15 @@ int Record(const Options& options) {
   TerminalListener listener(loop, isatty(STDOUT_FILENO) == 1);
   std::unique_ptr<ScreenSource> screenSource;
 #ifdef QUORVANE_HAVE_PORTAL
-  std::unique_ptr<ScreenCastPortal> portal;
-  PipeWireScreen* castScreen = nullptr;
+  PortalScreen* castScreen = nullptr;
   if (options.portal) {
+    // The portal's session opens when the recording starts (its dialog may appear then).
     const OptionsFile optionsFile(options.optionsPath);
-    const std::string token = optionsFile.ReadCapture().RestoreToken;
-    portal = std::make_unique<ScreenCastPortal>(token);
-    // The token is good for one session: the portal hands out a new one each time.
-    if (!portal->RestoreToken().empty() && portal->RestoreToken() != token) {
-      try {
-        optionsFile.WriteRestoreToken(portal->RestoreToken());
-        std::fprintf(stderr, "quorvane-record: the portal's restore token is kept in %s\n",
-                     options.optionsPath.c_str());
-      } catch (const std::exception& e) {
-        std::fprintf(stderr, "quorvane-record: warning: %s; the portal may ask again next time\n", e.what());
-      }
-    } else if (portal->RestoreToken().empty()) {
-      std::fprintf(stderr, "quorvane-record: the portal gave no restore token; it may ask again next time\n");
-    }
-    auto cast = std::make_unique<PipeWireScreen>(portal->TakePipeWireFd(), portal->NodeId());
-    std::fprintf(stderr, "quorvane-record: %s\n",
-                 portal->CursorAsMetadata()
-                     ? "pointer mode: metadata (the screen cast's cursor metadata gives its position)"
-                     : "pointer mode: embedded (the portal offers no cursor metadata: the compositor draws the "
-                       "pointer into the picture, and each frame carries the last position known, none so far)");
+    PortalScreen::Hooks hooks;
+    hooks.readToken = [optionsFile] { return optionsFile.ReadCapture().RestoreToken; };
+    hooks.keepToken = [optionsFile](const std::string& token) { optionsFile.WriteRestoreToken(token); };
+    hooks.say = [](const std::string& line) { std::fprintf(stderr, "quorvane-record: %s\n", line.c_str()); };
+    auto cast = std::make_unique<PortalScreen>(std::move(hooks));
     if (options.clicks)
       std::fprintf(stderr,
                    "quorvane-record: Wayland does not let clicks outside our windows be seen; none are "

@@ -82,6 +82,8 @@ void PortalScreen::EndScan() {
   if (cast_) cast_->EndScan();
 }
 
+bool PortalScreen::DamageSeen() const { return cast_ && cast_->DamageSeen(); }
+
 bool PortalScreen::MarkChangedRows(uint8_t* marks, int32_t height) {
   return cast_ && cast_->MarkChangedRows(marks, height);
 }

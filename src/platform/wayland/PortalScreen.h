@@ -34,6 +34,8 @@ class PortalScreen final : public ScreenSource {
   void BeginScan() override;
   void EndScan() override;
   bool MarkChangedRows(uint8_t* marks, int32_t height) override;
+  // True once the open stream's frames carried damage (see PipeWireScreen::DamageSeen).
+  bool DamageSeen() const;
 
  private:
   void Open();
