@@ -46,7 +46,9 @@ struct PipeWireScreen::Stream {
   std::vector<uint8_t> damagedRows;
   bool damageUnknown = true;
   bool damageSeen = false;  // any frame so far carried damage
-  std::string lost;         // why the stream ended, once it did
+  bool haveSeq = false;
+  uint64_t lastSeq = 0;
+  std::string lost;  // why the stream ended, once it did
 
   ~Stream() {
     if (loop) pw_thread_loop_stop(loop);
@@ -94,11 +96,12 @@ struct PipeWireScreen::Stream {
       self->haveFrame = false;
       self->damagedRows.assign(size_t(self->height), 0);
       self->damageUnknown = true;
+      self->haveSeq = false;
     }
     // Frames in memory we can read, with the pointer beside them.
     uint8_t buffer[1024];
     spa_pod_builder b = SPA_POD_BUILDER_INIT(buffer, sizeof buffer);
-    const spa_pod* params[3];
+    const spa_pod* params[4];
     params[0] = static_cast<const spa_pod*>(
         spa_pod_builder_add_object(&b, SPA_TYPE_OBJECT_ParamBuffers, SPA_PARAM_Buffers, SPA_PARAM_BUFFERS_dataType,
                                    SPA_POD_CHOICE_FLAGS_Int((1 << SPA_DATA_MemPtr) | (1 << SPA_DATA_MemFd))));
@@ -111,7 +114,23 @@ struct PipeWireScreen::Stream {
         SPA_PARAM_META_size,
         SPA_POD_CHOICE_RANGE_Int(int32_t(sizeof(spa_meta_region) * DamageRegions), int32_t(sizeof(spa_meta_region)),
                                  int32_t(sizeof(spa_meta_region) * DamageRegions))));
-    pw_stream_update_params(self->stream, params, 3);
+    // Sequence numbers, to tell a dropped buffer (and its damage).
+    params[3] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
+        &b, SPA_TYPE_OBJECT_ParamMeta, SPA_PARAM_Meta, SPA_PARAM_META_type, SPA_POD_Id(SPA_META_Header),
+        SPA_PARAM_META_size, SPA_POD_Int(int32_t(sizeof(spa_meta_header)))));
+    pw_stream_update_params(self->stream, params, 4);
+  }
+
+  // A buffer that the stream dropped on its way took its damage with it: a gap in the producer's
+  // sequence numbers (or a discontinuity it flags) leaves the damage unknown until the next
+  // snapshot.
+  void NoteSequence(spa_buffer* b) {
+    auto* header =
+        static_cast<spa_meta_header*>(spa_buffer_find_meta_data(b, SPA_META_Header, sizeof(spa_meta_header)));
+    if (!header) return;
+    if ((header->flags & SPA_META_HEADER_FLAG_DISCONT) || (haveSeq && header->seq != lastSeq + 1)) damageUnknown = true;
+    haveSeq = true;
+    lastSeq = header->seq;
   }
 
   // Adds the damage of a frame's buffer to the rows damaged since the last snapshot. A frame
@@ -150,8 +169,12 @@ struct PipeWireScreen::Stream {
         if (spa_meta_cursor_is_valid(cursor)) self->cursorMeta = true;
         self->pointer.Report(spa_meta_cursor_is_valid(cursor), cursor->position.x, cursor->position.y);
       }
+      self->NoteSequence(b);
       const spa_data& d = b->datas[0];
       const size_t rowBytes = size_t(self->width) * 4;
+      // A picture that cannot be read is skipped: the next one holds its changes too, but not its
+      // damage.
+      if (d.chunk && (d.chunk->flags & SPA_CHUNK_FLAG_CORRUPTED)) self->damageUnknown = true;
       // A buffer without pixels (a cursor-only update, or corrupt) keeps the last frame.
       if (d.data && d.chunk && self->width > 0 && self->height > 0 && !(d.chunk->flags & SPA_CHUNK_FLAG_CORRUPTED)) {
         const size_t stride = d.chunk->stride > 0 ? size_t(d.chunk->stride) : rowBytes;

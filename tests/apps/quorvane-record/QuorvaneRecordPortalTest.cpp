@@ -183,11 +183,13 @@ TEST_F(QuorvaneRecordPortal, AMovingSquareGivesItsPicturesExactlyAndRegionsAroun
     FrameCanvas canvas = reader.NewCanvas();
     int step = -1;
     std::vector<bool> seen(P::Steps, false);
+    std::string steps;  // frame:step, * where the packet held regions
     for (size_t frame = 0; frame < reader.Frames().size(); ++frame) {
       SCOPED_TRACE(frame);
       std::vector<RegionBlock> regions;
       reader.ApplyFrame(frame, canvas, &regions);
       const int now = pictures.StepOf(canvas);
+      steps += std::to_string(frame) + ":" + std::to_string(now) + (regions.empty() ? " " : "* ");
       if (step < 0) {  // sway's background until the window shows
         step = now;
         if (step >= 0) seen[size_t(step)] = true;
@@ -206,7 +208,7 @@ TEST_F(QuorvaneRecordPortal, AMovingSquareGivesItsPicturesExactlyAndRegionsAroun
       }
       step = now;
     }
-    for (int k = 0; k < P::Steps; ++k) EXPECT_TRUE(seen[size_t(k)]) << "step " << k << " was never recorded";
+    for (int k = 0; k < P::Steps; ++k) EXPECT_TRUE(seen[size_t(k)]) << "step " << k << " was never recorded: " << steps;
   }
 }
 
