@@ -126,9 +126,28 @@ class BarWayland : public ::testing::Test {
     ASSERT_EQ(pointer->ReadLine(10s), "done");
   }
 
+  // Frames in the recording so far.
+  static size_t Frames(const std::string& path) {
+    try {
+      return RecordingReader::Open(path).Frames().size();
+    } catch (const std::exception&) {
+      return 0;
+    }
+  }
+  // True when no frame is added over half a second.
+  static bool Still(const std::string& path) {
+    const size_t before = Frames(path);
+    std::this_thread::sleep_for(500ms);
+    return Frames(path) == before;
+  }
+
   // A prompt is a window titled "Quorvane" while the bar sits in the tray; closing it is its OK.
-  void AnswerPrompt(const std::string& what) {
+  void AnswerPrompt(const std::string& what, const std::string& pausedRecording = "") {
     ASSERT_TRUE(WaitFor([] { return WindowRect("Quorvane").has_value(); })) << "no " << what << " prompt";
+    // While it is open the recording stays paused (or stopped).
+    if (!pausedRecording.empty()) {
+      EXPECT_TRUE(Still(pausedRecording)) << "frames while the " << what << " prompt was open";
+    }
     Sway("[title=\"^Quorvane$\"] kill");
     ASSERT_TRUE(WaitFor([] { return !WindowRect("Quorvane").has_value(); })) << "the " << what << " prompt stayed";
   }
@@ -165,9 +184,10 @@ TEST_F(BarWayland, CommandsDriveARecordingThroughThePortalWithPromptsAndATrayIte
   std::this_thread::sleep_for(1500ms);
   // pause: paused first, then its prompt; resume: its prompt first, then on.
   ASSERT_EQ(SendCommand("pause"), 0);
-  AnswerPrompt("pause");
+  AnswerPrompt("pause", path);
   ASSERT_EQ(SendCommand("resume"), 0);
-  AnswerPrompt("start");
+  AnswerPrompt("start", path);
+  EXPECT_TRUE(WaitFor([&] { return !Still(path); })) << "the recording did not resume";
   std::this_thread::sleep_for(1s);
   // stop: the file is complete before its prompt shows.
   ASSERT_EQ(SendCommand("stop"), 0);
