@@ -305,7 +305,11 @@ void PipeWireScreen::ScreenSize(int32_t& width, int32_t& height) {
   if (width_ == 0) {
     if (!WaitForFirstFrame(5000)) {
       std::lock_guard lock(stream_->mutex);
-      throw std::runtime_error("the screen cast sent no picture" + (stream_->lost.empty() ? "" : ": " + stream_->lost));
+      throw std::runtime_error("the screen cast sent no picture" +
+                               (stream_->lost.empty()
+                                    ? std::string(" within 5 s (some portals send the first one only once something on "
+                                                  "the screen changes)")
+                                    : ": " + stream_->lost));
     }
     std::lock_guard lock(stream_->mutex);
     width_ = stream_->width;
