@@ -41,14 +41,8 @@ struct PipeWireScreen::Stream {
   bool haveFrame = false;
   bool cursorMeta = false;
   PointerTracker pointer;
-  // Rows damaged since the last snapshot, one byte a row; damageUnknown when a frame came
-  // without damage (or the stream carries none), so that every row may have changed.
-  std::vector<uint8_t> damagedRows;
-  bool damageUnknown = true;
-  bool damageSeen = false;  // any frame so far carried damage
-  bool haveSeq = false;
-  uint64_t lastSeq = 0;
-  std::string lost;  // why the stream ended, once it did
+  DamageTracker damage;  // the rows changed since the last snapshot
+  std::string lost;      // why the stream ended, once it did
 
   ~Stream() {
     if (loop) pw_thread_loop_stop(loop);
@@ -94,9 +88,7 @@ struct PipeWireScreen::Stream {
       self->width = int32_t(info.size.width);
       self->height = int32_t(info.size.height);
       self->haveFrame = false;
-      self->damagedRows.assign(size_t(self->height), 0);
-      self->damageUnknown = true;
-      self->haveSeq = false;
+      self->damage.Reset(self->height);
     }
     // Frames in memory we can read, with the pointer beside them.
     uint8_t buffer[1024];
@@ -121,19 +113,15 @@ struct PipeWireScreen::Stream {
     pw_stream_update_params(self->stream, params, 4);
   }
 
-  // A buffer that the stream dropped on its way took its damage with it: a gap in the producer's
-  // sequence numbers (or a discontinuity it flags) leaves the damage unknown until the next
-  // snapshot.
+  // A buffer that the stream dropped on its way took its damage with it: the producer's
+  // sequence numbers tell.
   void NoteSequence(spa_buffer* b) {
     auto* header =
         static_cast<spa_meta_header*>(spa_buffer_find_meta_data(b, SPA_META_Header, sizeof(spa_meta_header)));
-    if (!header) return;
-    if ((header->flags & SPA_META_HEADER_FLAG_DISCONT) || (haveSeq && header->seq != lastSeq + 1)) damageUnknown = true;
-    haveSeq = true;
-    lastSeq = header->seq;
+    if (header) damage.NoteSequence(header->seq, header->flags & SPA_META_HEADER_FLAG_DISCONT);
   }
 
-  // Adds the damage of a frame's buffer to the rows damaged since the last snapshot. A frame
+  // Adds the damage of a frame's buffer to the rows changed since the last snapshot. A frame
   // without damage, or with none that is usable, may have changed anywhere.
   void NoteDamage(spa_buffer* b) {
     auto* meta = static_cast<spa_meta*>(spa_buffer_find_meta(b, SPA_META_VideoDamage));
@@ -142,17 +130,11 @@ struct PipeWireScreen::Stream {
       spa_meta_region* region;
       spa_meta_for_each(region, meta) {
         if (!spa_meta_region_is_valid(region)) break;
-        const int64_t top = std::max<int64_t>(region->region.position.y, 0);
-        const int64_t bottom =
-            std::min<int64_t>(int64_t(region->region.position.y) + region->region.size.height, height);
-        for (int64_t y = top; y < bottom; ++y) damagedRows[size_t(y)] = 1;
+        damage.AddRows(region->region.position.y, int64_t(region->region.position.y) + region->region.size.height);
         any = true;
       }
     }
-    if (any)
-      damageSeen = true;
-    else
-      damageUnknown = true;
+    if (!any) damage.MarkUnknown();
   }
 
   static void OnProcess(void* data) {
@@ -174,7 +156,7 @@ struct PipeWireScreen::Stream {
       const size_t rowBytes = size_t(self->width) * 4;
       // A picture that cannot be read is skipped: the next one holds its changes too, but not its
       // damage.
-      if (d.chunk && (d.chunk->flags & SPA_CHUNK_FLAG_CORRUPTED)) self->damageUnknown = true;
+      if (d.chunk && (d.chunk->flags & SPA_CHUNK_FLAG_CORRUPTED)) self->damage.MarkUnknown();
       // A buffer without pixels (a cursor-only update, or corrupt) keeps the last frame.
       if (d.data && d.chunk && self->width > 0 && self->height > 0 && !(d.chunk->flags & SPA_CHUNK_FLAG_CORRUPTED)) {
         const size_t stride = d.chunk->stride > 0 ? size_t(d.chunk->stride) : rowBytes;
@@ -287,10 +269,7 @@ void PipeWireScreen::BeginScan() {
   if (!stream_->haveFrame) return;  // the previous snapshot stays
   snapshot_ = stream_->latest;
   // The damage that this snapshot brings, for the scan's MarkChangedRows.
-  damageKnown_ = !stream_->damageUnknown;
-  snapshotDamage_.swap(stream_->damagedRows);
-  stream_->damagedRows.assign(snapshotDamage_.size(), 0);
-  stream_->damageUnknown = false;
+  damageKnown_ = stream_->damage.TakeSnapshot(snapshotDamage_);
   if (stream_->width != width_ || stream_->height != height_)
     throw std::runtime_error("the cast screen changed its size");
   SourcePixelFormat format;
@@ -351,7 +330,7 @@ bool PipeWireScreen::MarkChangedRows(uint8_t* marks, int32_t height) {
 
 bool PipeWireScreen::DamageSeen() const {
   std::lock_guard lock(stream_->mutex);
-  return stream_->damageSeen;
+  return stream_->damage.SeenAny();
 }
 
 void PipeWireScreen::PointerPosition(int32_t& x, int32_t& y) {

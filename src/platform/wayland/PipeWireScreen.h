@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "capture/DamageTracker.h"
 #include "capture/PixelRowConverter.h"
 #include "capture/PointerTracker.h"
 #include "capture/ScreenSource.h"
