@@ -181,6 +181,8 @@ int main(int argc, char** argv) {
   parts.executablePath = QCoreApplication::applicationFilePath().toStdString();
   parts.stubPath = PlayerStubSearch::Find(parts.executablePath, "");
   parts.optionsPath = optionsPath;
+  // On Wayland (no click watcher there) the dialog's click box says why it marks nothing.
+  if (portal) parts.clicksUnseen = "Wayland 下无法看到本程序窗口以外的鼠标点击，录像中不会标记点击";
   // An installed bar cannot write beside itself: its recordings go to the home folder instead.
   if (!FolderWritable(QCoreApplication::applicationFilePath())) parts.recordingsFolder = QDir::homePath().toStdString();
 
