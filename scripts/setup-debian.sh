@@ -22,8 +22,10 @@ packages=(
   libpipewire-0.3-dev libspa-0.2-dev libsystemd-dev
   # ... and the headless Wayland session its tests start (tests/support/run-with-sway.sh)
   sway swaybg pipewire pipewire-bin wireplumber xdg-desktop-portal xdg-desktop-portal-wlr dbus util-linux
-  # the application
-  qt6-base-dev qt6-base-dev-tools libgl-dev fonts-wqy-microhei
+  # ... and the Wayland clients those tests run (the moving square, the virtual pointer)
+  libwayland-dev libwayland-bin wayland-protocols
+  # the application (qt6-wayland: the bar on a Wayland session)
+  qt6-base-dev qt6-base-dev-tools qt6-wayland libgl-dev fonts-wqy-microhei
   # the fuzz targets (tests/fuzz/run.sh): clang with libFuzzer and the sanitizers
   clang-14 libclang-rt-14-dev
   # what the tests and benchmarks drive

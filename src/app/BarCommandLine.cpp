@@ -12,7 +12,25 @@ BarCommandLine BarCommandLine::Parse(const std::vector<std::string>& args) {
   for (const std::string& arg : args) {
     if (arg == "--command" || arg.rfind("--command=", 0) == 0) commandSeen = true;
   }
-  if (!commandSeen) return line;
+  if (!commandSeen) {
+    for (size_t i = 0; i < args.size(); ++i) {
+      std::string word;
+      if (args[i] == "--backend") {
+        word = i + 1 < args.size() ? args[++i] : "";
+      } else if (args[i].rfind("--backend=", 0) == 0) {
+        word = args[i].substr(10);
+      } else {
+        continue;
+      }
+      line.backend_ = CaptureBackendChoice::Parse(word);
+      if (!line.backend_) {
+        line.mode_ = Mode::Invalid;
+        line.error_ = "--backend must be x11 or portal, not \"" + word + "\"";
+        return line;
+      }
+    }
+    return line;
+  }
 
   // A command goes alone: nothing else on the line could mean anything to the bar it reaches.
   std::string word;

@@ -81,6 +81,7 @@ void BarController::StartFromDialog() {
   {
     SettingsDialog dialog(*dialogView);
     dialog.Fill(options_, parts_.now());
+    if (!parts_.clicksUnseen.empty()) dialogView->SetToolTip(DialogOption::MarkClicks, parts_.clicksUnseen);
     if (dialogView->ShowModal()) {
       RecorderOptions chosen = options_;
       dialog.CopyInto(chosen);

@@ -49,6 +49,9 @@ class BarController final : public RecorderListener {
     std::string recordingsFolder;
     std::string optionsPath;  // the options file
     std::string stubPath = "HeadFile.hdf";
+    // Why clicks cannot be marked on this desktop (Wayland): the dialog's click box says so.
+    // Empty where they can.
+    std::string clicksUnseen;
     std::function<LocalDateTime()> now = [] { return LocalDateTime::Now(); };
   };
 

@@ -1,6 +1,7 @@
 #include "app/OptionsFile.h"
 
 #include <filesystem>
+#include <stdexcept>
 
 #include "app/IniFile.h"
 #include "app/ShortCut.h"
@@ -27,7 +28,7 @@ std::string OptionsFile::ChoosePath(const std::string& executablePath, bool besi
   if (besideWritable) return PathBesideExecutable(executablePath);
   std::string base = xdgConfigHome;
   if (base.empty() || base[0] != '/') base = home + "/.config";
-  return base + "/quorvane/quorvane.ini";
+  return base + "/quorvane/" + std::filesystem::path(executablePath).stem().string() + ".ini";
 }
 
 void OptionsFile::Read(int32_t& barTop, int32_t& barLeft, RecorderOptions& options) const {
@@ -79,6 +80,28 @@ void OptionsFile::WriteOptions(const RecorderOptions& o) const {
   ini.WriteBool("Option", "BeginTips", o.PromptBeforeStart);
   ini.WriteBool("Option", "PauseTips", o.PromptAfterPause);
   ini.WriteBool("Option", "EndTips", o.PromptAfterStop);
+  ini.Save();
+}
+
+CaptureOptions OptionsFile::ReadCapture() const {
+  IniFile ini(path_);
+  ini.Load();
+  CaptureOptions capture;
+  capture.Backend = ini.ReadString("Capture", "Backend").value_or("");
+  capture.RestoreToken = ini.ReadString("Capture", "RestoreToken").value_or("");
+  return capture;
+}
+
+void OptionsFile::WriteRestoreToken(const std::string& token) const {
+  // The token is the portal's text: one that could break the file's lines is not kept.
+  for (const char c : token) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+      throw std::runtime_error("the screen cast portal's restore token cannot be kept in " + path_);
+  }
+  MakeFolder();
+  IniFile ini(path_);
+  ini.Load();
+  ini.WriteString("Capture", "RestoreToken", token);
   ini.Save();
 }
 

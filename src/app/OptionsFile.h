@@ -2,13 +2,14 @@
 #include <cstdint>
 #include <string>
 
+#include "app/CaptureOptions.h"
 #include "app/RecorderOptions.h"
 
 namespace quorvane {
 
-// The options file: section FormPosition (the bar's place) and section Option (RecorderOptions).
-// Reading swallows every error; writing the options reports a failure; writing the position
-// ignores one.
+// The options file: section FormPosition (the bar's place), section Option (RecorderOptions) and
+// section Capture (CaptureOptions). Reading swallows every error; writing the options or the
+// restore token reports a failure; writing the position ignores one.
 class OptionsFile {
  public:
   explicit OptionsFile(std::string path) : path_(std::move(path)) {}
@@ -16,7 +17,8 @@ class OptionsFile {
   // The executable's path with ".ini" in place of its extension (appended when it has none).
   static std::string PathBesideExecutable(const std::string& executablePath);
   // The file beside the executable when that folder can be written, otherwise
-  // $XDG_CONFIG_HOME/quorvane/quorvane.ini (XDG_CONFIG_HOME defaulting to $HOME/.config).
+  // $XDG_CONFIG_HOME/quorvane/NAME.ini, NAME being the executable's name without its extension
+  // (XDG_CONFIG_HOME defaulting to $HOME/.config).
   static std::string ChoosePath(const std::string& executablePath, bool besideWritable,
                                 const std::string& xdgConfigHome, const std::string& home);
 
@@ -25,6 +27,10 @@ class OptionsFile {
   void Read(int32_t& barTop, int32_t& barLeft, RecorderOptions& options) const;
   // The twelve Option keys, in their order of writing. Throws std::runtime_error on failure.
   void WriteOptions(const RecorderOptions& options) const;
+  // Section Capture; a missing file or key reads as empty.
+  CaptureOptions ReadCapture() const;
+  // Keeps the portal's new restore token, touching nothing else. Throws std::runtime_error.
+  void WriteRestoreToken(const std::string& token) const;
   // The bar's place; every error is ignored.
   void WritePosition(int32_t top, int32_t left) const noexcept;
 

@@ -46,6 +46,9 @@ class SettingsDialogView {
   virtual bool IsEnabled(DialogOption option) const = 0;
   virtual void SetEnabled(DialogOption option, bool enabled) = 0;
 
+  // A tooltip on a check box that says why the option does not do its work on this desktop.
+  virtual void SetToolTip(DialogOption /*option*/, const std::string& /*text*/) {}
+
   virtual HotKey HotKeyOf(HotKeyAction action) const = 0;
   virtual void SetHotKey(HotKeyAction action, const HotKey& key) = 0;
 

@@ -1,5 +1,6 @@
 #include "capture/ScreenCapture.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
@@ -61,10 +62,12 @@ void ScreenCapture::Prepare(int32_t bitsPerPixel, bool captureLayeredWindows) {
   regionBuffer_ = {};
   referenceImage_ = {};
   rowBuffer_ = {};
+  rowMayDiffer_ = {};
   dibHeader_.assign(static_cast<size_t>(f.HeaderSize), 0);
   regionBuffer_.assign(static_cast<size_t>(f.ImageSize), 0);
   referenceImage_.assign(static_cast<size_t>(f.ImageSize), 0);
   rowBuffer_.assign(static_cast<size_t>(f.Stride), 0);
+  rowMayDiffer_.assign(static_cast<size_t>(height), 1);
 
   uint8_t* h = dibHeader_.data();
   le::PutU32(h + 0, BitmapInfoHeaderSize);
@@ -97,6 +100,8 @@ void ScreenCapture::Scan(std::vector<uint8_t>& packet, int32_t& cursorX, int32_t
     const int32_t ppw = format_.PixelsPerWord;
     const size_t stride = static_cast<size_t>(format_.Stride);
     uint8_t* row = rowBuffer_.data();
+    uint8_t* mayDiffer = rowMayDiffer_.data();
+    if (!screen_.MarkChangedRows(mayDiffer, height)) std::fill(rowMayDiffer_.begin(), rowMayDiffer_.end(), 1);
 
     int32_t y = scanPhase_;
     while (y < height) {
@@ -104,19 +109,24 @@ void ScreenCapture::Scan(std::vector<uint8_t>& packet, int32_t& cursorX, int32_t
       for (;;) {
         int32_t rowLeft = width;
         int32_t rowRight = 0;
-        Grab(0, y, width, 1, row);
         const uint8_t* ref = referenceImage_.data() + static_cast<size_t>(y) * stride;
-        // Most sampled rows are unchanged: one block compare settles them.
-        if (std::memcmp(row, ref, stride) != 0) {
-          int32_t x = 0;
-          while (x < width) {
-            const size_t at = static_cast<size_t>(x / ppw) * 4;
-            if (WordAt(row + at) == WordAt(ref + at)) {
-              x += ppw;
-            } else {
-              if (rowLeft == width) rowLeft = x - ppw;  // one word of margin on the left
-              rowRight = x + 4 * ppw;                   // up to the end of the third word after
-              x += 4 * ppw;                             // those three are taken in unseen
+        // A row known to equal the reference would compare equal: it is not grabbed.
+        if (mayDiffer[y]) {
+          Grab(0, y, width, 1, row);
+          // Most sampled rows are unchanged: one block compare settles them.
+          if (std::memcmp(row, ref, stride) == 0) {
+            mayDiffer[y] = 0;  // until the source reports damage there
+          } else {
+            int32_t x = 0;
+            while (x < width) {
+              const size_t at = static_cast<size_t>(x / ppw) * 4;
+              if (WordAt(row + at) == WordAt(ref + at)) {
+                x += ppw;
+              } else {
+                if (rowLeft == width) rowLeft = x - ppw;  // one word of margin on the left
+                rowRight = x + 4 * ppw;                   // up to the end of the third word after
+                x += 4 * ppw;                             // those three are taken in unseen
+              }
             }
           }
         }

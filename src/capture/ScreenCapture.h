@@ -4,7 +4,8 @@
 // Each tick compares only every 17th row with the reference image, starting at ScanPhase, which
 // moves on by 3 (mod 17) so that every row is compared within 17 ticks. A band grows while the
 // sampled rows below it differ, and is grabbed as one rectangle with a margin that covers the
-// rows between the samples.
+// rows between the samples. Where the screen source reports damage, a sampled row that is known
+// to equal the reference image is not grabbed again: the frames stay exactly the same.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -55,6 +56,9 @@ class ScreenCapture {
   std::vector<uint8_t> regionBuffer_;
   std::vector<uint8_t> referenceImage_;
   std::vector<uint8_t> rowBuffer_;
+  // One byte a row: 0 when the row is known to equal the ReferenceImage (compared equal, and no
+  // damage since), so that a source's damage spares its sampled grab and compare.
+  std::vector<uint8_t> rowMayDiffer_;
 };
 
 }  // namespace quorvane

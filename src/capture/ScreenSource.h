@@ -36,6 +36,12 @@ class ScreenSource {
   // take one snapshot of the screen here and serve the scan's grabs from it.
   virtual void BeginScan() {}
   virtual void EndScan() {}
+
+  // Asked once per scan, right after BeginScan: which rows may differ from the previous scan's
+  // snapshot. A source that knows (a screen cast's damage) sets marks[y] to 1 for each such row
+  // (`marks` holds `height` bytes, one a row; the others are left alone) and returns true. False:
+  // it cannot tell, and every sampled row is compared.
+  virtual bool MarkChangedRows(uint8_t* /*marks*/, int32_t /*height*/) { return false; }
 };
 
 }  // namespace quorvane

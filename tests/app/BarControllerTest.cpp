@@ -323,5 +323,27 @@ TEST_F(BarTest, AnExistingFileIsReplaced) {
   EXPECT_TRUE(std::equal(stub.begin(), stub.end(), bytes.begin()));
 }
 
+// Where clicks cannot be seen (Wayland), the dialog's click box says why; elsewhere it says
+// nothing. The option itself stays as the user sets it.
+TEST_F(BarTest, TheClickBoxSaysWhenClicksCannotBeSeen) {
+  for (const std::string& why : {std::string(), std::string("no clicks here")}) {
+    SCOPED_TRACE(why);
+    clicksUnseen = why;
+    CreateBar();
+    std::string toolTip = "unset";
+    bool ticked = false;
+    view->prepareDialog = [&](FakeSetView& d) {
+      d.onShow = [&](FakeSetView& shown) {
+        toolTip = shown.toolTips[size_t(DialogOption::MarkClicks)];
+        ticked = shown.Checked(DialogOption::MarkClicks);
+        return false;
+      };
+    };
+    bar->OnStart();
+    EXPECT_EQ(toolTip, why);
+    EXPECT_TRUE(ticked);
+  }
+}
+
 }  // namespace
 }  // namespace quorvane::test

@@ -28,6 +28,7 @@ class FakeBarParts {
     parts.optionsPath = dir / "quorvane.ini";
     parts.stubPath = dir / "HeadFile.hdf";
     parts.now = [this] { return now; };
+    parts.clicksUnseen = clicksUnseen;
     return parts;
   }
 
@@ -36,6 +37,7 @@ class FakeBarParts {
   FakeTickClock clock;
   FakeHotKeys hotKeys;
   LocalDateTime now{2024, 3, 7, 9, 5, 2, 0};
+  std::string clicksUnseen;
   std::vector<uint8_t> stub = FakePlayerStub();
 };
 

@@ -46,6 +46,7 @@ class FakeSetView : public SettingsDialogView {
   void SetChecked(DialogOption box, bool c) override { checked[size_t(box)] = c; }
   bool IsEnabled(DialogOption box) const override { return enabled[size_t(box)]; }
   void SetEnabled(DialogOption box, bool e) override { enabled[size_t(box)] = e; }
+  void SetToolTip(DialogOption box, const std::string& text) override { toolTips[size_t(box)] = text; }
   HotKey HotKeyOf(HotKeyAction action) const override { return hotKeys[size_t(action)]; }
   void SetHotKey(HotKeyAction action, const HotKey& key) override { hotKeys[size_t(action)] = key; }
   bool BrowseForFolder(const std::string& title, std::string& folder) override {
@@ -67,6 +68,7 @@ class FakeSetView : public SettingsDialogView {
   bool grey = true;
   int comboIndex = 5, radio = 1;
   std::array<bool, 7> checked{}, enabled{true, true, true, true, true, true, true};
+  std::array<std::string, 7> toolTips{};
   std::array<HotKey, 3> hotKeys{};  // in HotKeyAction's order
   std::string browseTitle, browseAnswer;
   std::vector<std::string> messages;

@@ -29,6 +29,38 @@ TEST(OptionsFilePath, BesideTheExecutableOrInTheUsersConfig) {
   EXPECT_EQ(OptionsFile::ChoosePath("/usr/bin/quorvane", false, "/x/cfg", "/home/u"), "/x/cfg/quorvane/quorvane.ini");
   EXPECT_EQ(OptionsFile::ChoosePath("/usr/bin/quorvane", false, "", "/home/u"),
             "/home/u/.config/quorvane/quorvane.ini");
+  // Each program keeps a file of its own, named after it.
+  EXPECT_EQ(OptionsFile::ChoosePath("/usr/bin/quorvane-record", false, "", "/home/u"),
+            "/home/u/.config/quorvane/quorvane-record.ini");
+}
+
+// The Capture section lives beside the others: storing the portal's token rewrites that one key
+// and leaves every other line, known or not, as it was.
+TEST(OptionsFileCapture, TheRestoreTokenIsStoredAloneAndReadBack) {
+  TempDir dir;
+  const std::string path = dir / "quorvane.ini";
+  OptionsFile file(path);
+  EXPECT_EQ(file.ReadCapture().Backend, "");
+  EXPECT_EQ(file.ReadCapture().RestoreToken, "");
+  const std::string before =
+      "[FormPosition]\nSelfTop=300\n[capture]\nbackend=portal\nRestoreToken=old-one\nOther=kept\n"
+      "[Option]\nFrame=3\n; a comment\n";
+  WriteText(path, before);
+  EXPECT_EQ(file.ReadCapture().Backend, "portal");
+  EXPECT_EQ(file.ReadCapture().RestoreToken, "old-one");
+  file.WriteRestoreToken("2f1b7c1e-0d2a-4d5e-9a0b-6c7d8e9f0a1b");
+  EXPECT_EQ(ReadText(path),
+            "[FormPosition]\nSelfTop=300\n[capture]\nbackend=portal\n"
+            "RestoreToken=2f1b7c1e-0d2a-4d5e-9a0b-6c7d8e9f0a1b\nOther=kept\n"
+            "[Option]\nFrame=3\n; a comment\n");
+  // A file without the section gets it at its end.
+  WriteText(path, "[Option]\nFrame=3\n");
+  file.WriteRestoreToken("abc");
+  EXPECT_EQ(ReadText(path), "[Option]\nFrame=3\n[Capture]\nRestoreToken=abc\n");
+  EXPECT_EQ(file.ReadCapture().RestoreToken, "abc");
+  // A token that would break the file's lines is refused, and the file stays.
+  EXPECT_THROW(file.WriteRestoreToken("a\nb"), std::runtime_error);
+  EXPECT_EQ(file.ReadCapture().RestoreToken, "abc");
 }
 
 TEST(IniFileTest, IntegersDecimalOrHex) {
@@ -193,6 +225,18 @@ TEST_F(OptionsFileTest, AFileThatCannotBeWrittenIsReportedAfterTheDialog) {
   view->boxes.clear();
   view->CloseWindow();
   EXPECT_TRUE(view->boxes.empty());
+}
+
+// The options rewritten after the dialog and the bar's position leave the Capture section alone.
+TEST_F(OptionsFileTest, TheDialogsOptionsKeepTheCaptureSection) {
+  WriteText(dir / "quorvane.ini", "[Capture]\nBackend=x11\nRestoreToken=t1\n");
+  CreateBar();
+  view->prepareDialog = [](FakeSetView& d) { d.onShow = [](FakeSetView&) { return false; }; };
+  bar->OnStart();
+  view->CloseWindow();
+  const OptionsFile file(dir / "quorvane.ini");
+  EXPECT_EQ(file.ReadCapture().Backend, "x11");
+  EXPECT_EQ(file.ReadCapture().RestoreToken, "t1");
 }
 
 }  // namespace

@@ -32,6 +32,7 @@ TEST(BarCommandLineTest, OnlyTheFourWordsAloneAreSent) {
       {{"--command", ""}, Mode::Invalid, {}},
       {{"--command", "stop", "--command", "start"}, Mode::Invalid, {}},
       {{"-platform", "xcb", "--command", "stop"}, Mode::Invalid, {}},
+      {{"--backend", "portal", "--command", "stop"}, Mode::Invalid, {}},
   };
   for (const Row& row : rows) {
     std::string line;
@@ -44,6 +45,36 @@ TEST(BarCommandLineTest, OnlyTheFourWordsAloneAreSent) {
     }
     if (row.mode == Mode::Invalid) {
       EXPECT_NE(parsed.Error().find("start, pause, resume or stop"), std::string::npos);
+    }
+  }
+}
+
+TEST(BarCommandLineTest, TheBackendIsChosenBesideTheToolkitsArguments) {
+  using Backend = CaptureBackendChoice::Backend;
+  struct Row {
+    std::vector<std::string> args;
+    bool valid;
+    std::optional<Backend> backend;
+  };
+  const std::vector<Row> rows = {
+      {{}, true, {}},
+      {{"--backend", "portal"}, true, Backend::Portal},
+      {{"--backend=x11"}, true, Backend::X11},
+      {{"-platform", "wayland", "--backend", "portal"}, true, Backend::Portal},
+      {{"--backend", "x11", "--backend", "portal"}, true, Backend::Portal},  // the last one wins
+      {{"--backend"}, false, {}},
+      {{"--backend", "wayland"}, false, {}},
+      {{"--backend="}, false, {}},
+  };
+  for (const Row& row : rows) {
+    std::string line;
+    for (const std::string& a : row.args) line += "[" + a + "]";
+    SCOPED_TRACE(line);
+    const BarCommandLine parsed = BarCommandLine::Parse(row.args);
+    EXPECT_EQ(parsed.GetMode(), row.valid ? BarCommandLine::Mode::RunBar : BarCommandLine::Mode::Invalid);
+    EXPECT_EQ(parsed.Backend(), row.backend);
+    if (!row.valid) {
+      EXPECT_NE(parsed.Error().find("x11 or portal"), std::string::npos);
     }
   }
 }

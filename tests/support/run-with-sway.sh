@@ -9,7 +9,8 @@
 # of its own; everything else runs as the caller with another runtime folder. SHIM.so is preloaded into
 # xdg-desktop-portal-wlr (see DmabufFormatShim.c for why).
 # The command finds sway's IPC socket in SWAYSOCK (the screen starts filled with #336699; swaymsg
-# changes it) and the portal backend's process in QUORVANE_XDPW_PID (to lose the stream).
+# changes it), the portal backend's process in QUORVANE_XDPW_PID (to lose the stream) and every
+# process of the session in QUORVANE_SESSION_PIDS (for the CPU benchmark).
 set -u
 shim=$1
 shift
@@ -94,6 +95,7 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 
+export QUORVANE_SESSION_PIDS="${pids[*]}"
 "$@"
 status=$?
 if [ $status -ne 0 ] && [ -n "${QUORVANE_SESSION_LOGS:-}" ]; then

@@ -16,10 +16,13 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/CaptureBackendChoice.h"
+#include "app/OptionsFile.h"
 #include "app/PlayerStubSearch.h"
 #include "app/RecordCommandLine.h"
 #include "platform/x11/ClickWatcherX11.h"
@@ -33,8 +36,7 @@
 #include "platform/pulse/MicSourcePulse.h"
 #endif
 #ifdef QUORVANE_HAVE_PORTAL
-#include "platform/wayland/PipeWireScreen.h"
-#include "platform/wayland/ScreenCastPortal.h"
+#include "platform/wayland/PortalScreen.h"
 #endif
 
 using namespace quorvane;
@@ -50,7 +52,10 @@ constexpr const char* Usage =
     "Defaults: 6 fps, 8 bits, clicks marked, layered windows captured, no sound, until stopped.\n"
     "SIGINT/SIGTERM/SIGHUP stop and complete the file, SIGUSR1 pauses, SIGUSR2 resumes.\n"
     "--backend portal records a Wayland session through the screen cast portal and PipeWire (the\n"
-    "default there, when built with it); clicks cannot be observed then.\n";
+    "default there, when built with it); clicks cannot be observed then. The options file\n"
+    "quorvane-record.ini beside this program (else in $XDG_CONFIG_HOME/quorvane/) may choose the\n"
+    "backend in its section [Capture] (Backend=x11|portal) and keeps the portal's restore token\n"
+    "there, so that its dialog is not asked again.\n";
 
 struct UsageError {
   std::string message;
@@ -58,29 +63,36 @@ struct UsageError {
 
 struct Options {
   RecordCommandLine line;
-  bool portal = false;  // the screen cast portal instead of the X server
-  std::string stub;     // the player stub, given or found
+  bool portal = false;      // the screen cast portal instead of the X server
+  std::string stub;         // the player stub, given or found
+  std::string optionsPath;  // the options file: the backend and the portal's restore token
 };
 
-// The backend (the portal on a Wayland session, where the X server sees only XWayland windows)
-// and the stub, which the command line may leave open.
+// The backend (the command line's, else the options file's, else the portal on a Wayland
+// session, where the X server sees only XWayland windows) and the stub, which the command line
+// may leave open.
 Options Resolve(const RecordCommandLine& line) {
-  Options o{line, false, ""};
-  const bool chosen = line.ScreenBackend() != RecordCommandLine::Backend::Automatic;
-  const char* session = std::getenv("XDG_SESSION_TYPE");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  o.portal = chosen ? line.ScreenBackend() == RecordCommandLine::Backend::Portal
-                    : session && std::string_view(session) == "wayland" && wayland && *wayland;
+  Options o{line, false, "", ""};
+  std::optional<CaptureBackendChoice::Backend> backend;
+  if (line.ScreenBackend() == RecordCommandLine::Backend::X11) backend = CaptureBackendChoice::Backend::X11;
+  if (line.ScreenBackend() == RecordCommandLine::Backend::Portal) backend = CaptureBackendChoice::Backend::Portal;
+  std::error_code ec;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+  const std::string programPath = ec ? std::string() : program.string();
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  const char* home = std::getenv("HOME");
+  o.optionsPath =
+      OptionsFile::ChoosePath(programPath, !programPath.empty() && access(program.parent_path().c_str(), W_OK) == 0,
+                              xdg ? xdg : "", home ? home : "");
+  const CaptureOptions stored = OptionsFile(o.optionsPath).ReadCapture();
+  o.portal = CaptureBackendChoice::Choose(backend, stored.Backend, std::getenv("XDG_SESSION_TYPE"),
+                                          std::getenv("WAYLAND_DISPLAY")) == CaptureBackendChoice::Backend::Portal;
 #ifndef QUORVANE_HAVE_PORTAL
-  if (o.portal && chosen) throw UsageError{"this build has no portal backend"};
+  if (o.portal && backend) throw UsageError{"this build has no portal backend"};
   o.portal = false;
 #endif
   o.stub = line.StubPath();
-  if (o.stub.empty()) {
-    std::error_code ec;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
-    o.stub = PlayerStubSearch::Find(ec ? std::string() : program.string(), "");
-  }
+  if (o.stub.empty()) o.stub = PlayerStubSearch::Find(programPath, "");
   return o;
 }
 
@@ -163,18 +175,20 @@ int Record(const Options& options) {
   TerminalListener listener(loop, isatty(STDOUT_FILENO) == 1);
   std::unique_ptr<ScreenSource> screenSource;
 #ifdef QUORVANE_HAVE_PORTAL
-  std::unique_ptr<ScreenCastPortal> portal;
+  PortalScreen* castScreen = nullptr;
   if (options.portal) {
-    portal = std::make_unique<ScreenCastPortal>("");
-    auto cast = std::make_unique<PipeWireScreen>(portal->TakePipeWireFd(), portal->NodeId());
-    std::fprintf(stderr, "quorvane-record: %s\n",
-                 portal->CursorAsMetadata() ? "the pointer comes from the screen cast's cursor metadata"
-                                            : "the compositor draws the pointer into the picture; its recorded "
-                                              "position is the last one known");
+    // The portal's session opens when the recording starts (its dialog may appear then).
+    const OptionsFile optionsFile(options.optionsPath);
+    PortalScreen::Hooks hooks;
+    hooks.readToken = [optionsFile] { return optionsFile.ReadCapture().RestoreToken; };
+    hooks.keepToken = [optionsFile](const std::string& token) { optionsFile.WriteRestoreToken(token); };
+    hooks.say = [](const std::string& line) { std::fprintf(stderr, "quorvane-record: %s\n", line.c_str()); };
+    auto cast = std::make_unique<PortalScreen>(std::move(hooks));
     if (options.line.MarkClicks())
       std::fprintf(stderr,
                    "quorvane-record: Wayland does not let clicks outside our windows be seen; none are "
                    "marked\n");
+    castScreen = cast.get();
     screenSource = std::move(cast);
   }
 #endif
@@ -273,6 +287,13 @@ int Record(const Options& options) {
                  options.stub.c_str());
     return 1;
   }
+#ifdef QUORVANE_HAVE_PORTAL
+  if (castScreen)
+    std::fprintf(stderr, "quorvane-record: %s\n",
+                 castScreen->DamageSeen()
+                     ? "the screen cast reports damage: only rows that changed are compared again"
+                     : "the screen cast reports no damage (so far): every sampled row is compared");
+#endif
   if (options.line.RecordSound() && !recorder.Settings().RecordSound)
     std::fprintf(stderr, "quorvane-record: no microphone could be opened; recording without sound\n");
   armDeadline();

@@ -1,4 +1,5 @@
-// The program users start: the bar on the desktop, recording through X11 and PulseAudio.
+// The program users start: the bar on the desktop, recording through X11 (or, on a Wayland
+// session, the screen cast portal and PipeWire) and PulseAudio.
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDir>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "app/BarCommandLine.h"
+#include "app/CaptureBackendChoice.h"
 #include "app/OptionsFile.h"
 #include "app/PlayerStubSearch.h"
 #include "ui/qt/TerminationSignalsQt.h"
@@ -31,6 +33,9 @@
 #include "platform/x11/GlobalHotKeysX11.h"
 #ifdef QUORVANE_HAVE_PULSE
 #include "platform/pulse/MicSourcePulse.h"
+#endif
+#ifdef QUORVANE_HAVE_PORTAL
+#include "platform/wayland/PortalScreen.h"
 #endif
 
 using namespace quorvane;
@@ -92,10 +97,13 @@ int main(int argc, char** argv) {
   }
   if (commandLine.GetMode() == BarCommandLine::Mode::Help) {
     std::fputs(
-        "usage: quorvane [--command start|pause|resume|stop]\n"
-        "Shows the recording bar on the X display ($DISPLAY): Start records the screen into a\n"
-        "self-playing file, Pause and Stop control it. The player stub HeadFile.hdf is looked for\n"
-        "in the current directory, beside this program, then in ../lib/quorvane/ from it.\n"
+        "usage: quorvane [--backend x11|portal] [--command start|pause|resume|stop]\n"
+        "Shows the recording bar: Start records the screen into a self-playing file, Pause and\n"
+        "Stop control it. The player stub HeadFile.hdf is looked for in the current directory,\n"
+        "beside this program, then in ../lib/quorvane/ from it.\n"
+        "--backend portal records a Wayland session through the screen cast portal and PipeWire\n"
+        "(the default there), x11 the X server's screen; the options file's [Capture] Backend\n"
+        "key chooses too. The portal's restore token is kept in that section.\n"
         "--command WORD tells the running bar of this user to start (the settings dialog when\n"
         "idle), pause, resume or stop, with the prompts of the hot keys; for keys bound in the\n"
         "desktop. It ends with status 1 when no bar runs.\n",
@@ -110,20 +118,53 @@ int main(int argc, char** argv) {
   font.setPixelSize(11);
   QApplication::setFont(font);
 
-  std::unique_ptr<ScreenGrabberX11> screen;
+  const std::string optionsPath = OptionsPath(QCoreApplication::applicationFilePath());
+  const OptionsFile optionsFile(optionsPath);
+  const bool portal = CaptureBackendChoice::Choose(commandLine.Backend(), optionsFile.ReadCapture().Backend,
+                                                   std::getenv("XDG_SESSION_TYPE"), std::getenv("WAYLAND_DISPLAY")) ==
+                      CaptureBackendChoice::Backend::Portal;
+  std::unique_ptr<ScreenSource> screen;
   std::unique_ptr<ClickWatcherX11> clicks;
   std::unique_ptr<GlobalHotKeysX11> hotKeys;
-  try {
-    screen = std::make_unique<ScreenGrabberX11>();
-    hotKeys = std::make_unique<GlobalHotKeysX11>();
-  } catch (const std::exception& e) {
-    QMessageBox::critical(nullptr, QString::fromUtf8(BarController::AppTitle), QString::fromUtf8(e.what()));
+  if (portal) {
+#ifdef QUORVANE_HAVE_PORTAL
+    PortalScreen::Hooks hooks;
+    hooks.readToken = [optionsFile] { return optionsFile.ReadCapture().RestoreToken; };
+    hooks.keepToken = [optionsFile](const std::string& token) { optionsFile.WriteRestoreToken(token); };
+    hooks.say = [](const std::string& line) { qInfo("Quorvane: %s", line.c_str()); };
+    screen = std::make_unique<PortalScreen>(std::move(hooks));
+    qInfo("Quorvane: recording through the screen cast portal; the window system is %s",
+          qPrintable(QGuiApplication::platformName()));
+    qInfo("Quorvane: Wayland does not let clicks outside our windows be seen; none are marked");
+    if (QGuiApplication::platformName() == "wayland")
+      qInfo("Quorvane: the compositor places the bar, so its stored position may not apply");
+    // An XWayland server may still take the hot keys of X11 programs; without one, keys bound in
+    // the compositor to `quorvane --command` do their work.
+    try {
+      hotKeys = std::make_unique<GlobalHotKeysX11>();
+    } catch (const std::exception&) {
+      qInfo(
+          "Quorvane: no hot keys of our own here; bind `quorvane --command start|pause|resume|stop` in the "
+          "compositor");
+    }
+#else
+    QMessageBox::critical(nullptr, QString::fromUtf8(BarController::AppTitle),
+                          QStringLiteral("This build has no screen cast portal backend."));
     return 1;
-  }
-  try {
-    clicks = std::make_unique<ClickWatcherX11>();
-  } catch (const std::exception&) {
-    // Without XInput 2 clicks are simply not marked.
+#endif
+  } else {
+    try {
+      screen = std::make_unique<ScreenGrabberX11>();
+      hotKeys = std::make_unique<GlobalHotKeysX11>();
+    } catch (const std::exception& e) {
+      QMessageBox::critical(nullptr, QString::fromUtf8(BarController::AppTitle), QString::fromUtf8(e.what()));
+      return 1;
+    }
+    try {
+      clicks = std::make_unique<ClickWatcherX11>();
+    } catch (const std::exception&) {
+      // Without XInput 2 clicks are simply not marked.
+    }
   }
 
   SteadyTickClock clock;
@@ -139,14 +180,19 @@ int main(int argc, char** argv) {
 #endif
   parts.executablePath = QCoreApplication::applicationFilePath().toStdString();
   parts.stubPath = PlayerStubSearch::Find(parts.executablePath, "");
-  parts.optionsPath = OptionsPath(QCoreApplication::applicationFilePath());
+  parts.optionsPath = optionsPath;
+  // On Wayland (no click watcher there) the dialog's click box says why it marks nothing.
+  if (portal) parts.clicksUnseen = "Wayland 下无法看到本程序窗口以外的鼠标点击，录像中不会标记点击";
   // An installed bar cannot write beside itself: its recordings go to the home folder instead.
   if (!FolderWritable(QCoreApplication::applicationFilePath())) parts.recordingsFolder = QDir::homePath().toStdString();
 
   auto window = std::make_unique<BarWindowQt>(std::move(parts));
   BarWindowQt* bar = window.get();
-  hotKeys->SetHandler([bar](HotKeyAction action) { bar->PostHotKey(action); });
-  auto hotKeyEvents = WatchEvents(*hotKeys);
+  std::unique_ptr<QSocketNotifier> hotKeyEvents;
+  if (hotKeys) {
+    hotKeys->SetHandler([bar](HotKeyAction action) { bar->PostHotKey(action); });
+    hotKeyEvents = WatchEvents(*hotKeys);
+  }
   std::unique_ptr<QSocketNotifier> clickEvents;
   if (clicks) clickEvents = WatchEvents(*clicks);
   // Commands from `quorvane --command`, acted on from the event loop: their prompts are modal.

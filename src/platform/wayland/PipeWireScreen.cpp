@@ -6,6 +6,7 @@
 #include <spa/pod/builder.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -18,6 +19,7 @@ namespace quorvane {
 
 namespace {
 constexpr int32_t MaxCursor = 256;
+constexpr int32_t DamageRegions = 16;
 size_t CursorMetaSize() { return sizeof(spa_meta_cursor) + sizeof(spa_meta_bitmap) + MaxCursor * MaxCursor * 4; }
 }  // namespace
 
@@ -38,8 +40,9 @@ struct PipeWireScreen::Stream {
   spa_video_format format = SPA_VIDEO_FORMAT_UNKNOWN;
   bool haveFrame = false;
   bool cursorMeta = false;
-  int32_t pointerX = 0, pointerY = 0;
-  std::string lost;  // why the stream ended, once it did
+  PointerTracker pointer;
+  DamageTracker damage;  // the rows changed since the last snapshot
+  std::string lost;      // why the stream ended, once it did
 
   ~Stream() {
     if (loop) pw_thread_loop_stop(loop);
@@ -85,18 +88,53 @@ struct PipeWireScreen::Stream {
       self->width = int32_t(info.size.width);
       self->height = int32_t(info.size.height);
       self->haveFrame = false;
+      self->damage.Reset(self->height);
     }
     // Frames in memory we can read, with the pointer beside them.
     uint8_t buffer[1024];
     spa_pod_builder b = SPA_POD_BUILDER_INIT(buffer, sizeof buffer);
-    const spa_pod* params[2];
+    const spa_pod* params[4];
     params[0] = static_cast<const spa_pod*>(
         spa_pod_builder_add_object(&b, SPA_TYPE_OBJECT_ParamBuffers, SPA_PARAM_Buffers, SPA_PARAM_BUFFERS_dataType,
                                    SPA_POD_CHOICE_FLAGS_Int((1 << SPA_DATA_MemPtr) | (1 << SPA_DATA_MemFd))));
     params[1] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
         &b, SPA_TYPE_OBJECT_ParamMeta, SPA_PARAM_Meta, SPA_PARAM_META_type, SPA_POD_Id(SPA_META_Cursor),
         SPA_PARAM_META_size, SPA_POD_Int(int32_t(CursorMetaSize()))));
-    pw_stream_update_params(self->stream, params, 2);
+    // Where the picture changed, so that the scan compares only those rows.
+    params[2] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
+        &b, SPA_TYPE_OBJECT_ParamMeta, SPA_PARAM_Meta, SPA_PARAM_META_type, SPA_POD_Id(SPA_META_VideoDamage),
+        SPA_PARAM_META_size,
+        SPA_POD_CHOICE_RANGE_Int(int32_t(sizeof(spa_meta_region) * DamageRegions), int32_t(sizeof(spa_meta_region)),
+                                 int32_t(sizeof(spa_meta_region) * DamageRegions))));
+    // Sequence numbers, to tell a dropped buffer (and its damage).
+    params[3] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
+        &b, SPA_TYPE_OBJECT_ParamMeta, SPA_PARAM_Meta, SPA_PARAM_META_type, SPA_POD_Id(SPA_META_Header),
+        SPA_PARAM_META_size, SPA_POD_Int(int32_t(sizeof(spa_meta_header)))));
+    pw_stream_update_params(self->stream, params, 4);
+  }
+
+  // A buffer that the stream dropped on its way took its damage with it: the producer's
+  // sequence numbers tell.
+  void NoteSequence(spa_buffer* b) {
+    auto* header =
+        static_cast<spa_meta_header*>(spa_buffer_find_meta_data(b, SPA_META_Header, sizeof(spa_meta_header)));
+    if (header) damage.NoteSequence(header->seq, header->flags & SPA_META_HEADER_FLAG_DISCONT);
+  }
+
+  // Adds the damage of a frame's buffer to the rows changed since the last snapshot. A frame
+  // without damage, or with none that is usable, may have changed anywhere.
+  void NoteDamage(spa_buffer* b) {
+    auto* meta = static_cast<spa_meta*>(spa_buffer_find_meta(b, SPA_META_VideoDamage));
+    bool any = false;
+    if (meta) {
+      spa_meta_region* region;
+      spa_meta_for_each(region, meta) {
+        if (!spa_meta_region_is_valid(region)) break;
+        damage.AddRows(region->region.position.y, int64_t(region->region.position.y) + region->region.size.height);
+        any = true;
+      }
+    }
+    if (!any) damage.MarkUnknown();
   }
 
   static void OnProcess(void* data) {
@@ -108,13 +146,17 @@ struct PipeWireScreen::Stream {
       std::lock_guard lock(self->mutex);
       if (auto* cursor =
               static_cast<spa_meta_cursor*>(spa_buffer_find_meta_data(b, SPA_META_Cursor, sizeof(spa_meta_cursor)));
-          cursor && spa_meta_cursor_is_valid(cursor)) {
-        self->cursorMeta = true;
-        self->pointerX = cursor->position.x;
-        self->pointerY = cursor->position.y;
+          cursor) {
+        // An id of 0 is a buffer without pointer news (or a hidden pointer): the last one stays.
+        if (spa_meta_cursor_is_valid(cursor)) self->cursorMeta = true;
+        self->pointer.Report(spa_meta_cursor_is_valid(cursor), cursor->position.x, cursor->position.y);
       }
+      self->NoteSequence(b);
       const spa_data& d = b->datas[0];
       const size_t rowBytes = size_t(self->width) * 4;
+      // A picture that cannot be read is skipped: the next one holds its changes too, but not its
+      // damage.
+      if (d.chunk && (d.chunk->flags & SPA_CHUNK_FLAG_CORRUPTED)) self->damage.MarkUnknown();
       // A buffer without pixels (a cursor-only update, or corrupt) keeps the last frame.
       if (d.data && d.chunk && self->width > 0 && self->height > 0 && !(d.chunk->flags & SPA_CHUNK_FLAG_CORRUPTED)) {
         const size_t stride = d.chunk->stride > 0 ? size_t(d.chunk->stride) : rowBytes;
@@ -125,6 +167,7 @@ struct PipeWireScreen::Stream {
           for (int32_t row = 0; row < self->height; ++row)
             std::memcpy(self->latest.data() + rowBytes * size_t(row), in + stride * size_t(row), rowBytes);
           self->haveFrame = true;
+          self->NoteDamage(b);
           self->frameCame.notify_all();
         }
       }
@@ -225,6 +268,8 @@ void PipeWireScreen::BeginScan() {
   if (!stream_->lost.empty()) throw std::runtime_error("the screen cast was lost: " + stream_->lost);
   if (!stream_->haveFrame) return;  // the previous snapshot stays
   snapshot_ = stream_->latest;
+  // The damage that this snapshot brings, for the scan's MarkChangedRows.
+  damageKnown_ = stream_->damage.TakeSnapshot(snapshotDamage_);
   if (stream_->width != width_ || stream_->height != height_)
     throw std::runtime_error("the cast screen changed its size");
   SourcePixelFormat format;
@@ -239,7 +284,11 @@ void PipeWireScreen::ScreenSize(int32_t& width, int32_t& height) {
   if (width_ == 0) {
     if (!WaitForFirstFrame(5000)) {
       std::lock_guard lock(stream_->mutex);
-      throw std::runtime_error("the screen cast sent no picture" + (stream_->lost.empty() ? "" : ": " + stream_->lost));
+      throw std::runtime_error("the screen cast sent no picture" +
+                               (stream_->lost.empty()
+                                    ? std::string(" within 5 s (some portals send the first one only once something on "
+                                                  "the screen changes)")
+                                    : ": " + stream_->lost));
     }
     std::lock_guard lock(stream_->mutex);
     width_ = stream_->width;
@@ -270,10 +319,23 @@ void PipeWireScreen::GrabRect(int32_t x, int32_t y, int32_t cx, int32_t lines, i
   }
 }
 
+bool PipeWireScreen::MarkChangedRows(uint8_t* marks, int32_t height) {
+  if (!damageKnown_ || snapshotDamage_.size() != size_t(height)) return false;
+  for (int32_t y = 0; y < height; ++y)
+    if (snapshotDamage_[size_t(y)]) marks[y] = 1;
+  // Until the next snapshot nothing more changed.
+  std::fill(snapshotDamage_.begin(), snapshotDamage_.end(), 0);
+  return true;
+}
+
+bool PipeWireScreen::DamageSeen() const {
+  std::lock_guard lock(stream_->mutex);
+  return stream_->damage.SeenAny();
+}
+
 void PipeWireScreen::PointerPosition(int32_t& x, int32_t& y) {
   std::lock_guard lock(stream_->mutex);
-  x = stream_->pointerX;
-  y = stream_->pointerY;
+  stream_->pointer.Position(x, y);
 }
 
 }  // namespace quorvane

@@ -2,7 +2,8 @@
 // The screen as a PipeWire video stream (from the screen cast portal). PipeWire's own thread
 // keeps the latest frame; each tick's scan takes one snapshot of it, so a scan never sees two
 // frames. The pointer comes from the stream's cursor metadata when the portal sends it; else the
-// compositor draws it into the picture and the position stays the last one known. A stream that
+// compositor draws it into the picture and each frame carries the last position known (none at
+// all: a position outside the picture, see PointerTracker). A stream that
 // ends or fails makes the next grab throw, which stops the recording and completes its file.
 #include <condition_variable>
 #include <cstdint>
@@ -11,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "capture/DamageTracker.h"
 #include "capture/PixelRowConverter.h"
+#include "capture/PointerTracker.h"
 #include "capture/ScreenSource.h"
 
 namespace quorvane {
@@ -34,6 +37,10 @@ class PipeWireScreen final : public ScreenSource {
                 bool captureLayeredWindows) override;
   void PointerPosition(int32_t& x, int32_t& y) override;
   void BeginScan() override;
+  bool MarkChangedRows(uint8_t* marks, int32_t height) override;
+  // True once a frame carried damage (SPA_META_VideoDamage): the scans then compare only the
+  // rows that may have changed.
+  bool DamageSeen() const;
 
   struct Stream;  // PipeWire's side, shared with its thread
 
@@ -41,6 +48,10 @@ class PipeWireScreen final : public ScreenSource {
   std::unique_ptr<Stream> stream_;
   // The scan's snapshot: 4 bytes a pixel in the stream's format.
   std::vector<uint8_t> snapshot_;
+  // Rows that changed with the snapshot, known only when every frame since the last one carried
+  // damage.
+  std::vector<uint8_t> snapshotDamage_;
+  bool damageKnown_ = false;
   int32_t width_ = 0, height_ = 0;
   SourcePixelFormat format_;
   std::unique_ptr<PixelRowConverter> converter_;

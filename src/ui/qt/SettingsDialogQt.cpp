@@ -181,6 +181,10 @@ void SettingsDialogQt::SetDepthIndex(int index) {
 bool SettingsDialogQt::Checked(DialogOption box) const { return Box(box)->isChecked(); }
 void SettingsDialogQt::SetChecked(DialogOption box, bool checked) { Box(box)->setChecked(checked); }
 bool SettingsDialogQt::IsEnabled(DialogOption box) const { return Box(box)->isEnabled(); }
+void SettingsDialogQt::SetToolTip(DialogOption option, const std::string& text) {
+  Box(option)->setToolTip(QString::fromUtf8(text));
+}
+
 void SettingsDialogQt::SetEnabled(DialogOption box, bool enabled) { Box(box)->setEnabled(enabled); }
 HotKey SettingsDialogQt::HotKeyOf(HotKeyAction action) const { return ui.hotKeys[size_t(action)]->Value(); }
 void SettingsDialogQt::SetHotKey(HotKeyAction action, const HotKey& key) { ui.hotKeys[size_t(action)]->SetValue(key); }

@@ -39,6 +39,7 @@ class SettingsDialogQt final : public QDialog, public SettingsDialogView {
   void SetChecked(DialogOption option, bool checked) override;
   bool IsEnabled(DialogOption option) const override;
   void SetEnabled(DialogOption option, bool enabled) override;
+  void SetToolTip(DialogOption option, const std::string& text) override;
   HotKey HotKeyOf(HotKeyAction action) const override;
   void SetHotKey(HotKeyAction action, const HotKey& key) override;
   bool BrowseForFolder(const std::string& title, std::string& folder) override;

@@ -5,7 +5,17 @@
 #include <signal.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
+
+#include "app/IniFile.h"
+#include "app/OptionsFile.h"
+#include "capture/PixelRowConverter.h"
+#include "capture/PointerTracker.h"
+#include "util/RowStride.h"
 
 #include "support/QuorvaneRecordFixture.h"
 
@@ -71,7 +81,16 @@ TEST_F(QuorvaneRecordPortal, FramesEqualTheScreenAndAStillScreenAddsEmptyPackets
     EXPECT_TRUE(reader.ReadPacket(frame).empty()) << frame;
   const std::string said = Said(recorder);
   EXPECT_NE(said.find("Wayland does not let clicks"), std::string::npos) << said;
-  EXPECT_NE(said.find("pointer"), std::string::npos) << "where the pointer comes from: " << said;
+  // The wlroots portal offers no cursor metadata: the compositor draws the pointer, and no
+  // position was ever known, so every frame's lies outside the picture (the player draws none).
+  EXPECT_NE(said.find("pointer mode: embedded"), std::string::npos) << said;
+  // That portal's stream carries damage, so the frames above came from scans of the damaged
+  // rows alone.
+  EXPECT_NE(said.find("the screen cast reports damage"), std::string::npos) << said;
+  for (const RecordingFrame& frame : reader.Frames()) {
+    EXPECT_EQ(frame.CursorX, PointerTracker::Unknown);
+    EXPECT_EQ(frame.CursorY, PointerTracker::Unknown);
+  }
 }
 
 TEST_F(QuorvaneRecordPortal, ALostStreamCompletesTheFile) {
@@ -86,6 +105,147 @@ TEST_F(QuorvaneRecordPortal, ALostStreamCompletesTheFile) {
   RecordingReader reader = RecordingReader::Open(output_, StubLength);
   EXPECT_TRUE(reader.Finished());
   EXPECT_GE(reader.Frames().size(), 5u);
+}
+
+// The pictures of tests/support/wayland/MovingSquareClient.c at each step, in a recording's row
+// format: converted as every grab is, so that at 4, 8 and 16 bits they are what the X11 path
+// would record of the same screen.
+class SquarePictures {
+ public:
+  static constexpr int32_t Side = 100, Top = 400, Width = 1920;
+  static constexpr int Steps = 9;
+  static int32_t Left(int k) { return 200 + 150 * k; }
+
+  explicit SquarePictures(int32_t bits) : bits_(bits) {
+    PixelRowConverter converter(SourcePixelFormat{}, bits);
+    std::vector<uint32_t> xrgb(Width, 0x204060);
+    background_.resize(size_t(RowStride(Width * bits)));
+    converter.ConvertRow(reinterpret_cast<const uint8_t*>(xrgb.data()), Width, background_.data());
+    for (int k = 0; k < Steps; ++k) {
+      std::fill(xrgb.begin(), xrgb.end(), 0x204060);
+      std::fill(xrgb.begin() + Left(k), xrgb.begin() + Left(k) + Side, 0xE0C020);
+      squareRows_.emplace_back(background_.size());
+      converter.ConvertRow(reinterpret_cast<const uint8_t*>(xrgb.data()), Width, squareRows_.back().data());
+    }
+  }
+
+  // The step whose picture `canvas` shows exactly, or -1.
+  int StepOf(const FrameCanvas& canvas) const {
+    const size_t n = background_.size();
+    for (int k = 0; k < Steps; ++k) {
+      if (std::memcmp(canvas.Row(Top + Side / 2), squareRows_[size_t(k)].data(), n) != 0) continue;
+      for (int32_t y = 0; y < canvas.Height(); ++y) {
+        const bool inSquare = y >= Top && y < Top + Side;
+        if (std::memcmp(canvas.Row(y), inSquare ? squareRows_[size_t(k)].data() : background_.data(), n) != 0)
+          return -1;
+      }
+      return k;
+    }
+    return -1;
+  }
+
+ private:
+  int32_t bits_;
+  std::vector<uint8_t> background_;
+  std::vector<std::vector<uint8_t>> squareRows_;
+};
+
+// A window that fills the screen draws a square that moves right in steps, recorded at each
+// depth: every frame equals one step's picture exactly, the steps come in order, and each packet
+// holds only regions around the square's old and new places (the scanner's margins: one word
+// left, three right, 17 rows above and below), or nothing while it rests. The wlroots portal
+// sends a later session's first picture once the screen changes: the square's window does that.
+TEST_F(QuorvaneRecordPortal, AMovingSquareGivesItsPicturesExactlyAndRegionsAroundItOnly) {
+  for (const int32_t bits : {32, 16, 8, 4}) {
+    SCOPED_TRACE(std::to_string(bits) + " bits");
+    output_ = dir_ / ("square" + std::to_string(bits) + ".exe");
+    const SquarePictures pictures(bits);
+    using P = SquarePictures;
+    ChildProcess recorder(
+        PortalCommand({"--backend", "portal", "--depth", std::to_string(bits), "--fps", "10", "--no-clicks"}));
+    ChildProcess square({QUORVANE_SQUARE});
+    ASSERT_EQ(square.ReadLine(10s), "drawn 0");
+    ASSERT_TRUE(WaitForFrames(3, &recorder));
+    std::this_thread::sleep_for(600ms);
+    for (int k = 1; k < P::Steps; ++k) {
+      square.Write(std::to_string(k) + "\n");
+      ASSERT_EQ(square.ReadLine(10s), "drawn " + std::to_string(k));
+      std::this_thread::sleep_for(400ms);
+    }
+    std::this_thread::sleep_for(300ms);
+    recorder.Signal(SIGTERM);
+    ASSERT_EQ(ExitCode(recorder.Wait(patience)), 0);
+
+    RecordingReader reader = RecordingReader::Open(output_, StubLength);
+    ASSERT_TRUE(reader.Finished());
+    ASSERT_EQ(reader.NewCanvas().BitsPerPixel(), bits);
+    const int32_t ppw = 32 / bits;
+    FrameCanvas canvas = reader.NewCanvas();
+    int step = -1;
+    std::vector<bool> seen(P::Steps, false);
+    std::string steps;  // frame:step, * where the packet held regions
+    for (size_t frame = 0; frame < reader.Frames().size(); ++frame) {
+      SCOPED_TRACE(frame);
+      std::vector<RegionBlock> regions;
+      reader.ApplyFrame(frame, canvas, &regions);
+      const int now = pictures.StepOf(canvas);
+      steps += std::to_string(frame) + ":" + std::to_string(now) + (regions.empty() ? " " : "* ");
+      if (step < 0) {  // sway's background until the window shows
+        step = now;
+        if (step >= 0) seen[size_t(step)] = true;
+        continue;
+      }
+      ASSERT_GE(now, step) << "a frame that is no step's picture, or a step back";
+      seen[size_t(now)] = true;
+      if (now == step) {
+        EXPECT_TRUE(regions.empty());
+      }
+      for (const RegionBlock& r : regions) {
+        EXPECT_GE(r.Left, (P::Left(step) / ppw - 1) * ppw);
+        EXPECT_LE(r.Right, ((P::Left(now) + P::Side - 1) / ppw + 4) * ppw);
+        EXPECT_GE(r.Top, P::Top - 17);
+        EXPECT_LE(r.Bottom, P::Top + P::Side + 17);
+      }
+      step = now;
+    }
+    for (int k = 0; k < P::Steps; ++k) EXPECT_TRUE(seen[size_t(k)]) << "step " << k << " was never recorded: " << steps;
+  }
+}
+
+// The portal's restore token goes into the options file beside the program (section Capture) and
+// is offered at the next start. The wlroots portal hands the same token back when it restores a
+// session from it, so an unchanged token shows that it was offered and taken. That portal sends
+// a later session's first picture only once the screen changes, so the test changes it.
+TEST_F(QuorvaneRecordPortal, TheRestoreTokenIsKeptAndOfferedAtTheNextStart) {
+  // A copy of its own, so that its options file lands in this test's folder.
+  const std::string program = dir_ / "quorvane-record";
+  std::filesystem::copy_file(recordPath, program);
+  const OptionsFile options(dir_ / "quorvane-record.ini");
+  std::ofstream(dir_ / "quorvane-record.ini") << "[Option]\nFrame=3\n";
+  auto record = [&](const std::string& name, const std::string& background) {
+    std::vector<std::string> argv{
+        "/bin/sh", "-c",       "exec \"$0\" \"$@\" 2>&1", program, "--fps", "10", "--no-clicks", "--stub",
+        stub_,     dir_ / name};
+    ChildProcess recorder(argv);
+    output_ = dir_ / name;
+    std::this_thread::sleep_for(1s);
+    SwayBackground(background);
+    EXPECT_TRUE(WaitForFrames(3, &recorder)) << name;
+    recorder.Signal(SIGTERM);
+    EXPECT_EQ(ExitCode(recorder.Wait(patience)), 0) << name;
+    return Said(recorder);
+  };
+  const std::string first = record("first.exe", "#123456");
+  const std::string token = options.ReadCapture().RestoreToken;
+  ASSERT_FALSE(token.empty()) << first;
+  EXPECT_NE(first.find("restore token is kept in"), std::string::npos) << first;
+  const std::string second = record("second.exe", "#654321");
+  EXPECT_EQ(options.ReadCapture().RestoreToken, token) << second;
+  EXPECT_EQ(second.find("restore token"), std::string::npos) << second;
+  // The rest of the file is as it was.
+  IniFile ini(dir_ / "quorvane-record.ini");
+  ini.Load();
+  EXPECT_EQ(ini.ReadInteger("Option", "Frame", 0), 3);
 }
 
 }  // namespace

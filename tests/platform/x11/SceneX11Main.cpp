@@ -1,6 +1,7 @@
 // quorvane-scene-x11: paints known pictures on the root window of $DISPLAY for the end-to-end
 // tests. Reads one command a line from stdin and answers "done" once the server has it:
-//   primary | gradient | fill RRGGBB | quit
+//   primary | gradient | fill RRGGBB | square K | quit
+// (square K: the picture of the Wayland tests' moving square at step K, for the benchmarks.)
 #include <X11/Xlib.h>
 
 #include <cstdio>
@@ -30,6 +31,13 @@ int main() {
         std::cin >> hex;
         const uint32_t rgb = static_cast<uint32_t>(std::strtoul(hex.c_str(), nullptr, 16));
         quorvane::test::RootPainterX11::Paint(dpy, [rgb](int, int) { return rgb; });
+      } else if (command == "square") {
+        int k = 0;
+        std::cin >> k;
+        const int left = 200 + 150 * k;
+        quorvane::test::RootPainterX11::Paint(dpy, [left](int x, int y) {
+          return x >= left && x < left + 100 && y >= 400 && y < 500 ? 0xE0C020u : 0x204060u;
+        });
       } else {
         std::fprintf(stderr, "quorvane-scene-x11: unknown command %s\n", command.c_str());
         return 2;

@@ -267,6 +267,14 @@ TEST_F(DialogQtTest, HotKeyFieldTakesACombinationAndEnablesItsPrompt) {
   EXPECT_FALSE(dialog->ui.options[6]->isEnabled());
 }
 
+// The note of a desktop where clicks cannot be seen goes on the click box only.
+TEST_F(DialogQtTest, TheClickBoxCarriesTheNoteAsItsToolTip) {
+  const std::string note = "Wayland 下无法看到本程序窗口以外的鼠标点击，录像中不会标记点击";
+  dialog->SetToolTip(DialogOption::MarkClicks, note);
+  for (size_t i = 0; i < dialog->ui.options.size(); ++i)
+    EXPECT_EQ(dialog->ui.options[i]->toolTip().toStdString(), i == size_t(DialogOption::MarkClicks) ? note : "") << i;
+}
+
 TEST_F(DialogQtTest, EmptiedFolderFieldGetsThePlaceholderBackOnLeaving) {
   Xdo("mousemove " + Over(dialog->ui.folder) + " click 1");
   ASSERT_TRUE(WaitFor([&] { return QApplication::focusWidget() == dialog->ui.folder; }));

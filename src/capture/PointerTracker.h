@@ -1,0 +1,26 @@
+#pragma once
+// The pointer of a screen that reports it only now and then (a screen cast's cursor metadata):
+// each frame carries the last position known. Before any is known the position lies far outside
+// the picture, so that a player draws no arrow of its own while the compositor has drawn the
+// pointer into the picture.
+#include <cstdint>
+
+namespace quorvane {
+
+class PointerTracker final {
+ public:
+  static constexpr int32_t Unknown = -32768;
+
+  // A report of the source: `visible` false (a hidden pointer, a cursor-less update) keeps the
+  // last position.
+  void Report(bool visible, int32_t x, int32_t y);
+  void Position(int32_t& x, int32_t& y) const;
+  // True once any position was reported.
+  bool Known() const { return known_; }
+
+ private:
+  bool known_ = false;
+  int32_t x_ = Unknown, y_ = Unknown;
+};
+
+}  // namespace quorvane

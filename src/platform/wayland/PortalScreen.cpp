@@ -1,0 +1,91 @@
+#include "platform/wayland/PortalScreen.h"
+
+#include <stdexcept>
+
+#include "platform/wayland/PipeWireScreen.h"
+#include "platform/wayland/ScreenCastPortal.h"
+
+namespace quorvane {
+
+PortalScreen::PortalScreen(Hooks hooks) : hooks_(std::move(hooks)) {}
+
+PortalScreen::~PortalScreen() { Drop(); }
+
+void PortalScreen::Drop() {
+  cast_.reset();  // the stream before the session that feeds it
+  portal_.reset();
+}
+
+void PortalScreen::Open() {
+  const std::string token = hooks_.readToken ? hooks_.readToken() : "";
+  portal_ = std::make_unique<ScreenCastPortal>(token);
+  try {
+    cast_ = std::make_unique<PipeWireScreen>(portal_->TakePipeWireFd(), portal_->NodeId());
+  } catch (...) {
+    portal_.reset();
+    throw;
+  }
+  // The token is good for one session: the portal may hand out a new one each time.
+  const std::string& fresh = portal_->RestoreToken();
+  if (fresh.empty()) {
+    hooks_.say("the portal gave no restore token; it may ask again next time");
+  } else if (fresh != token && hooks_.keepToken) {
+    try {
+      hooks_.keepToken(fresh);
+      hooks_.say("the portal's restore token is kept in the options file");
+    } catch (const std::exception& e) {
+      hooks_.say(std::string(e.what()) + "; the portal may ask again next time");
+    }
+  }
+  hooks_.say(portal_->CursorAsMetadata()
+                 ? "pointer mode: metadata (the screen cast's cursor metadata gives its position)"
+                 : "pointer mode: embedded (the portal offers no cursor metadata: the compositor draws the "
+                   "pointer into the picture, and each frame carries the last position known, none so far)");
+}
+
+PipeWireScreen& PortalScreen::Cast() {
+  if (!cast_) throw std::runtime_error("the screen cast is not open");
+  return *cast_;
+}
+
+void PortalScreen::ScreenSize(int32_t& width, int32_t& height) {
+  if (!cast_) Open();
+  try {
+    cast_->ScreenSize(width, height);
+  } catch (...) {
+    Drop();
+    throw;
+  }
+}
+
+void PortalScreen::QueryPalette(int32_t bitsPerPixel, uint8_t* colourTable) {
+  Cast().QueryPalette(bitsPerPixel, colourTable);
+}
+
+void PortalScreen::GrabRect(int32_t x, int32_t y, int32_t cx, int32_t lines, int32_t bitsPerPixel, uint8_t* bits,
+                            bool captureLayeredWindows) {
+  Cast().GrabRect(x, y, cx, lines, bitsPerPixel, bits, captureLayeredWindows);
+}
+
+void PortalScreen::PointerPosition(int32_t& x, int32_t& y) { Cast().PointerPosition(x, y); }
+
+void PortalScreen::BeginScan() {
+  try {
+    Cast().BeginScan();
+  } catch (...) {
+    Drop();  // the stream is gone: the recording stops, and the next start opens a new session
+    throw;
+  }
+}
+
+void PortalScreen::EndScan() {
+  if (cast_) cast_->EndScan();
+}
+
+bool PortalScreen::DamageSeen() const { return cast_ && cast_->DamageSeen(); }
+
+bool PortalScreen::MarkChangedRows(uint8_t* marks, int32_t height) {
+  return cast_ && cast_->MarkChangedRows(marks, height);
+}
+
+}  // namespace quorvane

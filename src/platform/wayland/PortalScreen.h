@@ -1,0 +1,50 @@
+#pragma once
+// The screen of a Wayland session for a program that records now and then (the bar): the screen
+// cast portal's session is opened at the first recording's start (its dialog may appear then,
+// unless the kept restore token still names a choice) and kept for the recordings after it. A
+// stream that is lost is dropped, so that the next start opens a session anew.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "capture/ScreenSource.h"
+
+namespace quorvane {
+
+class PipeWireScreen;
+class ScreenCastPortal;
+
+class PortalScreen final : public ScreenSource {
+ public:
+  struct Hooks {
+    std::function<std::string()> readToken;             // the kept restore token, or ""
+    std::function<void(const std::string&)> keepToken;  // may throw std::runtime_error
+    std::function<void(const std::string&)> say;        // one line for the log
+  };
+  explicit PortalScreen(Hooks hooks);
+  ~PortalScreen() override;
+  PortalScreen(const PortalScreen&) = delete;
+  PortalScreen& operator=(const PortalScreen&) = delete;
+
+  void ScreenSize(int32_t& width, int32_t& height) override;
+  void QueryPalette(int32_t bitsPerPixel, uint8_t* colourTable) override;
+  void GrabRect(int32_t x, int32_t y, int32_t cx, int32_t lines, int32_t bitsPerPixel, uint8_t* bits,
+                bool captureLayeredWindows) override;
+  void PointerPosition(int32_t& x, int32_t& y) override;
+  void BeginScan() override;
+  void EndScan() override;
+  bool MarkChangedRows(uint8_t* marks, int32_t height) override;
+  // True once the open stream's frames carried damage (see PipeWireScreen::DamageSeen).
+  bool DamageSeen() const;
+
+ private:
+  void Open();
+  void Drop();
+  PipeWireScreen& Cast();
+
+  Hooks hooks_;
+  std::unique_ptr<ScreenCastPortal> portal_;
+  std::unique_ptr<PipeWireScreen> cast_;
+};
+
+}  // namespace quorvane
