@@ -12,11 +12,18 @@
 
 namespace quorvane::test {
 
+// Whether PumpFor has met a WM_QUIT, the end a program's message loop is told of.
+inline bool& QuitPosted() {
+  static bool posted = false;
+  return posted;
+}
+
 // Handles this thread's messages for `time`.
 inline void PumpFor(std::chrono::milliseconds time) {
   for (auto until = std::chrono::steady_clock::now() + time; std::chrono::steady_clock::now() < until;) {
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.message == WM_QUIT) QuitPosted() = true;
       TranslateMessage(&msg);
       DispatchMessageW(&msg);
     }

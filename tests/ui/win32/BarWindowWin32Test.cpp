@@ -7,11 +7,13 @@
 
 #include <array>
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/SettingsDialog.h"
+#include "apps/quorvane-win32/MissingMicrophone.h"
 #include "format/RecordingReader.h"
 #include "platform/win32/ClickWatcherWin32.h"
 #include "platform/win32/GlobalHotKeysWin32.h"
@@ -59,7 +61,8 @@ class BarWin32Test : public testing::Test {
     parts.hotKeys = &hotKeys;
     parts.executablePath = dir / "quorvane.exe";
     parts.optionsPath = dir / "quorvane.ini";
-    parts.stubPath = QUORVANE_WIN32_STUB;
+    parts.stubPath = stubPath;
+    if (sound) parts.createMicrophone = [] { return std::make_unique<MissingMicrophone>(); };
     bar = std::make_unique<BarWindowWin32>(std::move(parts));
     hotKeys.SetHandler([this](HotKeyAction action) { bar->PostHotKey(action); });
     bar->Show();
@@ -127,6 +130,8 @@ class BarWin32Test : public testing::Test {
   }
 
   TempDir dir;
+  std::string stubPath = QUORVANE_WIN32_STUB;
+  bool sound = false;
   ScreenGrabberWin32 screen;
   SteadyTickClock clock;
   ClickWatcherWin32 clicks;
@@ -526,6 +531,145 @@ TEST_F(BarWin32Test, ThePauseHotKeyPausesWithItsPromptAndTheStopKeyStopsWithItsO
   const RecordingReader reader = RecordingReader::Open(dir / "keys.exe");
   EXPECT_TRUE(reader.Finished());
   EXPECT_GE(reader.Frames().size(), 2u);
+}
+
+// The screen's pixels under a window.
+std::vector<COLORREF> PixelsOf(HWND window) {
+  RECT r{};
+  GetWindowRect(window, &r);
+  std::vector<COLORREF> pixels;
+  HDC screen = GetDC(nullptr);
+  for (long y = r.top; y < r.bottom; ++y)
+    for (long x = r.left; x < r.right; ++x) pixels.push_back(GetPixel(screen, x, y));
+  ReleaseDC(nullptr, screen);
+  return pixels;
+}
+
+TEST_F(BarWin32Test, TheTrayIconShowsEachStateWithItsOwnPicture) {
+  Open("[Option]\nDynamicTray=0\n");
+  ClickBar(243, 16);  // Minimise
+  ASSERT_TRUE(PumpUntil([&] { return WineTrayIcons().size() == 1; }));
+  PumpFor(500ms);
+  const auto idle = PixelsOf(WineTrayIcons().front());
+  {
+    ModalScript script;
+    script.Then(AcceptDialogWithName(L"icons.exe"));
+    PostMessageW(Window(), WM_COMMAND, BarWindowWin32::StartItemId, 0);
+    ASSERT_TRUE(PumpUntil([&] { return script.Finished() && State() == RecorderState::Recording; }));
+  }
+  PumpFor(500ms);
+  const auto recording = PixelsOf(WineTrayIcons().front());
+  PostMessageW(Window(), WM_COMMAND, BarWindowWin32::PauseItemId, 0);
+  ASSERT_TRUE(PumpUntil([&] { return State() == RecorderState::Paused; }));
+  PumpFor(500ms);
+  const auto paused = PixelsOf(WineTrayIcons().front());
+  EXPECT_NE(idle, recording);
+  EXPECT_NE(recording, paused);
+  EXPECT_NE(idle, paused);
+  // Back on the screen, the bar goes on; the icon goes.
+  ClickAt(MiddleOf(WineTrayIcons().front()));
+  ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(Window()) && WineTrayIcons().empty(); }));
+  EXPECT_EQ(State(), RecorderState::Paused);
+}
+
+TEST_F(BarWin32Test, ExitWhileRecordingAsksAndYesCompletesTheFileAndEndsTheLoop) {
+  Open("[Option]\nDynamicTray=0\n");
+  StartRecording(L"exit.exe");
+  PumpFor(500ms);
+  const DWORD self = GetCurrentProcessId();
+  std::wstring question, caption;
+  ModalScript script;
+  script.Then([&] {
+    HWND box = MessageBoxOf(self);
+    if (!box) return false;
+    question = MessageBoxText(box);
+    caption = TextOf(box);
+    SendMessageW(GetDlgItem(box, IDYES), BM_CLICK, 0, 0);
+    return true;
+  });
+  ClickBar(265, 16);  // Exit
+  ASSERT_TRUE(PumpUntil([&] { return QuitPosted(); })) << "the program's loop is not told to end";
+  EXPECT_EQ(question, L"正在进行屏幕录像,确认退出?");
+  EXPECT_EQ(caption, L"Quorvane v0.2");
+  EXPECT_FALSE(IsWindow(Window()));
+  EXPECT_EQ(State(), RecorderState::Idle);
+  EXPECT_TRUE(RecordingReader::Open(dir / "exit.exe").Finished());
+  const auto ini = ReadAll(dir / "quorvane.ini");
+  EXPECT_NE(std::string(ini.begin(), ini.end()).find("SelfTop=149"), std::string::npos) << "the place is kept";
+}
+
+TEST_F(BarWin32Test, AboutFromTheMenuShowsTheVersion) {
+  Open();
+  const DWORD self = GetCurrentProcessId();
+  std::wstring text, caption;
+  auto answer = [&] {
+    HWND box = MessageBoxOf(self);
+    if (!box) return false;
+    text = MessageBoxText(box);
+    caption = TextOf(box);
+    SendMessageW(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+    return true;
+  };
+  {
+    ModalScript script;
+    script.Then(answer);
+    PostMessageW(Window(), WM_COMMAND, BarWindowWin32::AboutItemId, 0);
+    ASSERT_TRUE(PumpUntil([&] { return script.Finished(); }));
+  }
+  EXPECT_EQ(text, L"Quorvane v0.2\t");
+  EXPECT_EQ(caption, L"About");
+}
+
+TEST_F(BarWin32Test, AMissingPlayerStubIsReportedAndEndsTheProgram) {
+  stubPath = dir / "HeadFile.hdf";  // not there
+  Open();
+  const DWORD self = GetCurrentProcessId();
+  std::wstring text, caption;
+  ModalScript script;
+  script.Then(AcceptDialogWithName(L"never.exe"));
+  script.Then([&] {
+    HWND box = MessageBoxOf(self);
+    if (!box) return false;
+    text = MessageBoxText(box);
+    caption = TextOf(box);
+    SendMessageW(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+    return true;
+  });
+  ClickBar(16, 16);
+  ASSERT_TRUE(PumpUntil([&] { return QuitPosted() && script.Finished(); }));
+  EXPECT_EQ(text, L"缺少文件 HeadFile.hdf,程序终止运行!  ");
+  EXPECT_EQ(caption, L"提示");
+  EXPECT_FALSE(IsWindow(Window()));
+  EXPECT_FALSE(std::filesystem::exists(dir / "never.exe"));
+  const auto ini = ReadAll(dir / "quorvane.ini");
+  EXPECT_NE(std::string(ini.begin(), ini.end()).find("[Option]"), std::string::npos) << "written all the same";
+}
+
+TEST_F(BarWin32Test, SoundWithoutAMicrophoneRecordsSilentlyAndSaysSo) {
+  // quorvane.exe's microphone until the wave-input device exists.
+  sound = true;
+  Open("[Option]\nDynamicTray=0\nSound=1\n");
+  const DWORD self = GetCurrentProcessId();
+  std::wstring warning;
+  ModalScript script;
+  script.Then(AcceptDialogWithName(L"silent.exe"));
+  script.Then([&] {
+    HWND box = MessageBoxOf(self);
+    if (!box) return false;
+    warning = MessageBoxText(box);
+    SendMessageW(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+    return true;
+  });
+  ClickBar(16, 16);
+  ASSERT_TRUE(PumpUntil([&] { return script.Finished(); }));
+  EXPECT_NE(warning.find(L"no microphone"), std::wstring::npos) << WideTextWin32::ToUtf8(warning);
+  EXPECT_EQ(State(), RecorderState::Recording) << "the recording goes on";
+  PumpFor(400ms);
+  ClickBar(60, 16);
+  ASSERT_TRUE(PumpUntil([&] { return State() == RecorderState::Idle; }));
+  const RecordingReader reader = RecordingReader::Open(dir / "silent.exe");
+  EXPECT_EQ(reader.Header().HasSound, 0);
+  EXPECT_EQ(reader.TotalAudioBytes(), 0);
 }
 
 }  // namespace
