@@ -189,7 +189,8 @@ LRESULT BarWindowWin32::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcW(window_, message, wParam, lParam);
   switch (message) {
     case WM_COMMAND:
-      if (HIWORD(wParam) == BN_CLICKED || lParam == 0) OnCommand(LOWORD(wParam));
+      // Owner-drawn buttons report the second click of a double click apart; it is a click too.
+      if (lParam == 0 || HIWORD(wParam) == BN_CLICKED || HIWORD(wParam) == BN_DOUBLECLICKED) OnCommand(LOWORD(wParam));
       return 0;
     case WM_DRAWITEM: DrawButton(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)); return TRUE;
     case WM_PAINT: Paint(); return 0;
