@@ -672,5 +672,66 @@ TEST_F(BarWin32Test, SoundWithoutAMicrophoneRecordsSilentlyAndSaysSo) {
   EXPECT_EQ(reader.TotalAudioBytes(), 0);
 }
 
+TEST_F(BarWin32Test, APointerRestingOnAButtonShowsItsHint) {
+  Open();
+  const HWND tips = bar->GetControls().toolTips;
+  ClickAt(OnScreen(Window(), 150, 40));  // below the bar, away from it
+  PumpFor(300ms);
+  SetCursorPos(OnScreen(Window(), 242, 15).x, OnScreen(Window(), 242, 15).y);
+  PumpFor(100ms);
+  SetCursorPos(OnScreen(Window(), 243, 16).x, OnScreen(Window(), 243, 16).y);
+  ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(tips) != FALSE; }, 15s)) << "no hint";
+  wchar_t hint[80] = {};
+  TOOLINFOW tool{};
+  tool.cbSize = TTTOOLINFOW_V1_SIZE;
+  tool.lpszText = hint;
+  ASSERT_TRUE(SendMessageW(tips, TTM_GETCURRENTTOOLW, 0, reinterpret_cast<LPARAM>(&tool)));
+  EXPECT_EQ(tool.uId, reinterpret_cast<UINT_PTR>(bar->GetControls().hideButton));
+  SendMessageW(tips, TTM_GETTEXTW, 80, reinterpret_cast<LPARAM>(&tool));
+  EXPECT_EQ(std::wstring(hint), L"最小化Vandrel精简录象设备");
+}
+
+TEST_F(BarWin32Test, AHotKeyFieldTakesACombinationAndEnablesItsPrompt) {
+  Open();
+  using D = SettingsDialogWin32;
+  const int stopPrompt = D::OptionFirstId + int(DialogOption::PromptAfterStop);
+  HWND dialog = nullptr;
+  bool disabledAtFirst = false;
+  LRESULT typed = 0;
+  bool enabledAfter = false;
+  int ticks = 0;
+  ModalScript script;
+  script.Then([&] {
+    dialog = Dialog();
+    if (!dialog) return false;
+    disabledAtFirst = !IsWindowEnabled(GetDlgItem(dialog, stopPrompt));
+    ClickAt(MiddleOf(GetDlgItem(dialog, D::HotKeyFirstId + 2)));
+    return true;
+  });
+  script.Then([&] {
+    if (GetFocus() != GetDlgItem(dialog, D::HotKeyFirstId + 2)) return false;
+    PressCombination({VK_CONTROL, VK_SHIFT, VK_F9});
+    return true;
+  });
+  script.Then([&] {
+    if (++ticks < 4) return false;
+    typed = SendMessageW(GetDlgItem(dialog, D::HotKeyFirstId + 2), HKM_GETHOTKEY, 0, 0);
+    enabledAfter = IsWindowEnabled(GetDlgItem(dialog, stopPrompt));
+    SendMessageW(GetDlgItem(dialog, D::OkButtonId), BM_CLICK, 0, 0);
+    return true;
+  });
+  ClickBar(16, 16);
+  ASSERT_TRUE(PumpUntil([&] { return script.Finished() && State() == RecorderState::Recording; }, 20s));
+  EXPECT_TRUE(disabledAtFirst) << "no key, no prompt";
+  EXPECT_EQ(typed, MAKEWORD(VK_F9, HOTKEYF_CONTROL | HOTKEYF_SHIFT));
+  EXPECT_TRUE(enabledAfter);
+  // The key is taken for the recording: the menu shows it beside Stop.
+  wchar_t item[64] = {};
+  GetMenuStringW(bar->GetControls().menu, BarWindowWin32::StopItemId, item, 64, MF_BYCOMMAND);
+  EXPECT_EQ(std::wstring(item), L"停止\tShift+Ctrl+F9");
+  const auto ini = ReadAll(dir / "quorvane.ini");
+  EXPECT_NE(std::string(ini.begin(), ini.end()).find("HotKey3=" + std::to_string(0x6078)), std::string::npos);
+}
+
 }  // namespace
 }  // namespace quorvane::test
