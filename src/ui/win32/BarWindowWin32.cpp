@@ -64,8 +64,6 @@ void BarWindowWin32::RegisterClasses() {
 BarWindowWin32::BarWindowWin32(BarController::Parts parts) {
   RegisterClasses();
   const HINSTANCE instance = GetModuleHandleW(nullptr);
-  font_ = CreateFontW(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                      CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"Tahoma");
   // No border and no caption: the window is the raised panel, and its free area is the handle
   // that drags it. The title names the taskbar button.
   CreateWindowExW(0, WindowClass, Wide(BarController::AppTitle).c_str(),
@@ -74,6 +72,8 @@ BarWindowWin32::BarWindowWin32(BarController::Parts parts) {
   if (!window_)
     throw std::runtime_error("the bar's window cannot be made: " + WideTextWin32::SystemMessage(GetLastError()));
 
+  font_ = CreateFontW(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                      CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"Tahoma");
   ui_.toolTips =
       CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
                       CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr, instance, nullptr);
