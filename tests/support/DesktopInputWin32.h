@@ -82,6 +82,21 @@ inline void PressCombination(const std::vector<WORD>& keys) {
   SendInput(static_cast<UINT>(input.size()), input.data(), sizeof(INPUT));
 }
 
+// Types `text` into the window with the keyboard focus, character by character.
+inline void TypeText(const std::wstring& text) {
+  std::vector<INPUT> input;
+  for (wchar_t c : text) {
+    INPUT key{};
+    key.type = INPUT_KEYBOARD;
+    key.ki.wScan = c;
+    key.ki.dwFlags = KEYEVENTF_UNICODE;
+    input.push_back(key);
+    key.ki.dwFlags |= KEYEVENTF_KEYUP;
+    input.push_back(key);
+  }
+  SendInput(static_cast<UINT>(input.size()), input.data(), sizeof(INPUT));
+}
+
 inline std::wstring TextOf(HWND window) {
   std::wstring text(static_cast<size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
   text.resize(static_cast<size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));

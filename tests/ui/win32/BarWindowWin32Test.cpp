@@ -733,5 +733,67 @@ TEST_F(BarWin32Test, AHotKeyFieldTakesACombinationAndEnablesItsPrompt) {
   EXPECT_NE(std::string(ini.begin(), ini.end()).find("HotKey3=" + std::to_string(0x6078)), std::string::npos);
 }
 
+TEST_F(BarWin32Test, AnEmptiedFolderFieldGetsThePlaceholderBackAndATypedFolderIsMadeForTheRecording) {
+  Open("[Option]\nDynamicTray=0\n");
+  using D = SettingsDialogWin32;
+  HWND dialog = nullptr, folder = nullptr;
+  std::wstring placeholderAgain;
+  COLORREF colourAgain = 0;
+  const std::wstring newFolder = WideTextWin32::FromUtf8(dir / "made");
+  auto colourOf = [&](HWND field) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    SendMessageW(dialog, WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(field));
+    const COLORREF colour = GetTextColor(dc);
+    DeleteDC(dc);
+    return colour;
+  };
+  ModalScript script;
+  script.Then([&] {
+    dialog = Dialog();
+    if (!dialog) return false;
+    folder = GetDlgItem(dialog, D::FolderId);
+    ClickAt(MiddleOf(folder));
+    return true;
+  });
+  script.Then([&] {
+    if (GetFocus() != folder) return false;
+    SendMessageW(folder, EM_SETSEL, 0, -1);
+    PressCombination({VK_BACK});
+    PressCombination({VK_TAB});
+    return true;
+  });
+  script.Then([&] {
+    if (GetFocus() == folder) return false;
+    placeholderAgain = TextOf(folder);
+    colourAgain = colourOf(folder);
+    // Away from the first click, which would make this one the second of a double click.
+    POINT at = MiddleOf(folder);
+    at.x -= 40;
+    ClickAt(at);
+    return true;
+  });
+  script.Then([&] {
+    if (GetFocus() != folder) return false;
+    SendMessageW(folder, EM_SETSEL, 0, -1);
+    TypeText(newFolder);
+    return true;
+  });
+  script.Then([&] {
+    if (TextOf(folder) != newFolder) return false;
+    SetWindowTextW(GetDlgItem(dialog, D::FileNameId), L"typed.exe");
+    SendMessageW(GetDlgItem(dialog, D::OkButtonId), BM_CLICK, 0, 0);
+    return true;
+  });
+  ClickBar(16, 16);
+  ASSERT_TRUE(PumpUntil([&] { return script.Finished() && State() == RecorderState::Recording; }, 30s));
+  EXPECT_EQ(placeholderAgain, L"<当前路径>");
+  EXPECT_EQ(colourAgain, RGB(128, 128, 128));
+  PumpFor(300ms);
+  ClickBar(60, 16);
+  ASSERT_TRUE(PumpUntil([&] { return State() == RecorderState::Idle; }));
+  EXPECT_TRUE(RecordingReader::Open((dir.Path() / "made" / "typed.exe").string()).Finished())
+      << "recorded into the folder made for it";
+}
+
 }  // namespace
 }  // namespace quorvane::test
