@@ -4,7 +4,6 @@
 // timer and the tray icon. It owns the logic (BarController) and forwards every event to it.
 #include <windows.h>
 
-#include <array>
 #include <memory>
 
 #include "app/BarController.h"
@@ -94,7 +93,6 @@ class BarWindowWin32 final : public BarView {
   HWND window_ = nullptr;
   Controls ui_{};
   HFONT font_ = nullptr;
-  HBRUSH readoutBrush_ = nullptr;
   UINT taskbarCreated_ = 0;
   std::unique_ptr<TrayIconWin32> tray_;
   BarButton pressed_ = BarButton::Stop;

@@ -22,29 +22,6 @@ constexpr COLORREF kPlaceholderGrey = RGB(128, 128, 128);
 
 }  // namespace
 
-std::array<int, 20> SettingsDialogWin32::TabOrder() {
-  return {OkButtonId,
-          CancelButtonId,
-          FileNameId,
-          FolderId,
-          BrowseButtonId,
-          FrameRateId,
-          DepthFirstId,
-          DepthFirstId + 1,
-          DepthFirstId + 2,
-          DepthFirstId + 3,
-          OptionId(DialogOption::CaptureLayeredWindows),
-          OptionId(DialogOption::HideBarWhileRecording),
-          OptionId(DialogOption::MarkClicks),
-          OptionId(DialogOption::RecordSound),
-          HotKeyId(HotKeyAction::Start),
-          HotKeyId(HotKeyAction::Pause),
-          HotKeyId(HotKeyAction::Stop),
-          OptionId(DialogOption::PromptBeforeStart),
-          OptionId(DialogOption::PromptAfterPause),
-          OptionId(DialogOption::PromptAfterStop)};
-}
-
 SettingsDialogWin32::SettingsDialogWin32(HWND owner) : owner_(owner) {
   const HINSTANCE instance = GetModuleHandleW(nullptr);
   WNDCLASSEXW wc{};

@@ -4,8 +4,6 @@
 // It runs modally in a loop of its own, in which the bar's timer, hot keys and tray go on.
 #include <windows.h>
 
-#include <array>
-
 #include "app/SettingsDialogView.h"
 
 namespace quorvane {
@@ -38,8 +36,6 @@ class SettingsDialogWin32 final : public SettingsDialogView {
   HWND Window() const { return window_; }
   // Every control by its id.
   HWND Control(int id) const { return GetDlgItem(window_, id); }
-  // The controls in tab order (group boxes and labels left out).
-  static std::array<int, 20> TabOrder();
 
   // SettingsDialogView
   void SetHandlers(SettingsDialog* handlers) override { handlers_ = handlers; }
