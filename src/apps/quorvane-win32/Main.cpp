@@ -1,0 +1,120 @@
+// quorvane.exe: the bar on the Windows desktop, recording through GDI, the low-level mouse hook
+// and RegisterHotKey. Everything runs on this one thread in the message loop below.
+#include <windows.h>
+#include <commctrl.h>
+#include <objbase.h>
+#include <shlobj.h>
+
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/BarController.h"
+#include "app/OptionsFile.h"
+#include "app/PlayerStubSearch.h"
+#include "apps/quorvane-win32/MissingMicrophone.h"
+#include "platform/win32/ClickWatcherWin32.h"
+#include "platform/win32/GlobalHotKeysWin32.h"
+#include "platform/win32/ScreenGrabberWin32.h"
+#include "platform/win32/WideTextWin32.h"
+#include "ui/win32/BarWindowWin32.h"
+#include "util/SteadyTickClock.h"
+
+using namespace quorvane;
+
+namespace {
+
+std::wstring ExecutablePath() {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (n == 0) return {};
+    if (n < path.size()) {
+      path.resize(n);
+      return path;
+    }
+    path.resize(path.size() * 2);
+  }
+}
+
+// Whether a file can be made in `folder`: tried, since the folder's attributes say nothing of
+// its access rights (Program Files is not read-only, yet closed to users).
+bool FolderWritable(const std::filesystem::path& folder) {
+  const std::wstring probe = (folder / L".quorvane-write-test").wstring();
+  HANDLE file = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                            FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  CloseHandle(file);
+  return true;
+}
+
+std::filesystem::path KnownFolder(int csidl) {
+  wchar_t path[MAX_PATH] = {};
+  if (FAILED(SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path))) return {};
+  return path;
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+  // Otherwise, on a screen scaled above 100 %, Windows hands us a scaled-down copy of the screen.
+  SetProcessDPIAware();
+  // The folder browser of the settings dialog needs COM on this thread.
+  const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+  INITCOMMONCONTROLSEX controls{};
+  controls.dwSize = sizeof controls;
+  controls.dwICC = ICC_WIN95_CLASSES | ICC_HOTKEY_CLASS;  // tooltips and the hot-key fields
+  InitCommonControlsEx(&controls);
+
+  int status = 0;
+  try {
+    ScreenGrabberWin32 screen;
+    ClickWatcherWin32 clicks;
+    GlobalHotKeysWin32 hotKeys;
+    SteadyTickClock clock;
+
+    const std::filesystem::path executable = ExecutablePath();
+    const bool besideWritable = FolderWritable(executable.parent_path());
+    BarController::Parts parts;
+    parts.screen = &screen;
+    parts.clock = &clock;
+    parts.clickSource = &clicks;
+    parts.hotKeys = &hotKeys;
+    // Sound goes through the recorder's microphone hook; until the wave-input device is there
+    // the recording runs without sound and says so.
+    parts.createMicrophone = [] { return std::make_unique<MissingMicrophone>(); };
+    parts.executablePath = WideTextWin32::ToUtf8(executable.wstring());
+    // HeadFile.hdf in the current folder, else beside quorvane.exe.
+    parts.stubPath = PlayerStubSearch::Find(parts.executablePath, "");
+    // The options file lies beside the executable (quorvane.ini) when that folder can be written;
+    // an installed program (Program Files) keeps it in %APPDATA%\Quorvane\quorvane.ini instead,
+    // and its recordings go to the user's documents.
+    parts.optionsPath = OptionsFile::PathBesideExecutable(parts.executablePath);
+    if (!besideWritable) {
+      const std::filesystem::path appData = KnownFolder(CSIDL_APPDATA);
+      if (!appData.empty()) {
+        const std::filesystem::path ini = std::filesystem::path(parts.optionsPath).filename();
+        parts.optionsPath = WideTextWin32::ToUtf8((appData / L"Quorvane" / ini).wstring());
+      }
+      const std::filesystem::path documents = KnownFolder(CSIDL_PERSONAL);
+      if (!documents.empty()) parts.recordingsFolder = WideTextWin32::ToUtf8(documents.wstring());
+    }
+
+    BarWindowWin32 bar(std::move(parts));
+    hotKeys.SetHandler([&bar](HotKeyAction action) { bar.PostHotKey(action); });
+    bar.Show();
+    MSG msg;
+    BOOL got;
+    while ((got = GetMessageW(&msg, nullptr, 0, 0)) > 0) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+    if (got == 0) status = static_cast<int>(msg.wParam);
+  } catch (const std::exception& e) {
+    MessageBoxW(nullptr, WideTextWin32::FromUtf8(e.what()).c_str(), L"Quorvane", MB_OK | MB_ICONERROR);
+    status = 1;
+  }
+  if (SUCCEEDED(com)) CoUninitialize();
+  return status;
+}

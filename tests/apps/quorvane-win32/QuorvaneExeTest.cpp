@@ -1,0 +1,189 @@
+// quorvane.exe as users meet it, under Wine: started from another folder, it finds its options
+// file and HeadFile.hdf beside itself; a recording started with the bar and stopped by the Stop
+// hot key is complete, carries the Windows player at its head, and plays.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "format/RecordingReader.h"
+#include "platform/win32/WideTextWin32.h"
+#include "support/DesktopInputWin32.h"
+#include "support/TempDir.h"
+#include "ui/win32/BarWindowWin32.h"
+#include "ui/win32/SettingsDialogWin32.h"
+
+namespace quorvane::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A program of the test, ended if it still runs when the test is over.
+class Program {
+ public:
+  Program(const std::wstring& commandLine, const std::wstring& folder, HANDLE output = nullptr) {
+    std::wstring command = commandLine;
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    if (output) {
+      si.dwFlags = STARTF_USESTDHANDLES;
+      si.hStdOutput = si.hStdError = output;
+    }
+    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, output != nullptr, 0, nullptr, folder.c_str(), &si,
+                        &pi_))
+      throw std::runtime_error("cannot start " + WideTextWin32::ToUtf8(commandLine) + ": " +
+                               WideTextWin32::SystemMessage(GetLastError()));
+  }
+  ~Program() {
+    if (WaitForSingleObject(pi_.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(pi_.hProcess, 99);
+    CloseHandle(pi_.hThread);
+    CloseHandle(pi_.hProcess);
+  }
+  DWORD Id() const { return pi_.dwProcessId; }
+  // The first visible top-level window of `className` (any class when empty), once it shows.
+  HWND WaitForWindow(const std::wstring& className, std::chrono::milliseconds timeout = 30s) const {
+    for (auto until = std::chrono::steady_clock::now() + timeout; std::chrono::steady_clock::now() < until;) {
+      if (!className.empty()) {
+        const auto found = TopLevelWindows(pi_.dwProcessId, className);
+        if (!found.empty()) return found.front();
+      } else if (HWND any = AnyWindow()) {
+        return any;
+      }
+      if (WaitForSingleObject(pi_.hProcess, 100) == WAIT_OBJECT_0) return nullptr;
+    }
+    return nullptr;
+  }
+  // The exit code, or -1 while it still runs after `timeout`.
+  int ExitCode(std::chrono::milliseconds timeout) const {
+    if (WaitForSingleObject(pi_.hProcess, static_cast<DWORD>(timeout.count())) != WAIT_OBJECT_0) return -1;
+    DWORD code = 0;
+    GetExitCodeProcess(pi_.hProcess, &code);
+    return static_cast<int>(code);
+  }
+
+ private:
+  HWND AnyWindow() const {
+    struct Search {
+      DWORD pid;
+      HWND found;
+    } search{pi_.dwProcessId, nullptr};
+    EnumWindows(
+        [](HWND w, LPARAM p) -> BOOL {
+          auto* s = reinterpret_cast<Search*>(p);
+          DWORD pid = 0;
+          GetWindowThreadProcessId(w, &pid);
+          if (pid != s->pid || !IsWindowVisible(w)) return TRUE;
+          s->found = w;
+          return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+  }
+  PROCESS_INFORMATION pi_{};
+};
+
+bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 15s) {
+  for (auto until = std::chrono::steady_clock::now() + timeout; std::chrono::steady_clock::now() < until;) {
+    if (done()) return true;
+    std::this_thread::sleep_for(50ms);
+  }
+  return done();
+}
+
+std::string Text(const std::string& path) {
+  const auto bytes = ReadAll(path);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+TEST(QuorvaneExeTest, ARecordingMadeWithTheBarAndStoppedByItsHotKeyPlays) {
+  TempDir dir;
+  const std::filesystem::path exe = dir.Path() / "quorvane.exe";
+  std::filesystem::copy_file(QUORVANE_EXE, exe);
+  std::filesystem::copy_file(QUORVANE_WIN32_STUB, dir.Path() / "HeadFile.hdf");
+  // Stop on Ctrl+Alt+F10 with its prompt; the bar goes into the tray while it records.
+  const std::string options = "[Option]\nHotKey3=" + std::to_string(0xC079) + "\nEndTips=1\nDynamicTray=1\n";
+  WriteAll(dir / "quorvane.ini", std::vector<uint8_t>(options.begin(), options.end()));
+
+  // Started in another folder: the stub is found beside the program.
+  Program bar(L"\"" + exe.wstring() + L"\"", std::filesystem::temp_directory_path().wstring());
+  const HWND window = bar.WaitForWindow(BarWindowWin32::WindowClass);
+  ASSERT_NE(window, nullptr) << "no bar";
+  std::this_thread::sleep_for(300ms);
+  ClickAt(OnScreen(window, 16, 16));  // Start
+  const HWND dialog = bar.WaitForWindow(SettingsDialogWin32::WindowClass, 10s);
+  ASSERT_NE(dialog, nullptr) << "no settings dialog";
+  SendMessageW(GetDlgItem(dialog, SettingsDialogWin32::FileNameId), WM_SETTEXT, 0,
+               reinterpret_cast<LPARAM>(L"roundtrip.exe"));
+  SendMessageW(GetDlgItem(dialog, SettingsDialogWin32::OkButtonId), BM_CLICK, 0, 0);
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(window) && WineTrayIcons().size() == 1; }))
+      << "the bar did not go into the tray";
+  // The recording starts once the icon is in place (Wine's tray takes a moment the first time).
+  const std::string recording = dir / "roundtrip.exe";
+  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(recording); })) << "no recording";
+  const auto recordingStarted = std::chrono::steady_clock::now();
+  std::this_thread::sleep_for(3s);
+
+  PressCombination({VK_CONTROL, VK_MENU, VK_F10});
+  HWND prompt = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (prompt = MessageBoxOf(bar.Id())) != nullptr; })) << "no stop prompt";
+  const auto recordingStopped = std::chrono::steady_clock::now();
+  const std::wstring text = MessageBoxText(prompt);
+  EXPECT_EQ(text.rfind(L"屏幕录像已经停止\t\r\r文件路径: " + WideTextWin32::FromUtf8(recording) + L"\t\r文件大小: ", 0),
+            0u)
+      << WideTextWin32::ToUtf8(text);
+  SendMessageW(GetDlgItem(prompt, IDOK), BM_CLICK, 0, 0);
+  PostMessageW(window, WM_CLOSE, 0, 0);
+  ASSERT_EQ(bar.ExitCode(15s), 0) << "closing the bar ends the program";
+
+  // A complete recording of about three seconds at 6 frames per second, behind the stub.
+  const RecordingReader reader = RecordingReader::Open(recording);
+  EXPECT_TRUE(reader.Finished());
+  const double seconds = std::chrono::duration<double>(recordingStopped - recordingStarted).count();
+  const auto frames = static_cast<double>(reader.Frames().size());
+  EXPECT_GE(frames, 6.0 * 2.5) << seconds << " s";
+  EXPECT_LE(frames, 6.0 * (seconds + 1.0));
+  EXPECT_EQ(reader.Header().FrameCount, static_cast<int32_t>(reader.Frames().size()));
+  EXPECT_GE(reader.Header().DurationMs, 2900);
+  EXPECT_LE(reader.Header().DurationMs, static_cast<int32_t>((seconds + 0.5) * 1000));
+  EXPECT_EQ(reader.Header().HasSound, 0);
+  const auto stub = ReadAll(QUORVANE_WIN32_STUB);
+  const auto head = ReadAll(recording);
+  ASSERT_GT(head.size(), stub.size());
+  EXPECT_TRUE(std::equal(stub.begin(), stub.end(), head.begin())) << "the Windows player heads the recording";
+  EXPECT_EQ(reader.StubLength(), static_cast<int64_t>(stub.size()));
+  // The options file beside the program got the options and the bar's place.
+  const std::string ini = Text(dir / "quorvane.ini");
+  EXPECT_NE(ini.find("HotKey3=49273"), std::string::npos) << ini;
+  EXPECT_NE(ini.find("SelfLeft=374"), std::string::npos) << ini;
+
+  // The recording reports itself...
+  {
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    const std::wstring reportPath = (dir.Path() / "info.txt").wstring();
+    HANDLE report = CreateFileW(reportPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(report, INVALID_HANDLE_VALUE);
+    Program info(L"\"" + WideTextWin32::FromUtf8(recording) + L"\" --info", dir.Path().wstring(), report);
+    EXPECT_EQ(info.ExitCode(30s), 0);
+    CloseHandle(report);
+    const std::string lines = Text(dir / "info.txt");
+    EXPECT_NE(lines.find(std::to_string(reader.Frames().size())), std::string::npos) << lines;
+  }
+  // ...and plays in its window, which Q closes.
+  Program player(L"\"" + WideTextWin32::FromUtf8(recording) + L"\"", dir.Path().wstring());
+  const HWND playerWindow = player.WaitForWindow(L"");
+  ASSERT_NE(playerWindow, nullptr) << "the recording shows no window";
+  EXPECT_NE(TextOf(playerWindow).find(L"roundtrip.exe"), std::wstring::npos);
+  std::this_thread::sleep_for(1s);
+  PostMessageW(playerWindow, WM_KEYDOWN, 'Q', 0);
+  EXPECT_EQ(player.ExitCode(15s), 0) << "Q quits";
+}
+
+}  // namespace
+}  // namespace quorvane::test
