@@ -13,10 +13,11 @@
 #include "app/BarController.h"
 #include "app/OptionsFile.h"
 #include "app/PlayerStubSearch.h"
-#include "apps/quorvane-win32/MissingMicrophone.h"
 #include "platform/win32/ClickWatcherWin32.h"
 #include "platform/win32/GlobalHotKeysWin32.h"
+#include "platform/win32/MicSourceWin32.h"
 #include "platform/win32/ScreenGrabberWin32.h"
+#include "platform/win32/UiDispatcherWin32.h"
 #include "platform/win32/WideTextWin32.h"
 #include "ui/win32/BarWindowWin32.h"
 #include "util/SteadyTickClock.h"
@@ -81,9 +82,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     parts.clock = &clock;
     parts.clickSource = &clicks;
     parts.hotKeys = &hotKeys;
-    // Sound goes through the recorder's microphone hook; until the wave-input device is there
-    // the recording runs without sound and says so.
-    parts.createMicrophone = [] { return std::make_unique<MissingMicrophone>(); };
+    // The microphone hands its buffers to this thread's message loop.
+    UiDispatcherWin32 ui;
+    parts.createMicrophone = [&ui] { return CreateMicSourceWin32(ui); };
     parts.executablePath = WideTextWin32::ToUtf8(executable.wstring());
     // HeadFile.hdf in the current folder, else beside quorvane.exe.
     parts.stubPath = PlayerStubSearch::Find(parts.executablePath, "");

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/SettingsDialog.h"
-#include "apps/quorvane-win32/MissingMicrophone.h"
+#include "ui/win32/MissingMicrophone.h"
 #include "format/RecordingReader.h"
 #include "platform/win32/ClickWatcherWin32.h"
 #include "platform/win32/GlobalHotKeysWin32.h"
@@ -646,7 +646,7 @@ TEST_F(BarWin32Test, AMissingPlayerStubIsReportedAndEndsTheProgram) {
 }
 
 TEST_F(BarWin32Test, SoundWithoutAMicrophoneRecordsSilentlyAndSaysSo) {
-  // quorvane.exe's microphone until the wave-input device exists.
+  // A microphone that cannot be had, as on a machine without an input device.
   sound = true;
   Open("[Option]\nDynamicTray=0\nSound=1\n");
   const DWORD self = GetCurrentProcessId();

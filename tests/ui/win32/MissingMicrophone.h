@@ -1,7 +1,7 @@
 #pragma once
-// The microphone of the Windows bar until its wave-input device exists: opening it reports that
-// no microphone is available and leaves it inactive, so the recorder records without sound and
-// the user hears why.
+// A microphone that cannot be had, as on a machine without an input device: opening it reports
+// that no microphone is available and leaves it inactive, so the recorder records without sound
+// and the user hears why.
 #include "audio/Microphone.h"
 
 namespace quorvane {
