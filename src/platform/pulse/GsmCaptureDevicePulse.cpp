@@ -38,9 +38,7 @@ constexpr uint32_t BlockBytes = GsmEncoder::BytesPerBlock;
 
 }  // namespace
 
-GsmCaptureDevicePulse::GsmCaptureDevicePulse(std::string clientName) : clientName_(std::move(clientName)) {
-  queue_.reserve(64);
-}
+GsmCaptureDevicePulse::GsmCaptureDevicePulse(std::string clientName) : clientName_(std::move(clientName)) {}
 
 GsmCaptureDevicePulse::~GsmCaptureDevicePulse() { Close(); }
 
@@ -58,8 +56,7 @@ int32_t GsmCaptureDevicePulse::Open(const Gsm610WaveFormat& format, Callbacks ca
 
 int32_t GsmCaptureDevicePulse::AddBuffer(CaptureBuffer* header) {
   if (!open_) return NotOpen;
-  std::lock_guard<std::mutex> lock(mutex_);
-  queue_.push_back(header);
+  blocks_.Queue(header);
   return NoError;
 }
 
@@ -67,8 +64,6 @@ int32_t GsmCaptureDevicePulse::Start() {
   if (!open_) return NotOpen;
   if (worker_.joinable()) return NoError;
   stop_ = false;
-  pcmFilled_ = 0;
-  current_ = nullptr;
   worker_ = std::thread([this] { Run(); });
   return NoError;
 }
@@ -80,9 +75,7 @@ void GsmCaptureDevicePulse::Reset() {
     if (mainloop_) pa_mainloop_wakeup(mainloop_);
   }
   if (worker_.joinable()) worker_.join();
-  std::lock_guard<std::mutex> lock(mutex_);
-  queue_.clear();
-  current_ = nullptr;
+  blocks_.Clear();
 }
 
 void GsmCaptureDevicePulse::Close() {
@@ -164,42 +157,10 @@ bool GsmCaptureDevicePulse::Drain(pa_stream* stream, GsmEncoder& encoder) {
     if (pa_stream_peek(stream, &data, &bytes) < 0) return false;
     if (bytes == 0) break;
     // A hole (no data) carries nothing to record.
-    const auto* in = static_cast<const uint8_t*>(data);
-    for (size_t used = 0; in && used < bytes;) {
-      const size_t n = std::min(bytes - used, BlockPcmBytes - pcmFilled_);
-      std::memcpy(reinterpret_cast<uint8_t*>(pcm_.data()) + pcmFilled_, in + used, n);
-      pcmFilled_ += n;
-      used += n;
-      if (pcmFilled_ == BlockPcmBytes) {
-        uint8_t block[BlockBytes];
-        encoder.EncodeBlock(pcm_.data(), block);
-        PlaceBlock(block);
-        pcmFilled_ = 0;
-      }
-    }
+    if (data) blocks_.AddSamples(static_cast<const uint8_t*>(data), bytes, encoder, callbacks_.BufferFilled);
     pa_stream_drop(stream);
   }
   return true;
-}
-
-void GsmCaptureDevicePulse::PlaceBlock(const uint8_t* block) {
-  if (!current_) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    // A buffer too small for one block could never be returned filled: it is kept until Reset.
-    while (!queue_.empty() && !current_) {
-      CaptureBuffer* next = queue_.front();
-      queue_.erase(queue_.begin());
-      if (next->BufferLength >= BlockBytes) current_ = next;
-    }
-  }
-  if (!current_) return;  // no free buffer: this block is lost
-  std::memcpy(current_->Data + current_->BytesRecorded, block, BlockBytes);
-  current_->BytesRecorded += BlockBytes;
-  if (current_->BufferLength - current_->BytesRecorded < BlockBytes) {
-    CaptureBuffer* filled = current_;
-    current_ = nullptr;
-    if (callbacks_.BufferFilled) callbacks_.BufferFilled(filled);
-  }
 }
 
 }  // namespace quorvane

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "audio/GsmCaptureDevice.h"
+#include "platform/gsm/GsmBlockFiller.h"
 
 struct pa_mainloop;
 struct pa_stream;
@@ -37,7 +38,6 @@ class GsmCaptureDevicePulse : public GsmCaptureDevice {
   void Run();
   void Record();
   bool Drain(pa_stream* stream, GsmEncoder& encoder);
-  void PlaceBlock(const uint8_t* block);
   void Fail(const char* operation, int32_t code);
 
   const std::string clientName_;
@@ -46,16 +46,11 @@ class GsmCaptureDevicePulse : public GsmCaptureDevice {
   Callbacks callbacks_;
 
   std::mutex mutex_;
-  std::vector<CaptureBuffer*> queue_;  // free buffers, oldest first (guarded by mutex_)
-  pa_mainloop* mainloop_ = nullptr;    // the worker's loop while it runs (guarded by mutex_)
+  pa_mainloop* mainloop_ = nullptr;  // the worker's loop while it runs (guarded by mutex_)
   std::atomic<bool> stop_{false};
   std::thread worker_;
 
-  // The worker's own: samples waiting for a whole block (pcmFilled_ bytes of them), and the
-  // buffer being filled.
-  std::array<int16_t, Gsm610WaveFormat::SamplesInBlock> pcm_{};
-  size_t pcmFilled_ = 0;
-  CaptureBuffer* current_ = nullptr;
+  GsmBlockFiller blocks_;
 };
 
 }  // namespace quorvane

@@ -41,7 +41,7 @@ struct GsmCaptureDeviceWin32::WaveIn {
   }
 };
 
-GsmCaptureDeviceWin32::GsmCaptureDeviceWin32() { queue_.reserve(64); }
+GsmCaptureDeviceWin32::GsmCaptureDeviceWin32() = default;
 
 GsmCaptureDeviceWin32::~GsmCaptureDeviceWin32() { Close(); }
 
@@ -83,8 +83,7 @@ int32_t GsmCaptureDeviceWin32::Open(const Gsm610WaveFormat& format, Callbacks ca
 
 int32_t GsmCaptureDeviceWin32::AddBuffer(CaptureBuffer* header) {
   if (!open_) return NotOpen;
-  std::lock_guard<std::mutex> lock(mutex_);
-  queue_.push_back(header);
+  blocks_.Queue(header);
   return NoError;
 }
 
@@ -97,8 +96,6 @@ int32_t GsmCaptureDeviceWin32::Start() {
     if (const MMRESULT r = waveInAddBuffer(wave_->in, &h, sizeof h)) return static_cast<int32_t>(r);
   }
   stop_ = false;
-  pcmFilled_ = 0;
-  current_ = nullptr;
   worker_ = std::thread([this] { Run(); });
   if (const MMRESULT r = waveInStart(wave_->in)) {
     Reset();
@@ -113,9 +110,7 @@ void GsmCaptureDeviceWin32::Reset() {
   if (worker_.joinable()) worker_.join();
   // Only now, with nobody left to queue them again, do the buffers come back.
   if (wave_) waveInReset(wave_->in);
-  std::lock_guard<std::mutex> lock(mutex_);
-  queue_.clear();
-  current_ = nullptr;
+  blocks_.Clear();
 }
 
 void GsmCaptureDeviceWin32::Close() {
@@ -140,50 +135,19 @@ void GsmCaptureDeviceWin32::Run() {
 void GsmCaptureDeviceWin32::Record() {
   GsmEncoder encoder;
   WaveIn& wave = *wave_;
-  uint8_t block[BlockBytes];
   while (!stop_) {
     WaitForSingleObject(wave.ready, INFINITE);
     // The driver marks a buffer done before it sets the event; they come back in queue order.
     while (!stop_ && (wave.headers[wave.next].dwFlags & WHDR_DONE)) {
       WAVEHDR& h = wave.headers[wave.next];
-      const size_t count = std::min<size_t>(h.dwBytesRecorded, h.dwBufferLength) / sizeof(int16_t);
-      const int16_t* samples = wave.samples[wave.next].data();
-      for (size_t used = 0; used < count;) {
-        const size_t n = std::min(count - used, pcm_.size() - pcmFilled_);
-        std::copy(samples + used, samples + used + n, pcm_.begin() + static_cast<std::ptrdiff_t>(pcmFilled_));
-        pcmFilled_ += n;
-        used += n;
-        if (pcmFilled_ == pcm_.size()) {
-          encoder.EncodeBlock(pcm_.data(), block);
-          PlaceBlock(block);
-          pcmFilled_ = 0;
-        }
-      }
+      const size_t bytes = std::min<size_t>(h.dwBytesRecorded, h.dwBufferLength) & ~size_t{1};
+      blocks_.AddSamples(reinterpret_cast<const uint8_t*>(wave.samples[wave.next].data()), bytes, encoder,
+                         callbacks_.BufferFilled);
       h.dwBytesRecorded = 0;
       if (const MMRESULT r = waveInAddBuffer(wave.in, &h, sizeof h))
         return Fail("WaveIn-AddBuffer", static_cast<int32_t>(r));
       wave.next = (wave.next + 1) % PcmBuffers;
     }
-  }
-}
-
-void GsmCaptureDeviceWin32::PlaceBlock(const uint8_t* block) {
-  if (!current_) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    // A buffer too small for one block could never be returned filled: it is kept until Reset.
-    while (!queue_.empty() && !current_) {
-      CaptureBuffer* next = queue_.front();
-      queue_.erase(queue_.begin());
-      if (next->BufferLength >= BlockBytes) current_ = next;
-    }
-  }
-  if (!current_) return;  // no free buffer: this block is lost
-  std::memcpy(current_->Data + current_->BytesRecorded, block, BlockBytes);
-  current_->BytesRecorded += BlockBytes;
-  if (current_->BufferLength - current_->BytesRecorded < BlockBytes) {
-    CaptureBuffer* filled = current_;
-    current_ = nullptr;
-    if (callbacks_.BufferFilled) callbacks_.BufferFilled(filled);
   }
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "audio/GsmCaptureDevice.h"
+#include "platform/gsm/GsmBlockFiller.h"
 
 namespace quorvane {
 
@@ -36,7 +37,6 @@ class GsmCaptureDeviceWin32 : public GsmCaptureDevice {
 
   void Run();
   void Record();
-  void PlaceBlock(const uint8_t* block);
   void Fail(const char* operation, int32_t code);
 
   bool open_ = false;
@@ -44,14 +44,10 @@ class GsmCaptureDeviceWin32 : public GsmCaptureDevice {
   std::unique_ptr<WaveIn> wave_;  // null while closed, or when the device could not be opened
 
   std::mutex mutex_;
-  std::vector<CaptureBuffer*> queue_;  // free buffers, oldest first (guarded by mutex_)
   std::atomic<bool> stop_{false};
   std::thread worker_;
 
-  // The worker's own: samples waiting for a whole block, and the buffer being filled.
-  std::array<int16_t, Gsm610WaveFormat::SamplesInBlock> pcm_{};
-  size_t pcmFilled_ = 0;
-  CaptureBuffer* current_ = nullptr;
+  GsmBlockFiller blocks_;
 };
 
 }  // namespace quorvane
