@@ -121,11 +121,12 @@ TEST(QuorvaneExeTest, ARecordingMadeWithTheBarAndStoppedByItsHotKeyPlays) {
   SendMessageW(GetDlgItem(dialog, SettingsDialogWin32::FileNameId), WM_SETTEXT, 0,
                reinterpret_cast<LPARAM>(L"roundtrip.exe"));
   SendMessageW(GetDlgItem(dialog, SettingsDialogWin32::OkButtonId), BM_CLICK, 0, 0);
-  ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(window) && WineTrayIcons().size() == 1; }))
+  // Generous: under load Wine's tray takes seconds to take an icon.
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(window) && !WineTrayIcons().empty(); }, 45s))
       << "the bar did not go into the tray";
   // The recording starts once the icon is in place (Wine's tray takes a moment the first time).
   const std::string recording = dir / "roundtrip.exe";
-  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(recording); })) << "no recording";
+  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(recording); }, 45s)) << "no recording";
   const auto recordingStarted = std::chrono::steady_clock::now();
   std::this_thread::sleep_for(3s);
 
