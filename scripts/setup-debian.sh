@@ -20,6 +20,8 @@ packages=(
   libavcodec-dev libavformat-dev libavfilter-dev libswscale-dev libswresample-dev libavutil-dev
   # Wayland capture: the screen cast portal over sd-bus, frames through PipeWire
   libpipewire-0.3-dev libspa-0.2-dev libsystemd-dev
+  # ... hot keys there through the global shortcuts portal (key names from xkbcommon)
+  libxkbcommon-dev
   # ... and the headless Wayland session its tests start (tests/support/run-with-sway.sh)
   sway swaybg pipewire pipewire-bin wireplumber xdg-desktop-portal xdg-desktop-portal-wlr dbus util-linux
   # ... and the Wayland clients those tests run (the moving square, the virtual pointer)
