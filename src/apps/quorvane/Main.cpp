@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -35,6 +36,7 @@
 #include "platform/pulse/MicSourcePulse.h"
 #endif
 #ifdef QUORVANE_HAVE_PORTAL
+#include "platform/wayland/GlobalShortcutsPortal.h"
 #include "platform/wayland/PortalScreen.h"
 #endif
 
@@ -53,14 +55,14 @@ std::string OptionsPath(const QString& executablePath) {
                                  QDir::homePath().toStdString());
 }
 
-// An event source of the X11 layer read on the user-interface thread: when its connection is
-// readable and whenever the loop is about to sleep (Xlib may have queued events while a request
-// waited for its reply).
-std::unique_ptr<QSocketNotifier> WatchEvents(EventSourceX11& source) {
-  auto notifier = std::make_unique<QSocketNotifier>(source.FileDescriptor(), QSocketNotifier::Read);
-  auto drain = [&source, n = notifier.get()] {
+// A connection of its own (an X11 event source, the hot keys' session bus) read on the
+// user-interface thread: when it is readable and whenever the loop is about to sleep (Xlib and
+// sd-bus may have queued messages while a request waited for its reply).
+std::unique_ptr<QSocketNotifier> WatchEvents(int fd, std::function<void()> process) {
+  auto notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+  auto drain = [process = std::move(process), n = notifier.get()] {
     try {
-      source.ProcessPendingEvents();
+      process();
     } catch (const std::exception& e) {
       // That connection is gone: the bar goes on without it, saying so on the terminal.
       qWarning("Quorvane: %s", e.what());
@@ -73,6 +75,10 @@ std::unique_ptr<QSocketNotifier> WatchEvents(EventSourceX11& source) {
                      if (n->isEnabled()) drain();
                    });
   return notifier;
+}
+
+std::unique_ptr<QSocketNotifier> WatchEvents(EventSourceX11& source) {
+  return WatchEvents(source.FileDescriptor(), [&source] { source.ProcessPendingEvents(); });
 }
 
 }  // namespace
@@ -125,7 +131,11 @@ int main(int argc, char** argv) {
                       CaptureBackendChoice::Backend::Portal;
   std::unique_ptr<ScreenSource> screen;
   std::unique_ptr<ClickWatcherX11> clicks;
-  std::unique_ptr<GlobalHotKeysX11> hotKeys;
+  std::unique_ptr<GlobalHotKeys> hotKeys;
+  GlobalHotKeysX11* x11HotKeys = nullptr;
+#ifdef QUORVANE_HAVE_PORTAL
+  GlobalShortcutsPortal* portalHotKeys = nullptr;
+#endif
   if (portal) {
 #ifdef QUORVANE_HAVE_PORTAL
     PortalScreen::Hooks hooks;
@@ -138,14 +148,28 @@ int main(int argc, char** argv) {
     qInfo("Quorvane: Wayland does not let clicks outside our windows be seen; none are marked");
     if (QGuiApplication::platformName() == "wayland")
       qInfo("Quorvane: the compositor places the bar, so its stored position may not apply");
-    // An XWayland server may still take the hot keys of X11 programs; without one, keys bound in
+    // Hot keys from the desktop's global shortcuts portal where it has one (KDE); else an
+    // XWayland server may still take the hot keys of X11 programs; without either, keys bound in
     // the compositor to `quorvane --command` do their work.
     try {
-      hotKeys = std::make_unique<GlobalHotKeysX11>();
-    } catch (const std::exception&) {
-      qInfo(
-          "Quorvane: no hot keys of our own here; bind `quorvane --command start|pause|resume|stop` in the "
-          "compositor");
+      auto keys =
+          std::make_unique<GlobalShortcutsPortal>([](const std::string& line) { qInfo("Quorvane: %s", line.c_str()); });
+      portalHotKeys = keys.get();
+      hotKeys = std::move(keys);
+      qInfo("Quorvane: hot keys through the desktop's global shortcuts portal; the desktop may ask to confirm them");
+    } catch (const std::exception& e) {
+      qInfo("Quorvane: %s", e.what());
+    }
+    if (!hotKeys) {
+      try {
+        auto keys = std::make_unique<GlobalHotKeysX11>();
+        x11HotKeys = keys.get();
+        hotKeys = std::move(keys);
+      } catch (const std::exception&) {
+        qInfo(
+            "Quorvane: no hot keys of our own here; bind `quorvane --command start|pause|resume|stop` in the "
+            "compositor");
+      }
     }
 #else
     QMessageBox::critical(nullptr, QString::fromUtf8(BarController::AppTitle),
@@ -155,7 +179,9 @@ int main(int argc, char** argv) {
   } else {
     try {
       screen = std::make_unique<ScreenGrabberX11>();
-      hotKeys = std::make_unique<GlobalHotKeysX11>();
+      auto keys = std::make_unique<GlobalHotKeysX11>();
+      x11HotKeys = keys.get();
+      hotKeys = std::move(keys);
     } catch (const std::exception& e) {
       QMessageBox::critical(nullptr, QString::fromUtf8(BarController::AppTitle), QString::fromUtf8(e.what()));
       return 1;
@@ -191,7 +217,12 @@ int main(int argc, char** argv) {
   std::unique_ptr<QSocketNotifier> hotKeyEvents;
   if (hotKeys) {
     hotKeys->SetHandler([bar](HotKeyAction action) { bar->PostHotKey(action); });
-    hotKeyEvents = WatchEvents(*hotKeys);
+    if (x11HotKeys) hotKeyEvents = WatchEvents(*x11HotKeys);
+#ifdef QUORVANE_HAVE_PORTAL
+    if (portalHotKeys)
+      hotKeyEvents =
+          WatchEvents(portalHotKeys->FileDescriptor(), [portalHotKeys] { portalHotKeys->ProcessPendingEvents(); });
+#endif
   }
   std::unique_ptr<QSocketNotifier> clickEvents;
   if (clicks) clickEvents = WatchEvents(*clicks);
