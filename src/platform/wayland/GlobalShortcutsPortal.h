@@ -6,9 +6,9 @@
 // desktop may ask the user and has the last word on the keys. The portal cannot unbind a single
 // shortcut: an unregistered action's activations are dropped here, so it never fires.
 //
-// Nothing blocks but the constructor: the loop of the user-interface thread watches
-// FileDescriptor() and calls ProcessPendingEvents(), which sends the binding and hands
-// activations to the handler on that thread.
+// Nothing blocks but the constructor (and the session's close at the end, at most 2 s): the loop
+// of the user-interface thread watches FileDescriptor() and calls ProcessPendingEvents(), which
+// sends the binding and hands activations to the handler on that thread.
 #include <functional>
 #include <map>
 #include <memory>
