@@ -13,6 +13,7 @@
 #include "player/PlayerProcess.h"
 #include "portable/PortableStub.h"
 #include "support/TempDir.h"
+#include "support/ToneAnalysis.h"
 
 namespace quorvane {
 namespace {
@@ -26,23 +27,6 @@ using testing::RecordingBuilder;
 using testing::RequireStub;
 using testing::Root;
 using testing::WriteRecording;
-
-// The frequency with the most energy in `samples` (at `rate`), searched in whole hertz between
-// `low` and `high`.
-int LoudestFrequency(const std::vector<int16_t>& samples, int rate, int low, int high) {
-  int best = 0;
-  double bestPower = -1;
-  for (int f = low; f <= high; ++f) {
-    double re = 0, im = 0;
-    for (size_t i = 0; i < samples.size(); ++i) {
-      const double phase = 2 * M_PI * f * static_cast<double>(i) / rate;
-      re += samples[i] * std::cos(phase);
-      im += samples[i] * std::sin(phase);
-    }
-    if (re * re + im * im > bestPower) bestPower = re * re + im * im, best = f;
-  }
-  return best;
-}
 
 TEST(PortableStubSound, A440HzRecordingSoundsAt440Hz) {
   if (!std::getenv("PULSE_SERVER")) GTEST_SKIP() << "no private PulseAudio server";
@@ -84,7 +68,7 @@ TEST(PortableStubSound, A440HzRecordingSoundsAt440Hz) {
   ASSERT_GT(rms, 1000) << "nothing loud reached the speaker";
   const std::vector<int16_t> second(samples.begin() + static_cast<std::ptrdiff_t>(bestStart),
                                     samples.begin() + static_cast<std::ptrdiff_t>(bestStart + 16000));
-  EXPECT_NEAR(LoudestFrequency(second, 16000, 200, 1000), 440, 2);
+  EXPECT_NEAR(test::LoudestFrequency(second, 16000, 200, 1000), 440, 2);
 }
 
 }  // namespace

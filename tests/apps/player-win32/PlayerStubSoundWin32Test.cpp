@@ -18,6 +18,7 @@
 #include "support/TempDir.h"
 #include "support/WineHost.h"
 #include "util/InputFile.h"
+#include "support/ToneAnalysis.h"
 
 namespace quorvane {
 namespace {
@@ -27,22 +28,6 @@ using testing::Bytes;
 using testing::RecordingBuilder;
 
 constexpr int MonitorRate = 16000;
-
-// The frequency with the most energy in `samples`, searched in whole hertz from `low` to `high`.
-int LoudestFrequency(const std::vector<int16_t>& samples, int rate, int low, int high) {
-  int best = 0;
-  double bestPower = -1;
-  for (int f = low; f <= high; ++f) {
-    double re = 0, im = 0;
-    for (size_t i = 0; i < samples.size(); ++i) {
-      const double phase = 2 * M_PI * f * static_cast<double>(i) / rate;
-      re += samples[i] * std::cos(phase);
-      im += samples[i] * std::sin(phase);
-    }
-    if (re * re + im * im > bestPower) bestPower = re * re + im * im, best = f;
-  }
-  return best;
-}
 
 // What the monitor has recorded so far.
 std::vector<int16_t> MonitorSamples(const std::string& path) {
@@ -120,7 +105,7 @@ TEST(PlayerStubSoundWin32Test, A440HzRecordingSoundsAt440HzOnTheSpeaker) {
   for (int16_t s : second) energy += static_cast<double>(s) * s;
   EXPECT_GT(std::sqrt(energy / MonitorRate), 1000) << "the tone is too quiet";
   // Wine's clock and PulseAudio's resampling may shift the pitch by a few tenths of a per cent.
-  EXPECT_NEAR(LoudestFrequency(second, MonitorRate, 200, 1000), 440, 5);
+  EXPECT_NEAR(test::LoudestFrequency(second, MonitorRate, 200, 1000), 440, 5);
 }
 
 }  // namespace

@@ -22,25 +22,10 @@
 #include "player/AudioTimeline.h"
 #include "support/FakePlayerStub.h"
 #include "support/TempDir.h"
+#include "support/ToneAnalysis.h"
 
 namespace quorvane {
 namespace {
-
-// The frequency with the most energy in `samples`, searched in whole hertz from `low` to `high`.
-int LoudestFrequency(const std::vector<int16_t>& samples, int rate, int low, int high) {
-  int best = 0;
-  double bestPower = -1;
-  for (int f = low; f <= high; ++f) {
-    double re = 0, im = 0;
-    for (size_t i = 0; i < samples.size(); ++i) {
-      const double phase = 2 * M_PI * f * static_cast<double>(i) / rate;
-      re += samples[i] * std::cos(phase);
-      im += samples[i] * std::sin(phase);
-    }
-    if (re * re + im * im > bestPower) bestPower = re * re + im * im, best = f;
-  }
-  return best;
-}
 
 // Runs quorvane-record.exe with `arguments` and returns its exit code and what it wrote to stderr.
 struct RecorderRun {
@@ -116,7 +101,7 @@ TEST(MicrophoneWin32Test, QuorvaneRecordWithSoundRecordsTheTonePlayedIntoTheDefa
   for (int16_t s : second) energy += static_cast<double>(s) * s;
   EXPECT_GT(std::sqrt(energy / static_cast<double>(second.size())), 1000) << "the tone is too quiet";
   // Wine's clock and PulseAudio's resampling may shift the pitch by a few tenths of a per cent.
-  EXPECT_NEAR(LoudestFrequency(second, AudioTimeline::SampleRate, 200, 1000), 440, 5);
+  EXPECT_NEAR(test::LoudestFrequency(second, AudioTimeline::SampleRate, 200, 1000), 440, 5);
 }
 
 // The device itself: whole blocks into the queued buffers in their order, a buffer too small for
