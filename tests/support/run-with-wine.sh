@@ -3,7 +3,9 @@
 # off):  run-with-wine.sh PREFIX PROGRAM.exe ARGS...
 # `--keep` in place of the program makes the prefix and keeps its wineserver (and Wine's
 # background processes) running until `--stop`, so that the tests neither wait ~20 s for a cold
-# prefix each nor have their output held open by background processes they started.
+# prefix each nor have their output held open by background processes they started. A new
+# prefix goes on setting itself up in the background after `wineboot -i` returns; tests that ran
+# meanwhile found it half made and every window they opened cost ~20 s, so --keep waits for it.
 set -u
 export WINEPREFIX=$1
 shift
@@ -12,8 +14,11 @@ export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 case "${1:-}" in
   --keep)
     mkdir -p "$WINEPREFIX"
+    wine wineboot -i >/dev/null 2>&1 || exit
+    wineserver -w
+    # Wine's services again, started here so that no test's output is held open by them.
     wineserver -p
-    wine wineboot -i >/dev/null 2>&1
+    wine wineboot >/dev/null 2>&1
     exit $?
     ;;
   --stop)
