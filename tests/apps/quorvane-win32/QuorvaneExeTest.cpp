@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "format/RecordingReader.h"
 #include "platform/win32/WideTextWin32.h"
@@ -52,8 +53,8 @@ class Program {
       if (!className.empty()) {
         const auto found = TopLevelWindows(pi_.dwProcessId, className);
         if (!found.empty()) return found.front();
-      } else if (HWND any = AnyWindow()) {
-        return any;
+      } else if (const auto any = VisibleWindows(); !any.empty()) {
+        return any.front();
       }
       if (WaitForSingleObject(pi_.hProcess, 100) == WAIT_OBJECT_0) return nullptr;
     }
@@ -66,21 +67,32 @@ class Program {
     GetExitCodeProcess(pi_.hProcess, &code);
     return static_cast<int>(code);
   }
+  // What the program shows, for a failure's message: each visible window's class and text, and
+  // a message box's words.
+  std::string Showing() const {
+    std::wstring shown;
+    for (HWND w : VisibleWindows()) {
+      shown += L"[" + ClassOf(w) + L"] \"" + TextOf(w) + L"\"";
+      if (ClassOf(w) == L"#32770") shown += L": " + MessageBoxText(w);
+      shown += L"\n";
+    }
+    if (WaitForSingleObject(pi_.hProcess, 0) == WAIT_OBJECT_0) shown += L"(the program has ended)";
+    return WideTextWin32::ToUtf8(shown.empty() ? L"no window" : shown);
+  }
 
  private:
-  HWND AnyWindow() const {
+  std::vector<HWND> VisibleWindows() const {
     struct Search {
       DWORD pid;
-      HWND found;
-    } search{pi_.dwProcessId, nullptr};
+      std::vector<HWND> found;
+    } search{pi_.dwProcessId, {}};
     EnumWindows(
         [](HWND w, LPARAM p) -> BOOL {
           auto* s = reinterpret_cast<Search*>(p);
           DWORD pid = 0;
           GetWindowThreadProcessId(w, &pid);
-          if (pid != s->pid || !IsWindowVisible(w)) return TRUE;
-          s->found = w;
-          return FALSE;
+          if (pid == s->pid && IsWindowVisible(w)) s->found.push_back(w);
+          return TRUE;
         },
         reinterpret_cast<LPARAM>(&search));
     return search.found;
@@ -118,18 +130,19 @@ TEST(QuorvaneExeTest, ARecordingMadeWithTheBarAndStoppedByItsHotKeyPlays) {
   std::this_thread::sleep_for(300ms);
   ClickAt(OnScreen(window, 16, 16));  // Start
   const HWND dialog = bar.WaitForWindow(SettingsDialogWin32::WindowClass, 60s);
-  ASSERT_NE(dialog, nullptr) << "no settings dialog";
+  ASSERT_NE(dialog, nullptr) << "no settings dialog; " << bar.Showing();
   SendMessageW(GetDlgItem(dialog, SettingsDialogWin32::FileNameId), WM_SETTEXT, 0,
                reinterpret_cast<LPARAM>(L"roundtrip.exe"));
   SendMessageW(GetDlgItem(dialog, SettingsDialogWin32::OkButtonId), BM_CLICK, 0, 0);
   const std::string recording = dir / "roundtrip.exe";
-  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(recording); }, 45s)) << "no recording";
+  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(recording); })) << "no recording; " << bar.Showing();
   const auto recordingStarted = std::chrono::steady_clock::now();
   std::this_thread::sleep_for(3s);
 
   PressCombination({VK_CONTROL, VK_MENU, VK_F10});
   HWND prompt = nullptr;
-  ASSERT_TRUE(WaitUntil([&] { return (prompt = MessageBoxOf(bar.Id())) != nullptr; })) << "no stop prompt";
+  ASSERT_TRUE(WaitUntil([&] { return (prompt = MessageBoxOf(bar.Id())) != nullptr; }))
+      << "no stop prompt; " << bar.Showing();
   const auto recordingStopped = std::chrono::steady_clock::now();
   const std::wstring text = MessageBoxText(prompt);
   EXPECT_EQ(text.rfind(L"屏幕录像已经停止\t\r\r文件路径: " + WideTextWin32::FromUtf8(recording) + L"\t\r文件大小: ", 0),
