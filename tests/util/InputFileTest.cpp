@@ -1,3 +1,5 @@
+// The reader of recordings on real files, the same on every platform: a name outside ASCII (the
+// programs pass every path as UTF-8) and a file that is still being written.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -6,6 +8,7 @@
 #include "support/TempDir.h"
 #include "util/InputFile.h"
 #include "util/OutputFile.h"
+#include "util/Utf8Path.h"
 
 namespace quorvane {
 namespace {
@@ -18,10 +21,10 @@ std::vector<uint8_t> Pattern(size_t n) {
   return bytes;
 }
 
-TEST(InputFileWin32Test, ReadsRangesOfAFileWithANonAsciiNameWhileItIsStillWritten) {
+TEST(InputFileTest, ReadsRangesOfAFileWithANonAsciiNameWhileItIsStillWritten) {
   TempDir dir;
-  // "Aufnahme-é-录像.exe" in UTF-8, as the programs pass every path.
-  const std::string path = dir.Path().string() + "\\Aufnahme-\xC3\xA9-\xE5\xBD\x95\xE5\x83\x8F.exe";
+  // "Aufnahme-é-录像.exe"
+  const std::string path = Utf8FromPath(dir.Path() / PathFromUtf8("Aufnahme-\xC3\xA9-\xE5\xBD\x95\xE5\x83\x8F.exe"));
   const std::vector<uint8_t> bytes = Pattern(70000);
   OutputFile writer;
   writer.Create(path, true);
@@ -39,7 +42,7 @@ TEST(InputFileWin32Test, ReadsRangesOfAFileWithANonAsciiNameWhileItIsStillWritte
   writer.Close();
 }
 
-TEST(InputFileWin32Test, AMissingFileOrAFolderIsRefusedWithItsName) {
+TEST(InputFileTest, AMissingFileOrAFolderIsRefusedWithItsName) {
   TempDir dir;
   for (const std::string& path : {dir / "missing.exe", dir.Path().string()}) {
     InputFile file;
