@@ -15,6 +15,7 @@
 #include "format/RecordingBuilder.h"
 #include "platform/win32/WideTextWin32.h"
 #include "player/GsmTone.h"
+#include "support/ChildProcessWin32.h"
 #include "support/TempDir.h"
 #include "support/WineHost.h"
 #include "util/InputFile.h"
@@ -40,27 +41,6 @@ std::vector<int16_t> MonitorSamples(const std::string& path) {
   return samples;
 }
 
-class Player {
- public:
-  explicit Player(const std::string& recording) {
-    std::wstring command = L"\"" + WideTextWin32::FromUtf8(recording) + L"\"";
-    STARTUPINFOW si{};
-    si.cb = sizeof si;
-    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi_))
-      throw std::runtime_error("cannot start " + recording + ": " + WideTextWin32::SystemMessage(GetLastError()));
-  }
-  ~Player() {
-    if (WaitForSingleObject(pi_.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(pi_.hProcess, 99);
-    WaitForSingleObject(pi_.hProcess, 10000);
-    CloseHandle(pi_.hThread);
-    CloseHandle(pi_.hProcess);
-  }
-  bool Running() const { return WaitForSingleObject(pi_.hProcess, 0) == WAIT_TIMEOUT; }
-
- private:
-  PROCESS_INFORMATION pi_{};
-};
-
 TEST(PlayerStubSoundWin32Test, A440HzRecordingSoundsAt440HzOnTheSpeaker) {
   const char* monitor = std::getenv("QUORVANE_SPEAKER_MONITOR");
   if (!monitor) GTEST_SKIP() << "no recorded speaker (run under run-with-speaker.sh --record-monitor)";
@@ -84,7 +64,7 @@ TEST(PlayerStubSoundWin32Test, A440HzRecordingSoundsAt440HzOnTheSpeaker) {
   // Before the player starts, the speaker is silent; the tone starts within a few seconds on a
   // cold Wine (the wait is generous, the analysis waits for a whole second of tone).
   const size_t before = MonitorSamples(monitorPath).size();
-  Player player(recording);
+  auto player = test::ChildProcessWin32::Run(recording);
   std::vector<int16_t> heard;
   size_t onset = SIZE_MAX;
   for (auto until = std::chrono::steady_clock::now() + 60s; std::chrono::steady_clock::now() < until;) {

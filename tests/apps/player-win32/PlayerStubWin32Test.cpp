@@ -14,6 +14,7 @@
 #include "player/RgbConverter.h"
 #include "recorder/Recorder.h"
 #include "util/OutputFile.h"
+#include "support/ChildProcessWin32.h"
 #include "support/FakeScreen.h"
 #include "support/FakeTickClock.h"
 #include "support/TempDir.h"
@@ -48,55 +49,6 @@ std::string MakeRecording(const test::TempDir& dir, int32_t bits, int ticks) {
   recorder.Stop();
   return out;
 }
-
-class PlayerProcess {
- public:
-  explicit PlayerProcess(const std::string& recording) {
-    std::wstring command = L"\"" + WideTextWin32::FromUtf8(recording) + L"\"";
-    STARTUPINFOW si{};
-    si.cb = sizeof si;
-    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi_))
-      throw std::runtime_error("cannot start " + recording + ": " + WideTextWin32::SystemMessage(GetLastError()));
-  }
-  ~PlayerProcess() {
-    if (WaitForSingleObject(pi_.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(pi_.hProcess, 99);
-    CloseHandle(pi_.hThread);
-    CloseHandle(pi_.hProcess);
-  }
-  // The player's window, once it is shown.
-  HWND Window(std::chrono::milliseconds timeout = 30s) const {
-    const auto until = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < until) {
-      struct Search {
-        DWORD pid;
-        HWND found;
-      } search{pi_.dwProcessId, nullptr};
-      EnumWindows(
-          [](HWND w, LPARAM p) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(p);
-            DWORD pid = 0;
-            GetWindowThreadProcessId(w, &pid);
-            if (pid != s->pid || !IsWindowVisible(w)) return TRUE;
-            s->found = w;
-            return FALSE;
-          },
-          reinterpret_cast<LPARAM>(&search));
-      if (search.found) return search.found;
-      if (WaitForSingleObject(pi_.hProcess, 100) == WAIT_OBJECT_0) return nullptr;
-    }
-    return nullptr;
-  }
-  // The exit code, or -1 while it still runs after `timeout`.
-  int ExitCode(std::chrono::milliseconds timeout) const {
-    if (WaitForSingleObject(pi_.hProcess, static_cast<DWORD>(timeout.count())) != WAIT_OBJECT_0) return -1;
-    DWORD code = 0;
-    GetExitCodeProcess(pi_.hProcess, &code);
-    return static_cast<int>(code);
-  }
-
- private:
-  PROCESS_INFORMATION pi_{};
-};
 
 // The screen's pixels under the window's client area, as 0x00RRGGBB words.
 std::vector<uint32_t> ClientPixels(HWND window, int32_t& width, int32_t& height) {
@@ -138,8 +90,8 @@ TEST(PlayerStubWin32Test, TheWindowShowsTheRebuiltScreenAtEveryDepthAndQQuits) {
     const RgbConverter converter(reader.BitsPerPixel(), reader.ColourTable());
     const std::vector<uint32_t> expected = converter.Convert(reader.RebuildAt(11));
 
-    PlayerProcess player(recording);
-    const HWND window = player.Window();
+    auto player = test::ChildProcessWin32::Run(recording);
+    const HWND window = player.WaitForWindow();
     ASSERT_NE(window, nullptr) << "no window";
     // The last frame is due after 0.6 s; a slow machine gets longer.
     std::vector<uint32_t> shown;
@@ -180,8 +132,8 @@ TEST(PlayerStubWin32Test, ACutOffRecordingPlaysItsCompleteFramesAndTheWindowClos
   const RgbConverter converter(reader.BitsPerPixel(), reader.ColourTable());
   const std::vector<uint32_t> expected = converter.Convert(reader.RebuildAt(10));
 
-  PlayerProcess player(damaged);
-  const HWND window = player.Window();
+  auto player = test::ChildProcessWin32::Run(damaged);
+  const HWND window = player.WaitForWindow();
   ASSERT_NE(window, nullptr);
   size_t differing = SIZE_MAX;
   for (auto until = std::chrono::steady_clock::now() + 20s;

@@ -15,6 +15,7 @@
 
 #include "format/RecordingReader.h"
 #include "platform/win32/WideTextWin32.h"
+#include "support/ChildProcessWin32.h"
 #include "support/DesktopInputWin32.h"
 #include "support/TempDir.h"
 #include "ui/win32/BarWindowWin32.h"
@@ -24,81 +25,6 @@ namespace quorvane::test {
 namespace {
 
 using namespace std::chrono_literals;
-
-// A program of the test, ended if it still runs when the test is over.
-class Program {
- public:
-  Program(const std::wstring& commandLine, const std::wstring& folder, HANDLE output = nullptr) {
-    std::wstring command = commandLine;
-    STARTUPINFOW si{};
-    si.cb = sizeof si;
-    if (output) {
-      si.dwFlags = STARTF_USESTDHANDLES;
-      si.hStdOutput = si.hStdError = output;
-    }
-    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, output != nullptr, 0, nullptr, folder.c_str(), &si,
-                        &pi_))
-      throw std::runtime_error("cannot start " + WideTextWin32::ToUtf8(commandLine) + ": " +
-                               WideTextWin32::SystemMessage(GetLastError()));
-  }
-  ~Program() {
-    if (WaitForSingleObject(pi_.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(pi_.hProcess, 99);
-    CloseHandle(pi_.hThread);
-    CloseHandle(pi_.hProcess);
-  }
-  DWORD Id() const { return pi_.dwProcessId; }
-  // The first visible top-level window of `className` (any class when empty), once it shows.
-  HWND WaitForWindow(const std::wstring& className, std::chrono::milliseconds timeout = 60s) const {
-    for (auto until = std::chrono::steady_clock::now() + timeout; std::chrono::steady_clock::now() < until;) {
-      if (!className.empty()) {
-        const auto found = TopLevelWindows(pi_.dwProcessId, className);
-        if (!found.empty()) return found.front();
-      } else if (const auto any = VisibleWindows(); !any.empty()) {
-        return any.front();
-      }
-      if (WaitForSingleObject(pi_.hProcess, 100) == WAIT_OBJECT_0) return nullptr;
-    }
-    return nullptr;
-  }
-  // The exit code, or -1 while it still runs after `timeout`.
-  int ExitCode(std::chrono::milliseconds timeout) const {
-    if (WaitForSingleObject(pi_.hProcess, static_cast<DWORD>(timeout.count())) != WAIT_OBJECT_0) return -1;
-    DWORD code = 0;
-    GetExitCodeProcess(pi_.hProcess, &code);
-    return static_cast<int>(code);
-  }
-  // What the program shows, for a failure's message: each visible window's class and text, and
-  // a message box's words.
-  std::string Showing() const {
-    std::wstring shown;
-    for (HWND w : VisibleWindows()) {
-      shown += L"[" + ClassOf(w) + L"] \"" + TextOf(w) + L"\"";
-      if (ClassOf(w) == L"#32770") shown += L": " + MessageBoxText(w);
-      shown += L"\n";
-    }
-    if (WaitForSingleObject(pi_.hProcess, 0) == WAIT_OBJECT_0) shown += L"(the program has ended)";
-    return WideTextWin32::ToUtf8(shown.empty() ? L"no window" : shown);
-  }
-
- private:
-  std::vector<HWND> VisibleWindows() const {
-    struct Search {
-      DWORD pid;
-      std::vector<HWND> found;
-    } search{pi_.dwProcessId, {}};
-    EnumWindows(
-        [](HWND w, LPARAM p) -> BOOL {
-          auto* s = reinterpret_cast<Search*>(p);
-          DWORD pid = 0;
-          GetWindowThreadProcessId(w, &pid);
-          if (pid == s->pid && IsWindowVisible(w)) s->found.push_back(w);
-          return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
-  }
-  PROCESS_INFORMATION pi_{};
-};
 
 bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 60s) {
   for (auto until = std::chrono::steady_clock::now() + timeout; std::chrono::steady_clock::now() < until;) {
@@ -124,7 +50,7 @@ TEST(QuorvaneExeTest, ARecordingMadeWithTheBarAndStoppedByItsHotKeyPlays) {
   WriteAll(dir / "quorvane.ini", std::vector<uint8_t>(options.begin(), options.end()));
 
   // Started in another folder: the stub is found beside the program.
-  Program bar(L"\"" + exe.wstring() + L"\"", std::filesystem::temp_directory_path().wstring());
+  ChildProcessWin32 bar(L"\"" + exe.wstring() + L"\"", std::filesystem::temp_directory_path().wstring());
   const HWND window = bar.WaitForWindow(BarWindowWin32::WindowClass);
   ASSERT_NE(window, nullptr) << "no bar";
   std::this_thread::sleep_for(300ms);
@@ -180,15 +106,15 @@ TEST(QuorvaneExeTest, ARecordingMadeWithTheBarAndStoppedByItsHotKeyPlays) {
     HANDLE report = CreateFileW(reportPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(report, INVALID_HANDLE_VALUE);
-    Program info(L"\"" + WideTextWin32::FromUtf8(recording) + L"\" --info", dir.Path().wstring(), report);
+    ChildProcessWin32 info(L"\"" + WideTextWin32::FromUtf8(recording) + L"\" --info", dir.Path().wstring(), report);
     EXPECT_EQ(info.ExitCode(60s), 0);
     CloseHandle(report);
     const std::string lines = Text(dir / "info.txt");
     EXPECT_NE(lines.find(std::to_string(reader.Frames().size())), std::string::npos) << lines;
   }
   // ...and plays in its window, which Q closes.
-  Program player(L"\"" + WideTextWin32::FromUtf8(recording) + L"\"", dir.Path().wstring());
-  const HWND playerWindow = player.WaitForWindow(L"");
+  ChildProcessWin32 player(L"\"" + WideTextWin32::FromUtf8(recording) + L"\"", dir.Path().wstring());
+  const HWND playerWindow = player.WaitForWindow();
   ASSERT_NE(playerWindow, nullptr) << "the recording shows no window";
   EXPECT_NE(TextOf(playerWindow).find(L"roundtrip.exe"), std::wstring::npos);
   std::this_thread::sleep_for(1s);
