@@ -1,5 +1,7 @@
 #include "platform/wayland/GlobalShortcutsPortal.h"
 
+#include "platform/wayland/PortalRequest.h"
+
 #include <systemd/sd-bus.h>
 #include <unistd.h>
 #include <xkbcommon/xkbcommon.h>
@@ -15,10 +17,10 @@ namespace quorvane {
 
 namespace {
 
-constexpr const char* PortalName = "org.freedesktop.portal.Desktop";
-constexpr const char* PortalPath = "/org/freedesktop/portal/desktop";
+constexpr const char* PortalName = PortalRequest::Service;
+constexpr const char* PortalPath = PortalRequest::Object;
 constexpr const char* Shortcuts = "org.freedesktop.portal.GlobalShortcuts";
-constexpr const char* RequestInterface = "org.freedesktop.portal.Request";
+constexpr const char* PortalError = "the global shortcuts portal";
 constexpr const char* SessionInterface = "org.freedesktop.portal.Session";
 constexpr auto CreateSessionLimit = std::chrono::seconds(25);
 constexpr uint64_t CloseLimitUsec = 2'000'000;
@@ -37,7 +39,7 @@ using SlotHandle = std::unique_ptr<sd_bus_slot, SlotRelease>;
 using MessageHandle = std::unique_ptr<sd_bus_message, MessageRelease>;
 
 void Check(int r, const std::string& what) {
-  if (r < 0) throw std::runtime_error("the global shortcuts portal: " + what + ": " + std::strerror(-r));
+  if (r < 0) throw std::runtime_error(std::string(PortalError) + ": " + what + ": " + std::strerror(-r));
 }
 
 // An sd_bus_error that is freed whatever happens.
@@ -55,23 +57,7 @@ class BusError {
 };
 
 void AppendStringOption(sd_bus_message* m, const char* key, const std::string& value) {
-  Check(sd_bus_message_append(m, "{sv}", key, "s", value.c_str()), "options");
-}
-
-// The object path of the request that a call with `token` creates (the portal's documented rule).
-std::string RequestPath(sd_bus* bus, const std::string& token) {
-  const char* unique = nullptr;
-  Check(sd_bus_get_unique_name(bus, &unique), "the bus name");
-  std::string sender = unique + 1;  // without the colon
-  for (char& c : sender) {
-    if (c == '.') c = '_';
-  }
-  return std::string(PortalPath) + "/request/" + sender + "/" + token;
-}
-
-std::string NewToken() {
-  static int counter = 0;
-  return "quorvane_keys" + std::to_string(getpid()) + "_" + std::to_string(++counter);
+  PortalRequest::AppendOption(m, key, "s", value.c_str());
 }
 
 const char* Description(HotKeyAction action) {
@@ -81,20 +67,6 @@ const char* Description(HotKeyAction action) {
     case HotKeyAction::Stop: return "Stop the screen recording";
   }
   return "";
-}
-
-// Reads a string or object-path variant (portals differ in which they send for a handle).
-std::string ReadHandleVariant(sd_bus_message* m) {
-  char type = 0;
-  const char* contents = nullptr;
-  Check(sd_bus_message_peek_type(m, &type, &contents), "a handle");
-  if (type != 'v' || !contents || (std::strcmp(contents, "s") != 0 && std::strcmp(contents, "o") != 0)) {
-    Check(sd_bus_message_skip(m, "v"), "a handle");
-    return {};
-  }
-  const char* value = nullptr;
-  Check(sd_bus_message_read(m, "v", contents, &value), "a handle");
-  return value ? value : "";
 }
 
 }  // namespace
@@ -110,9 +82,9 @@ struct GlobalShortcutsPortal::Impl {
   // The keys of the registered actions, and those last sent to the desktop.
   std::map<HotKeyAction, HotKey> registered, bound;
   bool bindDue = false;
-  SlotHandle bindCallSlot, bindResponseSlot;
-  std::vector<SlotHandle> retired;  // released after dispatching, never from their own callback
-  std::exception_ptr failure;       // thrown from ProcessPendingEvents, never through sd-bus
+  std::unique_ptr<PortalRequest> binding;               // while the desktop has not answered
+  std::vector<std::unique_ptr<PortalRequest>> retired;  // released after dispatching, never from their own callback
+  std::exception_ptr failure;                           // thrown from ProcessPendingEvents, never through sd-bus
 
   void Tell(const std::string& line) const {
     if (say) say(line);
@@ -121,8 +93,7 @@ struct GlobalShortcutsPortal::Impl {
   void CreateSession();
   void SendBinding();
   void EndBinding() {
-    if (bindCallSlot) retired.push_back(std::move(bindCallSlot));
-    if (bindResponseSlot) retired.push_back(std::move(bindResponseSlot));
+    if (binding) retired.push_back(std::move(binding));
   }
 
   static int OnActivated(sd_bus_message* m, void* userdata, sd_bus_error*);
@@ -131,91 +102,27 @@ struct GlobalShortcutsPortal::Impl {
   static int OnBindResponse(sd_bus_message* m, void* userdata, sd_bus_error*);
 };
 
-namespace {
-
-struct SessionAnswer {
-  bool done = false;
-  uint32_t code = 2;
-  std::string session;
-};
-
-int OnSessionResponse(sd_bus_message* m, void* userdata, sd_bus_error*) {
-  auto* answer = static_cast<SessionAnswer*>(userdata);
-  answer->done = true;
-  if (sd_bus_message_read(m, "u", &answer->code) < 0) return 0;
-  if (sd_bus_message_enter_container(m, 'a', "{sv}") < 0) return 0;
-  while (sd_bus_message_enter_container(m, 'e', "sv") > 0) {
-    const char* key = nullptr;
-    if (sd_bus_message_read(m, "s", &key) < 0) return 0;
-    try {
-      if (std::strcmp(key, "session_handle") == 0)
-        answer->session = ReadHandleVariant(m);
-      else if (sd_bus_message_skip(m, "v") < 0)
-        return 0;
-    } catch (const std::exception&) {
-      return 0;  // an unreadable answer leaves the session empty, which is reported
-    }
-    if (sd_bus_message_exit_container(m) < 0) return 0;
-  }
-  return 0;
-}
-
-}  // namespace
-
 void GlobalShortcutsPortal::Impl::CreateSession() {
-  const std::string token = NewToken();
-  SessionAnswer answer;
-  sd_bus_slot* slot = nullptr;
-  // Listening before the call, so that a quick answer is not missed.
-  Check(sd_bus_match_signal(bus.get(), &slot, PortalName, RequestPath(bus.get(), token).c_str(), RequestInterface,
-                            "Response", OnSessionResponse, &answer),
-        "watching the answer");
-  SlotHandle responseSlot(slot);
-
-  sd_bus_message* raw = nullptr;
-  Check(sd_bus_message_new_method_call(bus.get(), &raw, PortalName, PortalPath, Shortcuts, "CreateSession"),
-        "CreateSession");
-  MessageHandle call(raw);
-  Check(sd_bus_message_open_container(call.get(), 'a', "{sv}"), "options");
-  AppendStringOption(call.get(), "handle_token", token);
-  AppendStringOption(call.get(), "session_handle_token", token);
-  Check(sd_bus_message_close_container(call.get()), "options");
-  BusError error;
-  sd_bus_message* rawReply = nullptr;
-  const int r = sd_bus_call(bus.get(), call.get(), 0, error.Get(), &rawReply);
-  MessageHandle reply(rawReply);
-  if (r < 0) throw std::runtime_error("the global shortcuts portal refused CreateSession: " + error.Text(r));
-
-  const auto end = std::chrono::steady_clock::now() + CreateSessionLimit;
-  while (!answer.done) {
-    const int processed = sd_bus_process(bus.get(), nullptr);
-    Check(processed, "the session bus");
-    if (processed > 0) continue;
-    if (std::chrono::steady_clock::now() > end)
-      throw std::runtime_error("the global shortcuts portal did not answer CreateSession");
-    Check(sd_bus_wait(bus.get(), 500000), "the session bus");
-  }
-  if (answer.code != 0)
-    throw std::runtime_error("the global shortcuts portal turned the session down (answer " +
-                             std::to_string(answer.code) + ")");
-  if (answer.session.empty()) throw std::runtime_error("the global shortcuts portal gave no session");
-  session = answer.session;
+  PortalRequest request(bus.get(), Shortcuts, "CreateSession", PortalError);
+  sd_bus_message* m = request.Call();
+  Check(sd_bus_message_open_container(m, 'a', "{sv}"), "options");
+  AppendStringOption(m, "handle_token", request.Token());
+  AppendStringOption(m, "session_handle_token", request.Token());
+  Check(sd_bus_message_close_container(m), "options");
+  sd_bus_message* results = request.Run(CreateSessionLimit);
+  PortalRequest::ReadOptions(results, [&](const std::string& key) {
+    if (key != "session_handle") return false;
+    session = PortalRequest::ReadHandle(results);
+    return true;
+  });
+  if (session.empty()) throw std::runtime_error("the global shortcuts portal gave no session");
 }
 
 void GlobalShortcutsPortal::Impl::SendBinding() {
   bindDue = false;
-  const std::string token = NewToken();
-  sd_bus_slot* slot = nullptr;
-  Check(sd_bus_match_signal(bus.get(), &slot, PortalName, RequestPath(bus.get(), token).c_str(), RequestInterface,
-                            "Response", OnBindResponse, this),
-        "watching the answer");
-  bindResponseSlot.reset(slot);
-
-  sd_bus_message* raw = nullptr;
-  Check(sd_bus_message_new_method_call(bus.get(), &raw, PortalName, PortalPath, Shortcuts, "BindShortcuts"),
-        "BindShortcuts");
-  MessageHandle call(raw);
-  sd_bus_message* m = call.get();
+  auto request = std::make_unique<PortalRequest>(bus.get(), Shortcuts, "BindShortcuts", PortalError);
+  const std::string token = request->Token();
+  sd_bus_message* m = request->Call();
   Check(sd_bus_message_append(m, "o", session.c_str()), "BindShortcuts");
   Check(sd_bus_message_open_container(m, 'a', "(sa{sv})"), "BindShortcuts");
   for (const auto& [action, key] : registered) {
@@ -234,9 +141,8 @@ void GlobalShortcutsPortal::Impl::SendBinding() {
   AppendStringOption(m, "handle_token", token);
   Check(sd_bus_message_close_container(m), "BindShortcuts");
   // Not waited for: the desktop may ask the user first.
-  slot = nullptr;
-  Check(sd_bus_call_async(bus.get(), &slot, m, OnBindReply, this, 0), "BindShortcuts");
-  bindCallSlot.reset(slot);
+  request->Send(OnBindReply, OnBindResponse, this);
+  binding = std::move(request);
   bound = registered;
 }
 
@@ -390,14 +296,14 @@ int GlobalShortcutsPortal::FileDescriptor() const { return sd_bus_get_fd(impl_->
 void GlobalShortcutsPortal::ProcessPendingEvents() {
   Impl& d = *impl_;
   // One binding at a time; a change made meanwhile is sent once the desktop has answered.
-  if (d.bindDue && !d.bindCallSlot && !d.bindResponseSlot && !d.session.empty()) d.SendBinding();
+  if (d.bindDue && !d.binding && !d.session.empty()) d.SendBinding();
   for (;;) {
     const int r = sd_bus_process(d.bus.get(), nullptr);
     if (r < 0) throw std::runtime_error(std::string("the session bus of the hot keys: ") + std::strerror(-r));
     if (r == 0) break;
   }
   d.retired.clear();
-  if (d.bindDue && !d.bindCallSlot && !d.bindResponseSlot && !d.session.empty()) d.SendBinding();
+  if (d.bindDue && !d.binding && !d.session.empty()) d.SendBinding();
   if (d.failure) std::rethrow_exception(std::exchange(d.failure, nullptr));
 }
 

@@ -1,35 +1,36 @@
 #include "platform/wayland/ScreenCastPortal.h"
 
+#include "platform/wayland/PortalRequest.h"
+
 #include <systemd/sd-bus.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
-#include <functional>
 #include <stdexcept>
 
 namespace quorvane {
 
 namespace {
 
-constexpr const char* PortalName = "org.freedesktop.portal.Desktop";
-constexpr const char* PortalPath = "/org/freedesktop/portal/desktop";
+constexpr const char* PortalName = PortalRequest::Service;
+constexpr const char* PortalPath = PortalRequest::Object;
 constexpr const char* ScreenCast = "org.freedesktop.portal.ScreenCast";
 constexpr uint32_t MonitorSource = 1;
 constexpr uint32_t CursorEmbedded = 2, CursorMetadata = 4;
 constexpr uint32_t PersistUntilRevoked = 2;
 // The user may take a while in the portal's dialog.
 constexpr auto AnswerLimit = std::chrono::seconds(120);
+constexpr const char* PortalError = "the screen cast portal";
 
 void Check(int r, const std::string& what) {
-  if (r < 0) throw std::runtime_error("the screen cast portal: " + what + ": " + std::strerror(-r));
+  if (r < 0) throw std::runtime_error(std::string(PortalError) + ": " + what + ": " + std::strerror(-r));
 }
 
 class Message {
  public:
   Message() = default;
-  explicit Message(sd_bus_message* m) : m_(m) {}
   ~Message() { sd_bus_message_unref(m_); }
   Message(const Message&) = delete;
   Message& operator=(const Message&) = delete;
@@ -38,99 +39,6 @@ class Message {
 
  private:
   sd_bus_message* m_ = nullptr;
-};
-
-// One entry of an a{sv} option list.
-template <class T>
-void AppendOption(sd_bus_message* m, const char* key, const char* type, T value) {
-  Check(sd_bus_message_open_container(m, 'e', "sv"), "options");
-  Check(sd_bus_message_append(m, "s", key), "options");
-  Check(sd_bus_message_open_container(m, 'v', type), "options");
-  Check(sd_bus_message_append(m, type, value), "options");
-  Check(sd_bus_message_close_container(m), "options");
-  Check(sd_bus_message_close_container(m), "options");
-}
-
-struct Answer {
-  bool done = false;
-  uint32_t code = 2;
-  Message results;
-};
-
-int OnResponse(sd_bus_message* m, void* userdata, sd_bus_error*) {
-  auto* answer = static_cast<Answer*>(userdata);
-  answer->done = true;
-  if (sd_bus_message_read(m, "u", &answer->code) >= 0) *answer->results.Out() = sd_bus_message_ref(m);
-  return 0;
-}
-
-// Walks an a{sv} of `m`, calling `onKey` at each key with the variant still to be read; a key it
-// does not read is skipped.
-void ReadOptions(sd_bus_message* m, const std::function<bool(const std::string&)>& onKey) {
-  Check(sd_bus_message_enter_container(m, 'a', "{sv}"), "results");
-  while (sd_bus_message_enter_container(m, 'e', "sv") > 0) {
-    const char* key = nullptr;
-    Check(sd_bus_message_read(m, "s", &key), "results");
-    if (!onKey(key)) Check(sd_bus_message_skip(m, "v"), "results");
-    Check(sd_bus_message_exit_container(m), "results");
-  }
-  Check(sd_bus_message_exit_container(m), "results");
-}
-
-class PortalCall {
- public:
-  PortalCall(sd_bus* bus, const char* method) : bus_(bus), method_(method) {
-    static int counter = 0;
-    token_ = "quorvane" + std::to_string(getpid()) + "_" + std::to_string(++counter);
-    const char* unique = nullptr;
-    Check(sd_bus_get_unique_name(bus, &unique), "the bus name");
-    std::string sender = unique + 1;  // without the colon
-    for (char& c : sender) {
-      if (c == '.') c = '_';
-    }
-    requestPath_ = std::string(PortalPath) + "/request/" + sender + "/" + token_;
-    // Listening before the call, so that a quick answer is not missed.
-    Check(sd_bus_match_signal(bus, &slot_, PortalName, requestPath_.c_str(), "org.freedesktop.portal.Request",
-                              "Response", OnResponse, &answer_),
-          "watching the answer");
-    Check(sd_bus_message_new_method_call(bus, message_.Out(), PortalName, PortalPath, ScreenCast, method), method_);
-  }
-  ~PortalCall() { sd_bus_slot_unref(slot_); }
-  sd_bus_message* Message() { return message_.Get(); }
-  const std::string& Token() const { return token_; }
-
-  // Sends the call and waits for the request's answer; the results, positioned at its a{sv}.
-  sd_bus_message* Run() {
-    sd_bus_error error = SD_BUS_ERROR_NULL;
-    quorvane::Message reply;
-    const int r = sd_bus_call(bus_, message_.Get(), 0, &error, reply.Out());
-    if (r < 0) {
-      const std::string text = error.message ? error.message : std::strerror(-r);
-      sd_bus_error_free(&error);
-      throw std::runtime_error(std::string("the screen cast portal refused ") + method_ + ": " + text);
-    }
-    const auto end = std::chrono::steady_clock::now() + AnswerLimit;
-    while (!answer_.done) {
-      const int processed = sd_bus_process(bus_, nullptr);
-      Check(processed, "the session bus");
-      if (processed > 0) continue;
-      if (std::chrono::steady_clock::now() > end)
-        throw std::runtime_error(std::string("the screen cast portal did not answer ") + method_);
-      Check(sd_bus_wait(bus_, 500000), "the session bus");
-    }
-    if (answer_.code == 1) throw std::runtime_error("the screen cast was cancelled in the portal's dialog");
-    if (answer_.code != 0 || !answer_.results.Get())
-      throw std::runtime_error(std::string("the screen cast portal failed at ") + method_);
-    return answer_.results.Get();
-  }
-
- private:
-  sd_bus* bus_;
-  const char* method_;
-  std::string token_, requestPath_;
-  sd_bus_slot* slot_ = nullptr;
-  quorvane::Message message_;
-  Answer answer_;
 };
 
 }  // namespace
@@ -149,46 +57,44 @@ ScreenCastPortal::ScreenCastPortal(const std::string& restoreToken) {
     cursorMetadata_ = (cursorModes & CursorMetadata) != 0;
 
     {
-      PortalCall call(bus_, "CreateSession");
-      sd_bus_message* m = call.Message();
+      PortalRequest call(bus_, ScreenCast, "CreateSession", PortalError);
+      sd_bus_message* m = call.Call();
       Check(sd_bus_message_open_container(m, 'a', "{sv}"), "options");
-      AppendOption(m, "handle_token", "s", call.Token().c_str());
-      AppendOption(m, "session_handle_token", "s", call.Token().c_str());
+      PortalRequest::AppendOption(m, "handle_token", "s", call.Token().c_str());
+      PortalRequest::AppendOption(m, "session_handle_token", "s", call.Token().c_str());
       Check(sd_bus_message_close_container(m), "options");
-      sd_bus_message* results = call.Run();
-      ReadOptions(results, [&](const std::string& key) {
+      sd_bus_message* results = call.Run(AnswerLimit);
+      PortalRequest::ReadOptions(results, [&](const std::string& key) {
         if (key != "session_handle") return false;
-        const char* handle = nullptr;
-        Check(sd_bus_message_read(results, "v", "s", &handle), "the session");
-        session_ = handle;
+        session_ = PortalRequest::ReadHandle(results);
         return true;
       });
       if (session_.empty()) throw std::runtime_error("the screen cast portal gave no session");
     }
     {
-      PortalCall call(bus_, "SelectSources");
-      sd_bus_message* m = call.Message();
+      PortalRequest call(bus_, ScreenCast, "SelectSources", PortalError);
+      sd_bus_message* m = call.Call();
       Check(sd_bus_message_append(m, "o", session_.c_str()), "options");
       Check(sd_bus_message_open_container(m, 'a', "{sv}"), "options");
-      AppendOption(m, "handle_token", "s", call.Token().c_str());
-      AppendOption(m, "types", "u", MonitorSource);
-      AppendOption(m, "multiple", "b", 0);
-      AppendOption(m, "cursor_mode", "u", cursorMetadata_ ? CursorMetadata : CursorEmbedded);
-      AppendOption(m, "persist_mode", "u", PersistUntilRevoked);
-      if (!restoreToken.empty()) AppendOption(m, "restore_token", "s", restoreToken.c_str());
+      PortalRequest::AppendOption(m, "handle_token", "s", call.Token().c_str());
+      PortalRequest::AppendOption(m, "types", "u", MonitorSource);
+      PortalRequest::AppendOption(m, "multiple", "b", 0);
+      PortalRequest::AppendOption(m, "cursor_mode", "u", cursorMetadata_ ? CursorMetadata : CursorEmbedded);
+      PortalRequest::AppendOption(m, "persist_mode", "u", PersistUntilRevoked);
+      if (!restoreToken.empty()) PortalRequest::AppendOption(m, "restore_token", "s", restoreToken.c_str());
       Check(sd_bus_message_close_container(m), "options");
-      call.Run();
+      call.Run(AnswerLimit);
     }
     {
-      PortalCall call(bus_, "Start");
-      sd_bus_message* m = call.Message();
+      PortalRequest call(bus_, ScreenCast, "Start", PortalError);
+      sd_bus_message* m = call.Call();
       Check(sd_bus_message_append(m, "os", session_.c_str(), ""), "options");
       Check(sd_bus_message_open_container(m, 'a', "{sv}"), "options");
-      AppendOption(m, "handle_token", "s", call.Token().c_str());
+      PortalRequest::AppendOption(m, "handle_token", "s", call.Token().c_str());
       Check(sd_bus_message_close_container(m), "options");
-      sd_bus_message* results = call.Run();
+      sd_bus_message* results = call.Run(AnswerLimit);
       bool haveStream = false;
-      ReadOptions(results, [&](const std::string& key) {
+      PortalRequest::ReadOptions(results, [&](const std::string& key) {
         if (key == "restore_token") {
           const char* token = nullptr;
           Check(sd_bus_message_read(results, "v", "s", &token), "the restore token");
