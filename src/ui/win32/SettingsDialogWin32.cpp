@@ -184,6 +184,9 @@ LRESULT SettingsDialogWin32::Handle(UINT message, WPARAM wParam, LPARAM lParam) 
 void SettingsDialogWin32::End(bool accepted) {
   accepted_ = accepted;
   running_ = false;
+  // A click sent from another thread (BM_CLICK from an accessibility tool, say) is handled inside
+  // GetMessageW, which would go on waiting for a posted message: wake the loop.
+  PostMessageW(window_, WM_NULL, 0, 0);
 }
 
 std::string SettingsDialogWin32::TextOf(int id) const {
