@@ -24,6 +24,9 @@ packages=(
   libxkbcommon-dev
   # ... and the headless Wayland session its tests start (tests/support/run-with-sway.sh)
   sway swaybg pipewire pipewire-bin wireplumber xdg-desktop-portal xdg-desktop-portal-wlr dbus util-linux
+  # ... and a headless Plasma whose portal binds global shortcuts (tests/support/run-with-kwin.sh;
+  # qtwayland5: the KDE portal backend aborts without it)
+  kwin-wayland xdg-desktop-portal-kde qtwayland5
   # ... and the Wayland clients those tests run (the moving square, the virtual pointer)
   libwayland-dev libwayland-bin wayland-protocols
   # the application (qt6-wayland: the bar on a Wayland session)

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstring>
 #include <exception>
+#include <set>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -69,6 +70,43 @@ const char* Description(HotKeyAction action) {
   return "";
 }
 
+// The shortcuts a desktop reports as bound, and their keys for the log.
+struct BoundShortcuts {
+  std::set<std::string> ids;
+  std::string keys;
+  std::string Text() const { return keys.empty() ? "none" : keys; }
+};
+
+// Reads the variant holding a(sa{sv}) that `m` is at.
+BoundShortcuts ReadShortcuts(sd_bus_message* m) {
+  BoundShortcuts bound;
+  Check(sd_bus_message_enter_container(m, 'v', "a(sa{sv})"), "the bound keys");
+  Check(sd_bus_message_enter_container(m, 'a', "(sa{sv})"), "the bound keys");
+  while (sd_bus_message_enter_container(m, 'r', "sa{sv}") > 0) {
+    const char* id = nullptr;
+    Check(sd_bus_message_read(m, "s", &id), "the bound keys");
+    std::string trigger;
+    Check(sd_bus_message_enter_container(m, 'a', "{sv}"), "the bound keys");
+    while (sd_bus_message_enter_container(m, 'e', "sv") > 0) {
+      const char* name = nullptr;
+      Check(sd_bus_message_read(m, "s", &name), "the bound keys");
+      const char* text = nullptr;
+      if (std::strcmp(name, "trigger_description") == 0 && sd_bus_message_read(m, "v", "s", &text) >= 0)
+        trigger = text ? text : "";
+      else
+        Check(sd_bus_message_skip(m, "v"), "the bound keys");
+      Check(sd_bus_message_exit_container(m), "the bound keys");
+    }
+    Check(sd_bus_message_exit_container(m), "the bound keys");
+    Check(sd_bus_message_exit_container(m), "the bound keys");
+    bound.ids.insert(id);
+    bound.keys += std::string(bound.keys.empty() ? "" : ", ") + id + " " + (trigger.empty() ? "(no key yet)" : trigger);
+  }
+  Check(sd_bus_message_exit_container(m), "the bound keys");
+  Check(sd_bus_message_exit_container(m), "the bound keys");
+  return bound;
+}
+
 }  // namespace
 
 struct GlobalShortcutsPortal::Impl {
@@ -82,6 +120,9 @@ struct GlobalShortcutsPortal::Impl {
   // The keys of the registered actions, and those last sent to the desktop.
   std::map<HotKeyAction, HotKey> registered, bound;
   bool bindDue = false;
+  // Plasma 5.27 takes the shortcuts only with a new session, and answers BindShortcuts with the
+  // session's old ones: such a desktop gets a new session for every change of keys.
+  bool bindsAtCreation = false, recreateDue = false;
   std::unique_ptr<PortalRequest> binding;               // while the desktop has not answered
   std::vector<std::unique_ptr<PortalRequest>> retired;  // released after dispatching, never from their own callback
   std::exception_ptr failure;                           // thrown from ProcessPendingEvents, never through sd-bus
@@ -90,7 +131,11 @@ struct GlobalShortcutsPortal::Impl {
     if (say) say(line);
   }
 
-  void CreateSession();
+  void CreateSession(bool withShortcuts);
+  void WatchSession();
+  void CloseSession();
+  void Recreate();
+  void AppendShortcuts(sd_bus_message* m) const;
   void SendBinding();
   void EndBinding() {
     if (binding) retired.push_back(std::move(binding));
@@ -102,20 +147,85 @@ struct GlobalShortcutsPortal::Impl {
   static int OnBindResponse(sd_bus_message* m, void* userdata, sd_bus_error*);
 };
 
-void GlobalShortcutsPortal::Impl::CreateSession() {
+void GlobalShortcutsPortal::Impl::CreateSession(bool withShortcuts) {
   PortalRequest request(bus.get(), Shortcuts, "CreateSession", PortalError);
   sd_bus_message* m = request.Call();
   Check(sd_bus_message_open_container(m, 'a', "{sv}"), "options");
   AppendStringOption(m, "handle_token", request.Token());
   AppendStringOption(m, "session_handle_token", request.Token());
+  if (withShortcuts) {
+    Check(sd_bus_message_open_container(m, 'e', "sv"), "options");
+    Check(sd_bus_message_append(m, "s", "shortcuts"), "options");
+    Check(sd_bus_message_open_container(m, 'v', "a(sa{sv})"), "options");
+    AppendShortcuts(m);
+    Check(sd_bus_message_close_container(m), "options");
+    Check(sd_bus_message_close_container(m), "options");
+  }
   Check(sd_bus_message_close_container(m), "options");
   sd_bus_message* results = request.Run(CreateSessionLimit);
+  BoundShortcuts answer;
   PortalRequest::ReadOptions(results, [&](const std::string& key) {
-    if (key != "session_handle") return false;
-    session = PortalRequest::ReadHandle(results);
-    return true;
+    if (key == "session_handle") {
+      session = PortalRequest::ReadHandle(results);
+      return true;
+    }
+    if (key == "shortcuts" && withShortcuts) {
+      answer = ReadShortcuts(results);
+      return true;
+    }
+    return false;
   });
   if (session.empty()) throw std::runtime_error("the global shortcuts portal gave no session");
+  if (withShortcuts) Tell("the desktop bound the hot keys: " + answer.Text());
+}
+
+void GlobalShortcutsPortal::Impl::WatchSession() {
+  sd_bus_slot* slot = nullptr;
+  Check(sd_bus_match_signal(bus.get(), &slot, PortalName, session.c_str(), SessionInterface, "Closed", OnClosed, this),
+        "watching the session");
+  closedSlot.reset(slot);
+}
+
+void GlobalShortcutsPortal::Impl::CloseSession() {
+  closedSlot.reset();
+  sd_bus_message* raw = nullptr;
+  int r = sd_bus_message_new_method_call(bus.get(), &raw, PortalName, session.c_str(), SessionInterface, "Close");
+  MessageHandle call(raw);
+  BusError error;
+  if (r >= 0) r = sd_bus_call(bus.get(), call.get(), CloseLimitUsec, error.Get(), nullptr);
+  if (r < 0) Tell("could not close the global shortcuts session: " + error.Text(r));
+  session.clear();
+}
+
+void GlobalShortcutsPortal::Impl::Recreate() {
+  recreateDue = bindDue = false;
+  bindsAtCreation = true;
+  CloseSession();
+  try {
+    CreateSession(true);
+    WatchSession();
+    bound = registered;
+  } catch (const std::exception& e) {
+    Tell(std::string("the desktop did not bind the hot keys: ") + e.what());
+    session.clear();
+    registered.clear();
+    bound.clear();
+  }
+}
+
+void GlobalShortcutsPortal::Impl::AppendShortcuts(sd_bus_message* m) const {
+  Check(sd_bus_message_open_container(m, 'a', "(sa{sv})"), "the shortcuts");
+  for (const auto& [action, key] : registered) {
+    Check(sd_bus_message_open_container(m, 'r', "sa{sv}"), "the shortcuts");
+    Check(sd_bus_message_append(m, "s", ShortcutId(action)), "the shortcuts");
+    Check(sd_bus_message_open_container(m, 'a', "{sv}"), "the shortcuts");
+    AppendStringOption(m, "description", Description(action));
+    // A key without a name in the portal's syntax leaves the choice to the desktop.
+    if (const std::string trigger = Trigger(key); !trigger.empty()) AppendStringOption(m, "preferred_trigger", trigger);
+    Check(sd_bus_message_close_container(m), "the shortcuts");
+    Check(sd_bus_message_close_container(m), "the shortcuts");
+  }
+  Check(sd_bus_message_close_container(m), "the shortcuts");
 }
 
 void GlobalShortcutsPortal::Impl::SendBinding() {
@@ -124,18 +234,7 @@ void GlobalShortcutsPortal::Impl::SendBinding() {
   const std::string token = request->Token();
   sd_bus_message* m = request->Call();
   Check(sd_bus_message_append(m, "o", session.c_str()), "BindShortcuts");
-  Check(sd_bus_message_open_container(m, 'a', "(sa{sv})"), "BindShortcuts");
-  for (const auto& [action, key] : registered) {
-    Check(sd_bus_message_open_container(m, 'r', "sa{sv}"), "BindShortcuts");
-    Check(sd_bus_message_append(m, "s", ShortcutId(action)), "BindShortcuts");
-    Check(sd_bus_message_open_container(m, 'a', "{sv}"), "BindShortcuts");
-    AppendStringOption(m, "description", Description(action));
-    // A key without a name in the portal's syntax leaves the choice to the desktop.
-    if (const std::string trigger = Trigger(key); !trigger.empty()) AppendStringOption(m, "preferred_trigger", trigger);
-    Check(sd_bus_message_close_container(m), "BindShortcuts");
-    Check(sd_bus_message_close_container(m), "BindShortcuts");
-  }
-  Check(sd_bus_message_close_container(m), "BindShortcuts");
+  AppendShortcuts(m);
   Check(sd_bus_message_append(m, "s", ""), "BindShortcuts");  // no parent window to name
   Check(sd_bus_message_open_container(m, 'a', "{sv}"), "BindShortcuts");
   AppendStringOption(m, "handle_token", token);
@@ -168,46 +267,26 @@ int GlobalShortcutsPortal::Impl::OnBindResponse(sd_bus_message* m, void* userdat
     return 0;
   }
   // Which keys the desktop chose, for the log: they may differ from the preferred ones.
-  std::string keys;
+  BoundShortcuts answer;
   try {
-    Check(sd_bus_message_enter_container(m, 'a', "{sv}"), "the bound keys");
-    while (sd_bus_message_enter_container(m, 'e', "sv") > 0) {
-      const char* key = nullptr;
-      Check(sd_bus_message_read(m, "s", &key), "the bound keys");
-      if (std::strcmp(key, "shortcuts") != 0) {
-        Check(sd_bus_message_skip(m, "v"), "the bound keys");
-      } else {
-        Check(sd_bus_message_enter_container(m, 'v', "a(sa{sv})"), "the bound keys");
-        Check(sd_bus_message_enter_container(m, 'a', "(sa{sv})"), "the bound keys");
-        while (sd_bus_message_enter_container(m, 'r', "sa{sv}") > 0) {
-          const char* id = nullptr;
-          Check(sd_bus_message_read(m, "s", &id), "the bound keys");
-          std::string trigger;
-          Check(sd_bus_message_enter_container(m, 'a', "{sv}"), "the bound keys");
-          while (sd_bus_message_enter_container(m, 'e', "sv") > 0) {
-            const char* name = nullptr;
-            Check(sd_bus_message_read(m, "s", &name), "the bound keys");
-            const char* text = nullptr;
-            if (std::strcmp(name, "trigger_description") == 0 && sd_bus_message_read(m, "v", "s", &text) >= 0)
-              trigger = text ? text : "";
-            else
-              Check(sd_bus_message_skip(m, "v"), "the bound keys");
-            Check(sd_bus_message_exit_container(m), "the bound keys");
-          }
-          Check(sd_bus_message_exit_container(m), "the bound keys");
-          Check(sd_bus_message_exit_container(m), "the bound keys");
-          keys += std::string(keys.empty() ? "" : ", ") + id + " " + (trigger.empty() ? "(no key yet)" : trigger);
-        }
-        Check(sd_bus_message_exit_container(m), "the bound keys");
-        Check(sd_bus_message_exit_container(m), "the bound keys");
-      }
-      Check(sd_bus_message_exit_container(m), "the bound keys");
-    }
+    PortalRequest::ReadOptions(m, [&](const std::string& key) {
+      if (key != "shortcuts") return false;
+      answer = ReadShortcuts(m);
+      return true;
+    });
   } catch (const std::exception& e) {
     d->Tell(std::string("the desktop bound the hot keys, but its answer was unreadable: ") + e.what());
     return 0;
   }
-  d->Tell("the desktop bound the hot keys: " + (keys.empty() ? std::string("none") : keys));
+  // A desktop that answers with none of the shortcuts just sent binds only at a session's
+  // creation (one that leaves some out has bound the others).
+  bool answered = d->bound.empty();
+  for (const auto& entry : d->bound) answered = answered || answer.ids.count(ShortcutId(entry.first)) > 0;
+  if (!answered) {
+    d->recreateDue = true;
+    return 0;
+  }
+  d->Tell("the desktop bound the hot keys: " + answer.Text());
   return 0;
 }
 
@@ -256,23 +335,12 @@ GlobalShortcutsPortal::GlobalShortcutsPortal(Say say) : impl_(std::make_unique<I
   Check(sd_bus_match_signal(d.bus.get(), &slot, PortalName, PortalPath, Shortcuts, "Activated", Impl::OnActivated, &d),
         "watching the shortcuts");
   d.activatedSlot.reset(slot);
-  d.CreateSession();
-  slot = nullptr;
-  Check(sd_bus_match_signal(d.bus.get(), &slot, PortalName, d.session.c_str(), SessionInterface, "Closed",
-                            Impl::OnClosed, &d),
-        "watching the session");
-  d.closedSlot.reset(slot);
+  d.CreateSession(false);
+  d.WatchSession();
 }
 
 GlobalShortcutsPortal::~GlobalShortcutsPortal() {
-  Impl& d = *impl_;
-  if (d.session.empty()) return;
-  sd_bus_message* raw = nullptr;
-  int r = sd_bus_message_new_method_call(d.bus.get(), &raw, PortalName, d.session.c_str(), SessionInterface, "Close");
-  MessageHandle call(raw);
-  BusError error;
-  if (r >= 0) r = sd_bus_call(d.bus.get(), call.get(), CloseLimitUsec, error.Get(), nullptr);
-  if (r < 0) d.Tell("could not close the global shortcuts session: " + error.Text(r));
+  if (!impl_->session.empty()) impl_->CloseSession();
 }
 
 void GlobalShortcutsPortal::SetHandler(Handler handler) { impl_->handler = std::move(handler); }
@@ -296,14 +364,21 @@ int GlobalShortcutsPortal::FileDescriptor() const { return sd_bus_get_fd(impl_->
 void GlobalShortcutsPortal::ProcessPendingEvents() {
   Impl& d = *impl_;
   // One binding at a time; a change made meanwhile is sent once the desktop has answered.
-  if (d.bindDue && !d.binding && !d.session.empty()) d.SendBinding();
+  const auto bindIfDue = [&d] {
+    if (d.binding || d.session.empty()) return;
+    if (d.recreateDue || (d.bindDue && d.bindsAtCreation))
+      d.Recreate();
+    else if (d.bindDue)
+      d.SendBinding();
+  };
+  bindIfDue();
   for (;;) {
     const int r = sd_bus_process(d.bus.get(), nullptr);
     if (r < 0) throw std::runtime_error(std::string("the session bus of the hot keys: ") + std::strerror(-r));
     if (r == 0) break;
   }
   d.retired.clear();
-  if (d.bindDue && !d.binding && !d.session.empty()) d.SendBinding();
+  bindIfDue();
   if (d.failure) std::rethrow_exception(std::exchange(d.failure, nullptr));
 }
 

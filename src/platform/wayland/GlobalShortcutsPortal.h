@@ -5,10 +5,14 @@
 // shortcuts "start", "pause" and "stop" with the configured keys as preferred triggers; the
 // desktop may ask the user and has the last word on the keys. The portal cannot unbind a single
 // shortcut: an unregistered action's activations are dropped here, so it never fires.
+// Plasma 5.27 ignores the shortcuts of BindShortcuts (it opens its settings instead and answers
+// with the session's old ones) and takes them only with CreateSession: when the answer lacks what
+// was sent, the session is replaced by one created with the shortcuts, and so at every change.
 //
-// Nothing blocks but the constructor (and the session's close at the end, at most 2 s): the loop
-// of the user-interface thread watches FileDescriptor() and calls ProcessPendingEvents(), which
-// sends the binding and hands activations to the handler on that thread.
+// Nothing blocks but the constructor, such a replacement (a close of at most 2 s and a creation,
+// which Plasma answers at once) and the session's close at the end: the loop of the
+// user-interface thread watches FileDescriptor() and calls ProcessPendingEvents(), which sends
+// the binding and hands activations to the handler on that thread.
 #include <functional>
 #include <map>
 #include <memory>
