@@ -10,6 +10,9 @@ set -u
 export WINEPREFIX=$1
 shift
 export WINEDEBUG=${WINEDEBUG:--all}
+# Wine writes Windows file names to the disk in the locale's character set: without a UTF-8 locale
+# (a bare machine has none set) every name outside ASCII fails with "File not found".
+export LC_ALL=C.UTF-8
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 case "${1:-}" in
   --keep)
