@@ -35,8 +35,8 @@ packages=(
   clang-14 libclang-rt-14-dev
   # what the tests and benchmarks drive
   xvfb xdotool x11-apps x11-utils trayer sox ffmpeg xterm imagemagick
-  # the Debian package (cpack's dpkg-shlibdeps) and its desktop entry's check
-  dpkg-dev desktop-file-utils
+  # the Debian package (cpack's dpkg-shlibdeps, which needs file) and its desktop entry's check
+  dpkg-dev file desktop-file-utils
   # the Windows programs, cross-built with MinGW-w64 and tested under Wine (whose sound reaches
   # the tests' PulseAudio servers through libpulse0)
   g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest wine64 wine libpulse0
