@@ -2,33 +2,21 @@
 // started by tests/support/run-with-kwin.sh. A shortcut is pressed through KDE's global shortcuts
 // daemon (org.kde.kglobalaccel, inside KWin), which is what a key press there ends in.
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <systemd/sd-bus.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
 
-#include <chrono>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/wayland/GlobalShortcutsPortal.h"
+#include "platform/wayland/ServePortal.h"
 
 namespace quorvane {
 namespace {
 
 constexpr const char* Daemon = "org.kde.kglobalaccel";
 
-// Serves the portal's connection as the bar's loop does until `done` holds; false after 10 s.
-bool ServeUntil(GlobalShortcutsPortal& portal, const std::function<bool()>& done) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    pollfd fd{portal.FileDescriptor(), POLLIN, 0};
-    poll(&fd, 1, 20);
-    portal.ProcessPendingEvents();
-  }
-  return true;
-}
+using test::ServeUntil;
 
 // The daemon's components, as object paths.
 std::vector<std::string> Components(sd_bus* bus) {

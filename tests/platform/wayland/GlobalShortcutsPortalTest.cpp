@@ -1,13 +1,11 @@
 // Hot keys through the global shortcuts portal, against a fake portal on the private session bus
 // that the test runner starts (dbus-run-session).
 #include "platform/wayland/GlobalShortcutsPortal.h"
+#include "platform/wayland/ServePortal.h"
 
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
 
-#include <chrono>
-#include <functional>
 #include <stdexcept>
 
 #include "platform/wayland/FakeShortcutsPortal.h"
@@ -15,17 +13,7 @@
 namespace quorvane {
 namespace {
 
-// Serves the portal's connection as the bar's loop does until `done` holds; false after 10 s.
-bool ServeUntil(GlobalShortcutsPortal& portal, const std::function<bool()>& done) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    pollfd fd{portal.FileDescriptor(), POLLIN, 0};
-    poll(&fd, 1, 20);
-    portal.ProcessPendingEvents();
-  }
-  return true;
-}
+using test::ServeUntil;
 
 TEST(GlobalShortcutsPortal, TriggersInThePortalsKeySyntax) {
   const struct {
