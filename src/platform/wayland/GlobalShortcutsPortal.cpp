@@ -122,7 +122,7 @@ struct GlobalShortcutsPortal::Impl {
   bool bindDue = false;
   // Plasma 5.27 takes the shortcuts only with a new session, and answers BindShortcuts with the
   // session's old ones: such a desktop gets a new session for every change of keys.
-  bool bindsAtCreation = false, recreateDue = false;
+  bool bindsAtCreation = false;
   std::unique_ptr<PortalRequest> binding;               // while the desktop has not answered
   std::vector<std::unique_ptr<PortalRequest>> retired;  // released after dispatching, never from their own callback
   std::exception_ptr failure;                           // thrown from ProcessPendingEvents, never through sd-bus
@@ -198,8 +198,7 @@ void GlobalShortcutsPortal::Impl::CloseSession() {
 }
 
 void GlobalShortcutsPortal::Impl::Recreate() {
-  recreateDue = bindDue = false;
-  bindsAtCreation = true;
+  bindDue = false;
   CloseSession();
   try {
     CreateSession(true);
@@ -283,7 +282,9 @@ int GlobalShortcutsPortal::Impl::OnBindResponse(sd_bus_message* m, void* userdat
   bool answered = d->bound.empty();
   for (const auto& entry : d->bound) answered = answered || answer.ids.count(ShortcutId(entry.first)) > 0;
   if (!answered) {
-    d->recreateDue = true;
+    d->bindsAtCreation = true;
+    d->bound.clear();  // nothing was taken: the keys are due again, with a new session
+    d->bindDue = true;
     return 0;
   }
   d->Tell("the desktop bound the hot keys: " + answer.Text());
@@ -366,9 +367,10 @@ void GlobalShortcutsPortal::ProcessPendingEvents() {
   // One binding at a time; a change made meanwhile is sent once the desktop has answered.
   const auto bindIfDue = [&d] {
     if (d.binding || d.session.empty()) return;
-    if (d.recreateDue || (d.bindDue && d.bindsAtCreation))
+    if (!d.bindDue) return;
+    if (d.bindsAtCreation)
       d.Recreate();
-    else if (d.bindDue)
+    else
       d.SendBinding();
   };
   bindIfDue();
