@@ -10,45 +10,23 @@
 # its exec then fails. A plain copy under the same name carries no capability and runs anywhere.
 # Everything runs as the caller, with a runtime, configuration and data folder of its own.
 set -u
-base=$(mktemp -d /tmp/quorvane-kwin-XXXXXX)
+. "$(dirname "$0")/private-session.sh" kwin
 export XDG_RUNTIME_DIR=$base/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 export XDG_CONFIG_HOME=$base/config XDG_DATA_HOME=$base/data XDG_CACHE_HOME=$base/cache
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$base/bin" "$base/portals"
-pids=()
-cleanup() {
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[$i]}" 2>/dev/null; done
-  wait 2>/dev/null
-  rm -rf "$base"
-}
-trap cleanup EXIT
 fail() {
   echo "run-with-kwin: $1" >&2
   tail -n 20 "$base"/*.log >&2
   exit 1
 }
-# True once $1 has an owner on the session bus.
-owned() {
-  dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-    org.freedesktop.DBus.NameHasOwner string:"$1" 2>/dev/null | grep -q true
-}
-wait_for_name() {
-  for _ in $(seq 100); do
-    owned "$1" && return 0
-    sleep 0.1
-  done
-  fail "$1 did not appear on the session bus"
-}
+wait_for_name() { wait_for_bus_name "$1" || fail "$1 did not appear on the session bus"; }
 
 backend=$(ls /usr/lib/*/libexec/xdg-desktop-portal-kde 2>/dev/null | head -1)
 [ -x /usr/bin/kwin_wayland ] && [ -n "$backend" ] || fail "kwin-wayland or xdg-desktop-portal-kde is not installed"
 cp /usr/bin/kwin_wayland "$base/bin/kwin_wayland"
 
-dbus-daemon --session --nofork --print-address=3 --address="unix:path=$XDG_RUNTIME_DIR/bus" 3>"$base/bus" \
-  >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$base/bus" ] && break; sleep 0.05; done
-export DBUS_SESSION_BUS_ADDRESS=$(head -1 "$base/bus")
+start_session_bus
 # The portal uses the KDE backend only where the desktop says it is KDE.
 export XDG_CURRENT_DESKTOP=KDE XDG_SESSION_TYPE=wayland
 unset DISPLAY WAYLAND_DISPLAY
@@ -71,9 +49,4 @@ XDG_DESKTOP_PORTAL_DIR=$base/portals /usr/libexec/xdg-desktop-portal -r >"$base/
 pids+=($!)
 wait_for_name org.freedesktop.portal.Desktop
 
-"$@"
-status=$?
-if [ $status -ne 0 ] && [ -n "${QUORVANE_SESSION_LOGS:-}" ]; then
-  tail -n 20 "$base"/*.log >&2
-fi
-exit $status
+run_in_session "$@"

@@ -14,7 +14,7 @@
 set -u
 shim=$1
 shift
-base=$(mktemp -d /tmp/quorvane-sway-XXXXXX)
+. "$(dirname "$0")/private-session.sh" sway
 chmod 755 "$base"
 sway_runtime=$base/sway
 mkdir -m 700 "$sway_runtime"
@@ -27,13 +27,6 @@ export XDG_RUNTIME_DIR=$base/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 export XDG_CONFIG_HOME=$base/config
 mkdir -p "$XDG_CONFIG_HOME/xdg-desktop-portal-wlr" "$base/portals"
-pids=()
-cleanup() {
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[$i]}" 2>/dev/null; done
-  wait 2>/dev/null
-  rm -rf "$base"
-}
-trap cleanup EXIT
 
 cat >"$base/sway.config" <<'CONFIG'
 output HEADLESS-1 mode 1920x1080 position 0 0 bg #336699 solid_color
@@ -67,11 +60,7 @@ export SWAYSOCK
 export XDG_CURRENT_DESKTOP=sway XDG_SESSION_TYPE=wayland
 unset DISPLAY
 
-dbus-daemon --session --nofork --print-address=3 --address="unix:path=$XDG_RUNTIME_DIR/bus" 3>"$base/bus" \
-  >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$base/bus" ] && break; sleep 0.05; done
-export DBUS_SESSION_BUS_ADDRESS=$(head -1 "$base/bus")
+start_session_bus
 
 pipewire >"$base/pipewire.log" 2>&1 &
 pids+=($!)
@@ -89,16 +78,7 @@ pids+=($!)
 export QUORVANE_XDPW_PID=$!
 XDG_DESKTOP_PORTAL_DIR=$base/portals /usr/libexec/xdg-desktop-portal -r >"$base/portal.log" 2>&1 &
 pids+=($!)
-for _ in $(seq 100); do
-  dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-    org.freedesktop.DBus.NameHasOwner string:org.freedesktop.portal.Desktop 2>/dev/null | grep -q true && break
-  sleep 0.1
-done
+wait_for_bus_name org.freedesktop.portal.Desktop
 
 export QUORVANE_SESSION_PIDS="${pids[*]}"
-"$@"
-status=$?
-if [ $status -ne 0 ] && [ -n "${QUORVANE_SESSION_LOGS:-}" ]; then
-  tail -n 20 "$base"/*.log >&2
-fi
-exit $status
+run_in_session "$@"
