@@ -6,9 +6,6 @@
 # QUORVANE_SKIP_SETUP=1 skips the package installation on a machine that has it already.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# The tests meet names outside ASCII (window titles found with xdotool, files written under Wine),
-# which need a UTF-8 locale; a bare machine sets none.
-export LC_ALL=C.UTF-8
 if [ "${QUORVANE_SKIP_SETUP:-0}" != 1 ]; then
   bash scripts/setup-debian.sh
 fi

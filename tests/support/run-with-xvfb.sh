@@ -3,6 +3,9 @@
 # -noreset: the server would otherwise reset (and refuse connections for a moment) whenever its
 # last client leaves. The screen is 1024x768x24 unless QUORVANE_XVFB_SCREEN says otherwise (e.g. 1366x768x16).
 set -u
+# X clients of the tests (xdotool matching a title such as "提示") read window names in the
+# locale's character set: a UTF-8 one whatever the caller's (a bare machine sets none).
+export LC_ALL=C.UTF-8
 screen=${QUORVANE_XVFB_SCREEN:-1024x768x24}
 fifo=$(mktemp -u)
 mkfifo "$fifo"
