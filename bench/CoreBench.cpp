@@ -8,10 +8,10 @@
 #include "MemoryScreen.h"
 #include "capture/ScreenCapture.h"
 #include "format/PacketCompressor.h"
-#include "recorder/Recorder.h"
 #include "format/RegionBlock.h"
-#include "util/SteadyTickClock.h"
+#include "recorder/Recorder.h"
 #include "support/FakePlayerStub.h"
+#include "util/SteadyTickClock.h"
 
 namespace quorvane {
 namespace {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "player/GsmTone.h"
 #include "format/RecordingBuilder.h"
+#include "player/GsmTone.h"
 
 using namespace quorvane;
 using testing::Bytes;

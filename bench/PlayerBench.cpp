@@ -17,11 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "player/RgbConverter.h"
 #include "format/FrameRecord.h"
 #include "format/PacketCompressor.h"
 #include "format/RecordingHeader.h"
 #include "format/RecordingReader.h"
+#include "player/RgbConverter.h"
 #include "util/ByteOrder.h"
 
 using namespace quorvane;

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "audio/Microphone.h"
 #include "audio/GsmCaptureDevice.h"
+#include "audio/Microphone.h"
 #include "util/UiDispatcher.h"
 
 namespace quorvane {

@@ -20,9 +20,9 @@
 #include "export/ScreenRenderer.h"
 #include "export/StagedOutput.h"
 #include "export/VideoStreamEncoder.h"
+#include "format/RecordingFormatError.h"
 #include "player/AudioTimeline.h"
 #include "player/PngWriter.h"
-#include "format/RecordingFormatError.h"
 
 namespace quorvane {
 

@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 
+#include "format/RecordingReader.h"
 #include "player/PlaybackSchedule.h"
 #include "player/PointerOverlay.h"
 #include "player/RgbConverter.h"
-#include "format/RecordingReader.h"
 
 namespace quorvane {
 

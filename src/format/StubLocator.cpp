@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "format/RecordingFormatError.h"
-#include "util/InputFile.h"
 #include "util/ByteOrder.h"
+#include "util/InputFile.h"
 
 namespace quorvane {
 

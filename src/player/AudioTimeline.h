@@ -11,8 +11,8 @@
 #include <memory>
 #include <vector>
 
-#include "player/Wav49Decoder.h"
 #include "format/RecordingReader.h"
+#include "player/Wav49Decoder.h"
 
 namespace quorvane {
 

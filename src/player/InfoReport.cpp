@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "format/RecordingFormatError.h"
 #include "player/AudioTimeline.h"
 #include "player/PlaybackSchedule.h"
-#include "format/RecordingFormatError.h"
 #include "util/ReadoutText.h"
 
 namespace quorvane {

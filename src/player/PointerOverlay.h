@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "player/PointerShape.h"
 #include "format/RecordingFrame.h"
+#include "player/PointerShape.h"
 
 namespace quorvane {
 

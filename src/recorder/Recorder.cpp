@@ -5,11 +5,11 @@
 #include <new>
 #include <system_error>
 
-#include "recorder/RecordingError.h"
 #include "format/PlayerStubCheck.h"
 #include "format/RecordingHeader.h"
-#include "util/Utf8Path.h"
+#include "recorder/RecordingError.h"
 #include "util/LocalDateTime.h"
+#include "util/Utf8Path.h"
 
 namespace quorvane {
 

@@ -3,8 +3,8 @@
 #include <filesystem>
 
 #include "app/BarFixture.h"
-#include "format/RecordingReader.h"
 #include "app/IniFile.h"
+#include "format/RecordingReader.h"
 
 namespace quorvane::test {
 namespace {

@@ -6,9 +6,9 @@
 #include <functional>
 #include <memory>
 
+#include "app/BarController.h"
 #include "app/FakeBarParts.h"
 #include "app/FakeViews.h"
-#include "app/BarController.h"
 
 namespace quorvane::test {
 

@@ -4,12 +4,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/BarController.h"
 #include "app/FakeViews.h"
+#include "support/FakePlayerStub.h"
 #include "support/FakeScreen.h"
 #include "support/FakeTickClock.h"
 #include "support/TempDir.h"
-#include "app/BarController.h"
-#include "support/FakePlayerStub.h"
 
 namespace quorvane::test {
 

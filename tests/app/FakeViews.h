@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "app/GlobalHotKeys.h"
-#include "app/BarView.h"
-#include "app/SettingsDialogView.h"
 #include "app/BarController.h"
+#include "app/BarView.h"
+#include "app/GlobalHotKeys.h"
 #include "app/SettingsDialog.h"
+#include "app/SettingsDialogView.h"
 
 namespace quorvane::test {
 

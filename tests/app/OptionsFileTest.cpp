@@ -5,9 +5,9 @@
 #include <sstream>
 
 #include "app/BarFixture.h"
-#include "support/TempDir.h"
 #include "app/IniFile.h"
 #include "app/OptionsFile.h"
+#include "support/TempDir.h"
 #include "util/Utf8Path.h"
 
 namespace quorvane::test {

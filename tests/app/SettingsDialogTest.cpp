@@ -3,8 +3,8 @@
 #include <filesystem>
 
 #include "app/FakeViews.h"
-#include "support/TempDir.h"
 #include "app/SettingsDialog.h"
+#include "support/TempDir.h"
 #include "util/FolderPath.h"
 
 namespace quorvane::test {

@@ -9,8 +9,8 @@
 #include <map>
 #include <sstream>
 
-#include "player/PlayerProcess.h"
 #include "export/SceneRecording.h"
+#include "player/PlayerProcess.h"
 #include "player/PointerOverlay.h"
 #include "support/TempDir.h"
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "player/GsmTone.h"
 #include "format/RecordingBuilder.h"
+#include "player/GsmTone.h"
 #include "util/ByteOrder.h"
 
 namespace quorvane::testing {

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "format/RecordingFormatError.h"
+#include "format/RecordingReader.h"
 #include "player/AudioTimeline.h"
 #include "player/InfoReport.h"
 #include "player/RgbConverter.h"
-#include "format/RecordingFormatError.h"
-#include "format/RecordingReader.h"
 
 using namespace quorvane;
 

@@ -5,8 +5,8 @@
 #include <iterator>
 #include <string>
 
-#include "player/GsmTone.h"
 #include "format/RecordingBuilder.h"
+#include "player/GsmTone.h"
 
 using namespace quorvane;
 using testing::Bytes;

@@ -7,8 +7,8 @@
 #include <map>
 
 #include "format/RecordingBuilder.h"
-#include "player/PlayerProcess.h"
 #include "format/RecordingHeader.h"
+#include "player/PlayerProcess.h"
 #include "support/TempDir.h"
 
 namespace quorvane {

@@ -7,10 +7,10 @@
 #include <sstream>
 
 #include "format/RecordingBuilder.h"
+#include "format/RecordingReader.h"
 #include "player/PlayerProcess.h"
 #include "player/PngFile.h"
 #include "player/RgbConverter.h"
-#include "format/RecordingReader.h"
 #include "support/TempDir.h"
 
 namespace quorvane {

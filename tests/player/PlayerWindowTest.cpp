@@ -2,21 +2,21 @@
 // taken with the server's own screenshot, against the screen the reader rebuilds.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <chrono>
 #include <sstream>
 #include <thread>
 
 #include "format/RecordingBuilder.h"
+#include "format/RecordingReader.h"
 #include "player/GsmTone.h"
 #include "player/PlayerProcess.h"
 #include "player/PlayerWindowChecks.h"
-#include "player/XwdScreenshot.h"
 #include "player/PointerShape.h"
 #include "player/RgbConverter.h"
+#include "player/XwdScreenshot.h"
 #include "recorder/Recorder.h"
-#include "format/RecordingReader.h"
 #include "support/FakeScreen.h"
 #include "support/FakeTickClock.h"
 #include "support/TempDir.h"

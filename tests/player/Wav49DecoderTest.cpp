@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "format/RecordingBuilder.h"
-#include "player/GsmTone.h"
-#include "player/AudioTimeline.h"
 #include "format/RecordingReader.h"
+#include "player/AudioTimeline.h"
+#include "player/GsmTone.h"
 #include "support/TempDir.h"
 
 namespace quorvane {

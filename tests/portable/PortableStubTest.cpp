@@ -14,14 +14,14 @@
 #include <sstream>
 
 #include "format/RecordingBuilder.h"
+#include "format/RecordingReader.h"
 #include "player/GsmTone.h"
 #include "player/PlayerProcess.h"
 #include "player/PlayerWindowChecks.h"
 #include "player/PngFile.h"
 #include "player/PointerShape.h"
-#include "portable/PortableStub.h"
 #include "player/RgbConverter.h"
-#include "format/RecordingReader.h"
+#include "portable/PortableStub.h"
 #include "support/TempDir.h"
 
 namespace quorvane {

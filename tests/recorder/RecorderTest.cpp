@@ -16,16 +16,16 @@
 
 #include "format/FrameRecord.h"
 #include "format/PlayerStubCheck.h"
-#include "recorder/RecordingError.h"
 #include "format/RecordingHeader.h"
 #include "format/RegionBlock.h"
+#include "recorder/RecordingError.h"
+#include "support/FakePlayerStub.h"
 #include "support/FakeScreen.h"
 #include "support/FakeTickClock.h"
 #include "support/TempDir.h"
 #include "util/LocalDateTime.h"
 #include "util/ReadoutText.h"
 #include "util/Utf8Path.h"
-#include "support/FakePlayerStub.h"
 
 namespace quorvane {
 namespace {

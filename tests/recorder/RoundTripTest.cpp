@@ -2,12 +2,12 @@
 // recorder's reference image, and once the screen has stood still for 17 ticks it is the screen.
 #include <gtest/gtest.h>
 
-#include "recorder/Recorder.h"
 #include "format/RecordingReader.h"
+#include "recorder/Recorder.h"
+#include "support/FakePlayerStub.h"
 #include "support/FakeScreen.h"
 #include "support/FakeTickClock.h"
 #include "support/TempDir.h"
-#include "support/FakePlayerStub.h"
 
 namespace quorvane {
 namespace {

@@ -1,9 +1,9 @@
 #pragma once
 // A private PulseAudio server for one test process: its own runtime folder and socket under /tmp,
 // so tests run side by side (also as root, as in CI) without touching a desktop's server.
+#include <sys/types.h>
 #include <atomic>
 #include <string>
-#include <sys/types.h>
 #include <thread>
 
 namespace quorvane::test {

@@ -1,4 +1,3 @@
-#include "util/RowStride.h"
 #include "util/ReadoutText.h"
 #include "util/RowStride.h"
 

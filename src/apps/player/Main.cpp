@@ -7,16 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "format/RecordingFormatError.h"
+#include "format/StubLocator.h"
+#include "platform/sdl/PlayerWindowSdl.h"
 #include "player/AudioTimeline.h"
 #include "player/InfoReport.h"
 #include "player/PlaybackController.h"
 #include "player/PlayerCommand.h"
-#include "platform/sdl/PlayerWindowSdl.h"
 #include "player/PngWriter.h"
 #include "player/RgbConverter.h"
 #include "player/StubReplacer.h"
-#include "format/RecordingFormatError.h"
-#include "format/StubLocator.h"
 
 using namespace quorvane;
 

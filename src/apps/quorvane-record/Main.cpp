@@ -25,11 +25,11 @@
 #include "app/OptionsFile.h"
 #include "app/PlayerStubSearch.h"
 #include "app/RecordCommandLine.h"
+#include "platform/posix/PollLoop.h"
 #include "platform/x11/ClickWatcherX11.h"
 #include "platform/x11/ScreenGrabberX11.h"
 #include "recorder/Recorder.h"
 #include "recorder/RecorderListener.h"
-#include "platform/posix/PollLoop.h"
 #include "util/ReadoutText.h"
 #include "util/SteadyTickClock.h"
 #ifdef QUORVANE_HAVE_PULSE

@@ -18,20 +18,20 @@
 #include <vector>
 
 #include "app/BarCommandLine.h"
+#include "app/BarController.h"
 #include "app/CaptureBackendChoice.h"
 #include "app/OptionsFile.h"
 #include "app/PlayerStubSearch.h"
+#include "ui/qt/BarWindowQt.h"
 #include "ui/qt/TerminationSignalsQt.h"
 #include "ui/qt/UiDispatcherQt.h"
-#include "app/BarController.h"
-#include "ui/qt/BarWindowQt.h"
 #include "util/SteadyTickClock.h"
 
 #include "platform/posix/CommandSocketClient.h"
 #include "platform/posix/CommandSocketServer.h"
 #include "platform/x11/ClickWatcherX11.h"
-#include "platform/x11/ScreenGrabberX11.h"
 #include "platform/x11/GlobalHotKeysX11.h"
+#include "platform/x11/ScreenGrabberX11.h"
 #ifdef QUORVANE_HAVE_PULSE
 #include "platform/pulse/MicSourcePulse.h"
 #endif

@@ -1,11 +1,11 @@
 #include "platform/posix/CommandSocketClient.h"
 
-#include <cerrno>
-#include <cstring>
-#include <stdexcept>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
 
 namespace quorvane {
 

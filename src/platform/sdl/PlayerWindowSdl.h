@@ -4,9 +4,9 @@
 // clock reaches them; a jump back rebuilds from frame 0, since every frame is a delta.
 #include <string>
 
+#include "format/RecordingReader.h"
 #include "player/AudioTimeline.h"
 #include "player/PlaybackController.h"
-#include "format/RecordingReader.h"
 
 namespace quorvane {
 

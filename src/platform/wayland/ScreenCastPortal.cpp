@@ -5,9 +5,9 @@
 #include <systemd/sd-bus.h>
 #include <unistd.h>
 
+#include <fcntl.h>
 #include <chrono>
 #include <cstring>
-#include <fcntl.h>
 #include <stdexcept>
 
 namespace quorvane {

@@ -6,8 +6,8 @@
 // ProcessPendingEvents(), on the event loop's thread.
 #include <memory>
 
-#include "platform/x11/EventSourceX11.h"
 #include "capture/ClickSource.h"
+#include "platform/x11/EventSourceX11.h"
 
 namespace quorvane {
 

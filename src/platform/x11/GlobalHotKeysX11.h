@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/x11/EventSourceX11.h"
 #include "app/GlobalHotKeys.h"
+#include "platform/x11/EventSourceX11.h"
 
 namespace quorvane {
 

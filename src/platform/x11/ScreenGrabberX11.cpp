@@ -41,9 +41,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/x11/DisplayConnectionX11.h"
 #include "capture/FixedPalette.h"
 #include "capture/PixelRowConverter.h"
+#include "platform/x11/DisplayConnectionX11.h"
 #include "util/RowStride.h"
 
 namespace quorvane {

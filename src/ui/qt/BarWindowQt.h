@@ -4,8 +4,8 @@
 #include <array>
 #include <memory>
 
-#include "app/BarView.h"
 #include "app/BarController.h"
+#include "app/BarView.h"
 
 class QButtonGroup;
 class QFrame;

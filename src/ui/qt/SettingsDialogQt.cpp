@@ -13,8 +13,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "ui/qt/HotKeyEditQt.h"
 #include "app/SettingsDialog.h"
+#include "ui/qt/HotKeyEditQt.h"
 
 namespace quorvane {
 namespace {

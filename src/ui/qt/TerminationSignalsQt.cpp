@@ -1,9 +1,9 @@
 #include "ui/qt/TerminationSignalsQt.h"
 
-#include <QSocketNotifier>
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
+#include <QSocketNotifier>
 
 namespace quorvane {
 namespace {

@@ -17,9 +17,9 @@
 #include "player/GsmTone.h"
 #include "support/ChildProcessWin32.h"
 #include "support/TempDir.h"
+#include "support/ToneAnalysis.h"
 #include "support/WineHost.h"
 #include "util/InputFile.h"
-#include "support/ToneAnalysis.h"
 
 namespace quorvane {
 namespace {

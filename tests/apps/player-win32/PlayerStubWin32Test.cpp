@@ -13,11 +13,11 @@
 #include "platform/win32/WideTextWin32.h"
 #include "player/RgbConverter.h"
 #include "recorder/Recorder.h"
-#include "util/OutputFile.h"
 #include "support/ChildProcessWin32.h"
 #include "support/FakeScreen.h"
 #include "support/FakeTickClock.h"
 #include "support/TempDir.h"
+#include "util/OutputFile.h"
 
 namespace quorvane {
 namespace {

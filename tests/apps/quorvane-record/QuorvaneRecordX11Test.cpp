@@ -13,9 +13,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/x11/ReferenceCaptureX11.h"
 #include "capture/FixedPalette.h"
 #include "format/RecordingReader.h"
+#include "platform/x11/ReferenceCaptureX11.h"
 #include "support/QuorvaneRecordFixture.h"
 
 namespace quorvane {

@@ -2,24 +2,24 @@
 // with xdotool, recording the real screen; the file it leaves is read back with the reader.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <signal.h>
 #include <string>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
+#include "app/IniFile.h"
 #include "format/RecordingReader.h"
 #include "support/FakePlayerStub.h"
 #include "support/TempDir.h"
-#include "app/IniFile.h"
 
 namespace quorvane::test {
 namespace {

@@ -7,11 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <poll.h>
 #include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <future>
-#include <poll.h>
 #include <thread>
 
 #include "platform/posix/CommandSocketClient.h"

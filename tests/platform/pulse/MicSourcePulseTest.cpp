@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "audio/Gsm610Audio.h"
+#include "audio/GsmMicrophone.h"
 #include "audio/PulseTest.h"
 #include "audio/QueueDispatcher.h"
-#include "audio/GsmMicrophone.h"
 #include "platform/gsm/GsmEncoder.h"
-#include "platform/pulse/MicSourcePulse.h"
 #include "platform/pulse/GsmCaptureDevicePulse.h"
+#include "platform/pulse/MicSourcePulse.h"
 #include "support/TempDir.h"
 
 namespace quorvane {

@@ -15,13 +15,13 @@
 #include "audio/Gsm610Audio.h"
 #include "audio/PulseTest.h"
 #include "audio/QueueDispatcher.h"
-#include "support/TempDir.h"
+#include "format/RecordingReader.h"
 #include "platform/pulse/MicSourcePulse.h"
 #include "recorder/Recorder.h"
-#include "format/RecordingReader.h"
-#include "support/FakeScreen.h"
-#include "util/SteadyTickClock.h"
 #include "support/FakePlayerStub.h"
+#include "support/FakeScreen.h"
+#include "support/TempDir.h"
+#include "util/SteadyTickClock.h"
 
 namespace quorvane {
 namespace {

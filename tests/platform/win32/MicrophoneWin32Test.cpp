@@ -9,11 +9,11 @@
 
 #include <chrono>
 #include <cmath>
-#include <mutex>
-#include <thread>
 #include <cstdint>
 #include <cstdlib>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "format/RecordingReader.h"

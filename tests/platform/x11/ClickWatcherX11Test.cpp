@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/x11/ClickWatcherX11.h"
 #include "capture/ClickMarker.h"
+#include "platform/x11/ClickWatcherX11.h"
 #include "platform/x11/PumpEventsX11.h"
 
 namespace quorvane {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/x11/PumpEventsX11.h"
 #include "platform/x11/GlobalHotKeysX11.h"
+#include "platform/x11/PumpEventsX11.h"
 
 namespace quorvane {
 namespace {

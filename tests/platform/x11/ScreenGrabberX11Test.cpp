@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "capture/CaptureFormat.h"
 #include "platform/x11/ReferenceCaptureX11.h"
 #include "platform/x11/RootPainterX11.h"
 #include "platform/x11/ScenePattern.h"
-#include "capture/CaptureFormat.h"
 #include "platform/x11/ScreenGrabberX11.h"
 #include "util/RowStride.h"
 

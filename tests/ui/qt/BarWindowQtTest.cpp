@@ -6,15 +6,15 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
-#include <QTimer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
 
-#include "ui/qt/QtFixture.h"
-#include "ui/qt/HotKeyEditQt.h"
 #include "app/IniFile.h"
+#include "ui/qt/HotKeyEditQt.h"
+#include "ui/qt/QtFixture.h"
 #include "ui/qt/UiDispatcherQt.h"
 
 #include <algorithm>

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "app/SettingsDialog.h"
-#include "ui/win32/MissingMicrophone.h"
 #include "format/RecordingReader.h"
 #include "platform/win32/ClickWatcherWin32.h"
 #include "platform/win32/GlobalHotKeysWin32.h"
@@ -23,6 +22,7 @@
 #include "support/ModalScript.h"
 #include "support/TempDir.h"
 #include "ui/win32/BarWindowWin32.h"
+#include "ui/win32/MissingMicrophone.h"
 #include "ui/win32/SettingsDialogWin32.h"
 #include "util/SteadyTickClock.h"
 
