@@ -6,14 +6,13 @@
 #include <stdexcept>
 #include <string>
 
+#include "format/BitmapInfoHeader.h"
 #include "format/RegionBlock.h"
-#include "util/ByteOrder.h"
 #include "util/RowStride.h"
 
 namespace quorvane {
 
 namespace {
-constexpr int BitmapInfoHeaderSize = 40;
 
 // Brackets one scan with the source, also when a grab throws.
 class ScanGuard {
@@ -52,7 +51,7 @@ void ScreenCapture::Prepare(int32_t bitsPerPixel, bool captureLayeredWindows) {
   f.PixelsPerWord = 32 / bitsPerPixel;
   f.Stride = RowStride(width * bitsPerPixel);
   f.ImageSize = f.Stride * height;
-  f.HeaderSize = bitsPerPixel <= 8 ? BitmapInfoHeaderSize + 4 * (1 << bitsPerPixel) : BitmapInfoHeaderSize;
+  f.HeaderSize = bitsPerPixel <= 8 ? BitmapInfoHeader::Size + 4 * (1 << bitsPerPixel) : BitmapInfoHeader::Size;
   f.CaptureLayeredWindows = captureLayeredWindows;
   format_ = f;
   scanPhase_ = 0;
@@ -70,14 +69,13 @@ void ScreenCapture::Prepare(int32_t bitsPerPixel, bool captureLayeredWindows) {
   rowMayDiffer_.assign(static_cast<size_t>(height), 1);
 
   uint8_t* h = dibHeader_.data();
-  le::PutU32(h + 0, BitmapInfoHeaderSize);
-  le::PutI32(h + 4, f.Width);
-  le::PutI32(h + 8, -f.Height);
-  le::PutU16(h + 12, 1);
-  le::PutU16(h + 14, static_cast<uint16_t>(bitsPerPixel));
-  le::PutU32(h + 16, 0);  // BI_RGB
+  BitmapInfoHeader bitmap;
+  bitmap.biWidth = f.Width;
+  bitmap.biHeight = -f.Height;
+  bitmap.biBitCount = static_cast<uint16_t>(bitsPerPixel);
+  bitmap.Encode(h);
 
-  if (bitsPerPixel <= 8) screen_.QueryPalette(bitsPerPixel, h + BitmapInfoHeaderSize);
+  if (bitsPerPixel <= 8) screen_.QueryPalette(bitsPerPixel, h + BitmapInfoHeader::Size);
 }
 
 size_t ScreenCapture::MaxPacketSize() const {

@@ -1,5 +1,8 @@
 #pragma once
+#include <array>
 #include <cstdint>
+
+#include "format/RecordField.h"
 
 namespace quorvane {
 
@@ -18,8 +21,24 @@ struct RecordingHeader {
   int32_t DibHeaderSize = 0;
   uint8_t HasSound = 0;
 
+  // The layout, the one place its offsets are written; Encode and Decode walk it.
+  static const std::array<RecordField<RecordingHeader>, 9> Fields;
+
   void Encode(uint8_t* out) const;  // 37 bytes
   static RecordingHeader Decode(const uint8_t* in);
 };
+
+inline constexpr std::array<RecordField<RecordingHeader>, 9> RecordingHeader::Fields{{
+    {0, 8, "StartTime", &RecordingHeader::StartTime},
+    {8, 4, "FrameCount", &RecordingHeader::FrameCount},
+    {12, 4, "DurationMs", &RecordingHeader::DurationMs},
+    {16, 4, "Width", &RecordingHeader::Width},
+    {20, 4, "Height", &RecordingHeader::Height},
+    {24, 4, "Stride", &RecordingHeader::Stride},
+    {28, 4, "ImageSize", &RecordingHeader::ImageSize},
+    {32, 4, "DibHeaderSize", &RecordingHeader::DibHeaderSize},
+    {36, 1, "HasSound", &RecordingHeader::HasSound},
+}};
+static_assert(FieldsArePacked(RecordingHeader::Fields, RecordingHeader::Size));
 
 }  // namespace quorvane

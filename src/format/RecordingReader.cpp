@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "format/Adler32.h"
+#include "format/BitmapInfoHeader.h"
 #include "format/RecordingFormatError.h"
 #include "format/StubLocator.h"
 #include "util/ByteOrder.h"
@@ -111,10 +112,11 @@ void RecordingReader::ReadHeaders() {
   ReadAt(stubLength_ + RecordingHeader::Size, dib_.data(), dib_.size());
 
   const uint8_t* d = dib_.data();
-  const uint32_t biSize = le::GetU32(d);
-  const int32_t biWidth = le::GetI32(d + 4), biHeight = le::GetI32(d + 8);
-  const uint16_t biPlanes = le::GetU16(d + 12), biBitCount = le::GetU16(d + 14);
-  const uint32_t biCompression = le::GetU32(d + 16);
+  const BitmapInfoHeader bitmap = BitmapInfoHeader::Decode(d);
+  const uint32_t biSize = bitmap.biSize;
+  const int32_t biWidth = bitmap.biWidth, biHeight = bitmap.biHeight;
+  const uint16_t biPlanes = bitmap.biPlanes, biBitCount = bitmap.biBitCount;
+  const uint32_t biCompression = bitmap.biCompression;
   if (biSize != 40) throw RecordingFormatError("the DibHeader's biSize is " + N(biSize) + ", not 40");
   if (biBitCount != 4 && biBitCount != 8 && biBitCount != 16 && biBitCount != 32)
     throw RecordingFormatError("the DibHeader's biBitCount is " + N(biBitCount) + " (4, 8, 16 or 32 expected)");
@@ -146,7 +148,8 @@ void RecordingReader::ReadHeaders() {
     throw RecordingFormatError("a screen of " + N(h.ImageSize) + " bytes is larger than this player takes");
 
   colours_.clear();
-  for (int32_t at = 40; at + 4 <= h.DibHeaderSize; at += 4) colours_.push_back(le::GetU32(d + at) & 0x00FFFFFFu);
+  for (int32_t at = BitmapInfoHeader::Size; at + 4 <= h.DibHeaderSize; at += 4)
+    colours_.push_back(le::GetU32(d + at) & 0x00FFFFFFu);
 }
 
 int64_t RecordingReader::MaxPacketBytes() const {
