@@ -3,6 +3,7 @@
 // the format check themselves against the same files.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
