@@ -270,6 +270,25 @@ TEST_P(EditDepth, AnUnfinishedRecordingIsEditedToItsLastWholeFrame) {
   EXPECT_EQ(Pictures(out).back(), Pictures(in).back());
 }
 
+TEST(EditStub, AnotherHeadKeepsTheRecordingBehindIt) {
+  Files f(EditScene::File(32));
+  const std::string stub = f.dir / "other.hdf";
+  testing::WriteFile(stub, test::FakePlayerStub(0x800));
+  EditRequest r;
+  r.dropPointer = true;
+  r.stubPath = stub;
+  EditInto(r, f.in, f.out);
+  const RecordingReader in = RecordingReader::Open(f.in), out = RecordingReader::Open(f.out);
+  EXPECT_EQ(out.StubLength(), 0x800);
+  const Bytes outBytes = testing::ReadFile(f.out);
+  EXPECT_EQ(Bytes(outBytes.begin(), outBytes.begin() + 0x800), testing::ReadFile(stub));
+  EXPECT_EQ(Pictures(out), Pictures(in));
+
+  // Only a player stub is taken as a head.
+  testing::WriteFile(stub, Bytes(100, 7));
+  EXPECT_THROW(EditInto(r, f.in, f.dir / "other.exe"), std::exception);
+}
+
 INSTANTIATE_TEST_SUITE_P(Depths, EditDepth, ::testing::Values(32, 8));
 INSTANTIATE_TEST_SUITE_P(Fills, RedactCase,
                          ::testing::Combine(::testing::Values(32, 8),
