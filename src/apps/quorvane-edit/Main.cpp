@@ -55,8 +55,7 @@ int main(int argc, char** argv) {
       const auto now = std::chrono::steady_clock::now();
       if (done < total && now - last < std::chrono::milliseconds(250)) return;
       last = now;
-      std::fprintf(stderr, "\rquorvane-edit: %3d%% (%zu of %zu frames)", static_cast<int>(100 * done / total), done,
-                   total);
+      std::fprintf(stderr, "\rquorvane-edit: %3d%%", static_cast<int>(100 * done / total));
       progressShown = true;
     };
     const std::vector<std::string> said = editor.Write(staged.StagingPath(), progress);
