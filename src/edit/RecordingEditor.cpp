@@ -118,6 +118,7 @@ std::vector<std::string> RecordingEditor::Write(const std::string& path, const P
 void RecordingEditor::CopyAll(EditedRecordingWriter& out, const Progress& progress) {
   const size_t frames = in_.Frames().size();
   for (size_t i = 0; i < frames; ++i) {
+    in_.CheckFrame(i);  // a damaged packet is refused, not passed on
     out.Copy(i);
     if (progress) progress(i + 1, frames);
   }
@@ -167,6 +168,7 @@ void RecordingEditor::Cut(EditedRecordingWriter& out, const Progress& progress, 
   out.Add(frames[first_].CursorX, frames[first_].CursorY, frames[first_].ClickCode, audio, compressed);
 
   for (size_t i = first_ + 1; i <= last_; ++i) {
+    in_.CheckFrame(i);
     if (drop > 0 && frames[i].AudioSize) {
       std::vector<uint8_t> rest = in_.ReadAudio(i);
       const auto n = static_cast<size_t>(std::min<int64_t>(drop, static_cast<int64_t>(rest.size())));
