@@ -16,6 +16,7 @@
 #include "format/RecordingFormatError.h"
 #include "format/StubLocator.h"
 #include "util/InputFile.h"
+#include "util/Utf8Path.h"
 
 namespace quorvane {
 
@@ -27,7 +28,7 @@ constexpr double MsPerDay = 86400000.0;
 
 bool SameFile(const std::string& a, const std::string& b) {
   std::error_code ec;
-  return fs::equivalent(a, b, ec) && !ec;
+  return fs::equivalent(PathFromUtf8(a), PathFromUtf8(b), ec) && !ec;
 }
 
 RecordingReader OpenInput(const EditRequest& r) {
