@@ -1,7 +1,11 @@
 // quorvane-edit: cuts, squeezes or redacts a recording, or drops its sound or pointer, into a
 // new self-playing file. Errors are one line on stderr and status 1; OUT appears only once it
 // is complete, and nothing is left behind on an error or an interruption.
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <atomic>
 #include <chrono>
@@ -14,7 +18,9 @@
 #include "edit/EditError.h"
 #include "edit/RecordingEditor.h"
 #include "export/StagedOutput.h"
-#include "util/ReadoutText.h"
+#ifdef _WIN32
+#include "platform/win32/WideTextWin32.h"
+#endif
 
 using namespace quorvane;
 
@@ -24,10 +30,16 @@ std::atomic<bool> stopRequested{false};
 
 void RequestStop(int) { stopRequested = true; }
 
-}  // namespace
+bool ErrorsGoToTerminal() {
+#ifdef _WIN32
+  return _isatty(_fileno(stderr)) != 0;
+#else
+  return isatty(STDERR_FILENO) == 1;
+#endif
+}
 
-int main(int argc, char** argv) {
-  const EditCommandLine cmd = EditCommandLine::Parse(std::vector<std::string>(argv + 1, argv + argc));
+int Run(const std::vector<std::string>& args) {
+  const EditCommandLine cmd = EditCommandLine::Parse(args);
   if (cmd.mode == EditCommandLine::Mode::Help) {
     std::fputs(EditCommandLine::UsageText(), stdout);
     return 0;
@@ -36,13 +48,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "quorvane-edit: %s (--help tells how)\n", cmd.error.c_str());
     return 1;
   }
-  struct sigaction action {};
-  action.sa_handler = RequestStop;
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
-  sigaction(SIGHUP, &action, nullptr);
+  // Interrupted, the edit stops between frames and takes its staging file away.
+  std::signal(SIGINT, RequestStop);
+  std::signal(SIGTERM, RequestStop);
+#ifndef _WIN32
+  std::signal(SIGHUP, RequestStop);
+#endif
 
-  const bool terminal = isatty(STDERR_FILENO) == 1;
+  const bool terminal = ErrorsGoToTerminal();
   bool progressShown = false;
   try {
     RecordingEditor editor(cmd.request);
@@ -69,3 +82,15 @@ int main(int argc, char** argv) {
     return stopRequested ? 130 : 1;
   }
 }
+
+}  // namespace
+
+#ifdef _WIN32
+int wmain(int argc, wchar_t** wargv) {
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.push_back(WideTextWin32::ToUtf8(wargv[i]));
+  return Run(args);
+}
+#else
+int main(int argc, char** argv) { return Run(std::vector<std::string>(argv + 1, argv + argc)); }
+#endif
