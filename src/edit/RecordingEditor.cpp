@@ -289,10 +289,10 @@ void RecordingEditor::Redact(EditedRecordingWriter& out, const Progress& progres
     }
     if (progress) progress(i + 1, count);
   }
-  said.push_back("covered " + std::to_string(cover.Areas().size()) + " area(s) from " +
-                 ClockText(clock_.TimeMs(first_)) + " to " + ClockText(clock_.TimeMs(last_ + 1)) + "; " +
-                 std::to_string(rewritten) + " of " + std::to_string(count) +
-                 " frames re-encoded, the pointer hidden in " + std::to_string(hidden));
+  said.push_back(
+      "covered " + std::to_string(cover.Areas().size()) + " area(s) from " + ClockText(clock_.TimeMs(first_)) + " to " +
+      ClockText(clock_.TimeMs(last_ + 1)) + "; " + std::to_string(rewritten) + " of " + std::to_string(count) +
+      " frames re-encoded; the pointer moved off the picture in " + std::to_string(hidden) + " frames near the areas");
 }
 
 }  // namespace quorvane
