@@ -1,6 +1,6 @@
 # Installs Quorvane as a Linux program (cmake --install, any prefix or DESTDIR) and packs it as a
 # Debian package (cpack -G DEB):
-#   bin/quorvane, bin/quorvane-record, bin/quorvane-export, bin/quorvane-play -> ../lib/quorvane/HeadFile.hdf
+#   bin/quorvane, bin/quorvane-record, bin/quorvane-export, bin/quorvane-edit, bin/quorvane-play -> ../lib/quorvane/HeadFile.hdf
 #   lib/quorvane/HeadFile.hdf              the player stub (the portable one)
 #   lib/quorvane/HeadFile-windows.exe      the Windows player stub, when build-win/ has it
 #   share/applications/quorvane.desktop, share/icons/hicolor/scalable/apps/*.svg
@@ -14,7 +14,7 @@ set(QUORVANE_INSTALL_STUBDIR lib/quorvane)
 file(RELATIVE_PATH QUORVANE_STUB_FROM_PROGRAMS /prefix/${CMAKE_INSTALL_BINDIR} /prefix/${QUORVANE_INSTALL_STUBDIR})
 target_compile_definitions(quorvane_app PRIVATE QUORVANE_STUB_FOLDER_FROM_PROGRAMS="${QUORVANE_STUB_FROM_PROGRAMS}")
 
-install(TARGETS quorvane quorvane-record quorvane-export RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS quorvane quorvane-record quorvane-export quorvane-edit RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The stubs a recording can carry: the portable Linux one (built by scripts/build.sh as root; the
 # host-linked one stands in, with a warning, where it was not built) and, when the Windows build
 # in build-win/ exists, the Windows one for recordings sent to Windows (quorvane-play --restub).
@@ -42,7 +42,7 @@ set(data ${PROJECT_SOURCE_DIR}/data)
 install(FILES ${data}/quorvane.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(DIRECTORY ${data}/icons/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons FILES_MATCHING PATTERN "*.svg")
 install(FILES ${PROJECT_SOURCE_DIR}/doc/man/quorvane.1 ${PROJECT_SOURCE_DIR}/doc/man/quorvane-record.1
-              ${PROJECT_SOURCE_DIR}/doc/man/quorvane-play.1
+              ${PROJECT_SOURCE_DIR}/doc/man/quorvane-play.1 ${PROJECT_SOURCE_DIR}/doc/man/quorvane-edit.1
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 # The Debian package. dpkg-shlibdeps (dpkg-dev) works out Depends from the installed programs.

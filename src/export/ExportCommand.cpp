@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "export/FrameNamePattern.h"
+#include "util/TimeArgument.h"
 
 namespace quorvane {
 
@@ -39,28 +40,7 @@ bool ParseWhole(const std::string& s, int64_t& out) {
 
 }  // namespace
 
-int64_t ExportCommand::ParseTimeMs(const std::string& text) {
-  std::vector<std::string> parts;
-  size_t start = 0;
-  for (;;) {
-    const size_t colon = text.find(':', start);
-    parts.push_back(text.substr(start, colon == std::string::npos ? std::string::npos : colon - start));
-    if (colon == std::string::npos) break;
-    start = colon + 1;
-  }
-  if (parts.size() > 3) return -1;
-  double seconds = 0;
-  if (!ParseDecimal(parts.back(), seconds)) return -1;
-  if (parts.size() > 1 && seconds >= 60) return -1;
-  int64_t scale = 60;
-  for (size_t i = parts.size() - 1; i-- > 0; scale *= 60) {
-    int64_t v = 0;
-    if (!ParseWhole(parts[i], v) || (i > 0 && v >= 60)) return -1;
-    seconds += static_cast<double>(v * scale);
-  }
-  if (seconds > 1e9) return -1;
-  return std::llround(seconds * 1000);
-}
+int64_t ExportCommand::ParseTimeMs(const std::string& text) { return TimeArgument::ParseMs(text); }
 
 bool ExportCommand::FormatOf(const std::string& output, ExportFormat& format, std::string& why) {
   const std::string name = Lower(output);

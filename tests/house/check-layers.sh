@@ -12,6 +12,7 @@ declare -A allowed=(
   [recorder]="util format capture audio recorder"
   [app]="util format capture audio recorder app"
   [player]="util format player"
+  [edit]="util format edit"
 )
 for layer in "${!allowed[@]}"; do
   while IFS= read -r line; do

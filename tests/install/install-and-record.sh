@@ -33,7 +33,7 @@ done
 root=$scratch/root
 dpkg -x "$deb" "$root"
 usr=$root/usr
-for program in quorvane quorvane-record; do
+for program in quorvane quorvane-record quorvane-edit; do
   [ -f "$usr/bin/$program" ] && [ -x "$usr/bin/$program" ] || fail "usr/bin/$program is missing"
 done
 [ -f "$usr/lib/quorvane/HeadFile.hdf" ] && [ -x "$usr/lib/quorvane/HeadFile.hdf" ] ||
@@ -44,13 +44,13 @@ done
 [ ! -e "$usr/bin/HeadFile.hdf" ] || fail "the stub lies in usr/bin, so the installed place goes untested"
 for file in share/applications/quorvane.desktop \
   share/icons/hicolor/scalable/apps/{quorvane,quorvane-idle,quorvane-recording,quorvane-paused}.svg \
-  share/man/man1/{quorvane,quorvane-record,quorvane-play}.1; do
+  share/man/man1/{quorvane,quorvane-record,quorvane-play,quorvane-edit}.1; do
   [ -s "$usr/$file" ] || fail "usr/$file is missing"
 done
 desktop-file-validate "$usr/share/applications/quorvane.desktop" || fail "the desktop entry does not validate"
 
 # Every program answers --help, without a display.
-for program in quorvane quorvane-record quorvane-play; do
+for program in quorvane quorvane-record quorvane-play quorvane-edit; do
   help=$(env -u DISPLAY "$usr/bin/$program" --help) || fail "$program --help failed"
   grep -q "usage: $program" <<<"$help" || fail "$program --help gives no usage"
 done
