@@ -47,7 +47,7 @@ constexpr const char* Usage =
     "SIGINT/SIGTERM/SIGHUP stop and complete the file, SIGUSR1 pauses, SIGUSR2 resumes.\n"
     "--backend portal records a Wayland session through the screen cast portal and PipeWire (the\n"
     "default there, when built with it); clicks cannot be observed then. The options file\n"
-    "quorvane-record.ini beside this program (else in $XDG_CONFIG_HOME/quorvane/) may choose the\n"
+    "$XDG_CONFIG_HOME/quorvane/quorvane-record.ini (or one beside this program) may choose the\n"
     "backend in its section [Capture] (Backend=x11|portal) and keeps the portal's restore token\n"
     "there, so that its dialog is not asked again.\n";
 
@@ -72,9 +72,9 @@ Options Resolve(const RecordCommandLine& line) {
   const std::string programPath = ec ? std::string() : program.string();
   const char* xdg = std::getenv("XDG_CONFIG_HOME");
   const char* home = std::getenv("HOME");
-  o.optionsPath =
-      OptionsFile::ChoosePath(programPath, !programPath.empty() && access(program.parent_path().c_str(), W_OK) == 0,
-                              xdg ? xdg : "", home ? home : "");
+  const bool besideExists =
+      !programPath.empty() && std::filesystem::exists(OptionsFile::PathBesideExecutable(programPath), ec);
+  o.optionsPath = OptionsFile::ChoosePath(programPath, besideExists, xdg ? xdg : "", home ? home : "");
   o.stub = line.StubPath();
   if (o.stub.empty()) o.stub = PlayerStubSearch::Find(programPath, "");
   return o;

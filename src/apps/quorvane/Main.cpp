@@ -23,6 +23,7 @@
 #include "app/CaptureBackendChoice.h"
 #include "app/OptionsFile.h"
 #include "app/PlayerStubSearch.h"
+#include "app/UserVideosFolder.h"
 #include "ui/qt/BarWindowQt.h"
 #include "ui/qt/TerminationSignalsQt.h"
 #include "ui/qt/UiDispatcherQt.h"
@@ -37,14 +38,12 @@ using namespace quorvane;
 
 namespace {
 
-bool FolderWritable(const QString& executablePath) {
-  return QFileInfo(QFileInfo(executablePath).absolutePath()).isWritable();
-}
-
+// The user's configuration folder, unless a portable copy keeps its options beside itself.
 std::string OptionsPath(const QString& executablePath) {
-  const bool writable = FolderWritable(executablePath);
+  const bool besideExists =
+      QFileInfo::exists(QString::fromStdString(OptionsFile::PathBesideExecutable(executablePath.toStdString())));
   const char* xdg = std::getenv("XDG_CONFIG_HOME");
-  return OptionsFile::ChoosePath(executablePath.toStdString(), writable, xdg ? xdg : "",
+  return OptionsFile::ChoosePath(executablePath.toStdString(), besideExists, xdg ? xdg : "",
                                  QDir::homePath().toStdString());
 }
 
@@ -131,8 +130,8 @@ BarController::Parts BarParts(const SessionBackends& backends, TickClock& clock,
   // On Wayland (no click watcher there) the dialog's click box says why it marks nothing.
   if (backends.Chosen() == CaptureBackendChoice::Backend::Portal)
     parts.clicksUnseen = "Wayland 下无法看到本程序窗口以外的鼠标点击，录像中不会标记点击";
-  // An installed bar cannot write beside itself: its recordings go to the home folder instead.
-  if (!FolderWritable(QCoreApplication::applicationFilePath())) parts.recordingsFolder = QDir::homePath().toStdString();
+  // Recordings go to the user's videos folder unless the dialog names another.
+  parts.recordingsFolder = UserVideosFolder::Find();
   return parts;
 }
 
