@@ -1,4 +1,5 @@
-// quorvane-record: records the X screen without the bar, for scripts, benchmarks and tests.
+// quorvane-record: records the screen without the bar (the X server's, or a Wayland session's
+// through the screen cast portal), for scripts, benchmarks and tests.
 //
 //   quorvane-record [--fps 1..20] [--depth 4|8|16|32] [--no-clicks] [--no-layered] [--sound]
 //                   [--seconds N] [--stub PATH] [--backend x11|portal] OUTPUT
