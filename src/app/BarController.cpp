@@ -41,13 +41,12 @@ std::string BarController::DefaultFolder() const {
 }
 
 void BarController::OnWindowCreated() {
-  int32_t storedTop = 0, storedLeft = 0;
-  optionsFile_.Read(storedTop, storedLeft, options_);
-  int32_t left = storedLeft != 0 ? storedLeft : DefaultLeft;
-  int32_t top = storedTop != 0 ? storedTop : DefaultTop;
+  BarPlace stored;
+  optionsFile_.Read(stored, options_);
+  BarPlace place{stored.Left != 0 ? stored.Left : DefaultLeft, stored.Top != 0 ? stored.Top : DefaultTop};
   // A place stored on a screen that is gone (or a damaged file) would leave the bar unreachable.
-  if (!view_.PlaceIsOnScreen(left, top)) left = DefaultLeft, top = DefaultTop;
-  view_.MoveBar(left, top);
+  if (!view_.PlaceIsOnScreen(place)) place = {DefaultLeft, DefaultTop};
+  view_.MoveBar(place);
   view_.SetFrameInterval(RecorderOptions::FrameIntervalOf(options_.FrameRateIndex));
   trayIcon_ = RecorderState::Idle;
   trayShown_ = false;
@@ -59,7 +58,7 @@ void BarController::OnWindowClosing() {
   if (closing_) return;
   closing_ = true;
   Guarded([&] { recorder_->Stop(); });
-  optionsFile_.WritePosition(view_.BarTop(), view_.BarLeft());
+  optionsFile_.WritePosition(view_.Place());
   if (trayShown_) {
     view_.RemoveTrayIcon();
     trayShown_ = false;
@@ -181,7 +180,8 @@ void BarController::OnDragPress(bool leftButton, int32_t x, int32_t y) {
 
 void BarController::OnDragMove(int32_t x, int32_t y) {
   if (!dragging_) return;
-  view_.MoveBar(view_.BarLeft() + x - dragX_, view_.BarTop() + y - dragY_);
+  const BarPlace place = view_.Place();
+  view_.MoveBar({place.Left + x - dragX_, place.Top + y - dragY_});
 }
 
 void BarController::OnDragRelease() { dragging_ = false; }

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "app/BarPlace.h"
 #include "app/HotKey.h"
 #include "recorder/RecorderState.h"
 
@@ -28,11 +29,10 @@ class BarView {
 
   virtual void SetBarVisible(bool visible) = 0;
   virtual void BringToForeground() = 0;
-  virtual int32_t BarLeft() const = 0;
-  virtual int32_t BarTop() const = 0;
-  virtual void MoveBar(int32_t left, int32_t top) = 0;
-  // Whether a bar placed at (left, top) would show on one of the screens as they are now.
-  virtual bool PlaceIsOnScreen(int32_t left, int32_t top) const = 0;
+  virtual BarPlace Place() const = 0;
+  virtual void MoveBar(BarPlace place) = 0;
+  // Whether a bar placed there would show on one of the screens as they are now.
+  virtual bool PlaceIsOnScreen(BarPlace place) const = 0;
 
   // The tray icon: shown with the state's picture and the tip, its picture changed, removed.
   virtual void ShowTrayIcon(RecorderState icon) = 0;

@@ -23,20 +23,20 @@ std::string OptionsFile::PathBesideExecutable(const std::string& executablePath)
   return p.string();
 }
 
-std::string OptionsFile::ChoosePath(const std::string& executablePath, bool besideWritable,
+std::string OptionsFile::ChoosePath(const std::string& executablePath, bool besideExists,
                                     const std::string& xdgConfigHome, const std::string& home) {
-  if (besideWritable) return PathBesideExecutable(executablePath);
+  if (besideExists) return PathBesideExecutable(executablePath);
   std::string base = xdgConfigHome;
   if (base.empty() || base[0] != '/') base = home + "/.config";
   return base + "/quorvane/" + std::filesystem::path(executablePath).stem().string() + ".ini";
 }
 
-void OptionsFile::Read(int32_t& barTop, int32_t& barLeft, RecorderOptions& options) const {
+void OptionsFile::Read(BarPlace& bar, RecorderOptions& options) const {
   IniFile ini(path_);
   ini.Load();
   const RecorderOptions d;
-  barTop = ini.ReadInteger("FormPosition", "SelfTop", 0);
-  barLeft = ini.ReadInteger("FormPosition", "SelfLeft", 0);
+  bar.Top = ini.ReadInteger("FormPosition", "SelfTop", 0);
+  bar.Left = ini.ReadInteger("FormPosition", "SelfLeft", 0);
   options.FrameRateIndex = ini.ReadInteger("Option", "Frame", d.FrameRateIndex);
   options.DepthIndex = ini.ReadInteger("Option", "Color", d.DepthIndex);
   options.MarkClicks = ini.ReadBool("Option", "ShowClick", d.MarkClicks);
@@ -105,13 +105,13 @@ void OptionsFile::WriteRestoreToken(const std::string& token) const {
   ini.Save();
 }
 
-void OptionsFile::WritePosition(int32_t top, int32_t left) const noexcept {
+void OptionsFile::WritePosition(BarPlace bar) const noexcept {
   try {
     MakeFolder();
     IniFile ini(path_);
     ini.Load();
-    ini.WriteInteger("FormPosition", "SelfTop", top);
-    ini.WriteInteger("FormPosition", "SelfLeft", left);
+    ini.WriteInteger("FormPosition", "SelfTop", bar.Top);
+    ini.WriteInteger("FormPosition", "SelfLeft", bar.Left);
     ini.Save();
   } catch (...) {
     // The place of the bar is not worth a message at close.

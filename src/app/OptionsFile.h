@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/BarPlace.h"
 #include "app/CaptureOptions.h"
 #include "app/RecorderOptions.h"
 
@@ -16,15 +17,15 @@ class OptionsFile {
 
   // The executable's path with ".ini" in place of its extension (appended when it has none).
   static std::string PathBesideExecutable(const std::string& executablePath);
-  // The file beside the executable when that folder can be written, otherwise
-  // $XDG_CONFIG_HOME/quorvane/NAME.ini, NAME being the executable's name without its extension
-  // (XDG_CONFIG_HOME defaulting to $HOME/.config).
-  static std::string ChoosePath(const std::string& executablePath, bool besideWritable,
-                                const std::string& xdgConfigHome, const std::string& home);
+  // Linux: the file beside the executable when one lies there already (a portable copy),
+  // otherwise $XDG_CONFIG_HOME/quorvane/NAME.ini, NAME being the executable's name without its
+  // extension (XDG_CONFIG_HOME defaulting to $HOME/.config).
+  static std::string ChoosePath(const std::string& executablePath, bool besideExists, const std::string& xdgConfigHome,
+                                const std::string& home);
 
   // Reads the fourteen keys; a missing file, key or unreadable value gives the default, and a
   // stored Frame or Color outside its range loads as the default too.
-  void Read(int32_t& barTop, int32_t& barLeft, RecorderOptions& options) const;
+  void Read(BarPlace& bar, RecorderOptions& options) const;
   // The twelve Option keys, in their order of writing. Throws std::runtime_error on failure.
   void WriteOptions(const RecorderOptions& options) const;
   // Section Capture; a missing file or key reads as empty.
@@ -32,7 +33,7 @@ class OptionsFile {
   // Keeps the portal's new restore token, touching nothing else. Throws std::runtime_error.
   void WriteRestoreToken(const std::string& token) const;
   // The bar's place; every error is ignored.
-  void WritePosition(int32_t top, int32_t left) const noexcept;
+  void WritePosition(BarPlace bar) const noexcept;
 
   const std::string& Path() const { return path_; }
 

@@ -198,7 +198,7 @@ TEST_F(BarTest, ExitAsksOnlyDuringARecordingAndYesCompletesTheFile) {
 }
 
 TEST_F(BarTest, ExitWhileIdleClosesAtOnceAndSavesThePosition) {
-  view->MoveBar(10, 20);
+  view->MoveBar({10, 20});
   bar->OnHideToTray();
   bar->OnExit();
   EXPECT_TRUE(view->boxes.empty());

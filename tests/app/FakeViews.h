@@ -103,13 +103,12 @@ class FakeMainView : public BarView {
   void ShowPressedButton(BarButton b) override { pressed = b; }
   void SetBarVisible(bool v) override { visible = v; }
   void BringToForeground() override { ++foregrounds; }
-  int32_t BarLeft() const override { return left; }
-  int32_t BarTop() const override { return top; }
-  void MoveBar(int32_t l, int32_t t) override { left = l, top = t; }
+  BarPlace Place() const override { return {left, top}; }
+  void MoveBar(BarPlace place) override { left = place.Left, top = place.Top; }
   // As the Qt view decides: 40 pixels of the bar's 80-pixel button strip lie on the screen.
-  bool PlaceIsOnScreen(int32_t l, int32_t t) const override {
-    const int32_t width = std::min(l + 80, screenWidth) - std::max(l, 0);
-    const int32_t height = std::min(t + 32, screenHeight) - std::max(t, 0);
+  bool PlaceIsOnScreen(BarPlace place) const override {
+    const int32_t width = std::min(place.Left + 80, screenWidth) - std::max(place.Left, 0);
+    const int32_t height = std::min(place.Top + 32, screenHeight) - std::max(place.Top, 0);
     return width >= 40 && height > 0;
   }
   void ShowTrayIcon(RecorderState icon) override {

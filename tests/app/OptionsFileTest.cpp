@@ -22,16 +22,29 @@ std::string ReadText(const std::string& path) {
 
 void WriteText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
-TEST(OptionsFilePath, BesideTheExecutableOrInTheUsersConfig) {
+TEST(OptionsFilePath, InTheUsersConfigUnlessOneLiesBesideTheExecutable) {
   EXPECT_EQ(OptionsFile::PathBesideExecutable("/opt/q/quorvane"), "/opt/q/quorvane.ini");
   EXPECT_EQ(OptionsFile::PathBesideExecutable("D:/Tools/rec.exe"), "D:/Tools/rec.ini");
-  EXPECT_EQ(OptionsFile::ChoosePath("/opt/q/quorvane", true, "/x", "/home/u"), "/opt/q/quorvane.ini");
-  EXPECT_EQ(OptionsFile::ChoosePath("/usr/bin/quorvane", false, "/x/cfg", "/home/u"), "/x/cfg/quorvane/quorvane.ini");
-  EXPECT_EQ(OptionsFile::ChoosePath("/usr/bin/quorvane", false, "", "/home/u"),
-            "/home/u/.config/quorvane/quorvane.ini");
-  // Each program keeps a file of its own, named after it.
-  EXPECT_EQ(OptionsFile::ChoosePath("/usr/bin/quorvane-record", false, "", "/home/u"),
-            "/home/u/.config/quorvane/quorvane-record.ini");
+  struct Row {
+    const char* executable;
+    bool besideExists;
+    const char* xdgConfigHome;
+    const char* expected;
+  };
+  const Row rows[] = {
+      // A portable copy that keeps its options beside itself goes on doing so.
+      {"/opt/q/quorvane", true, "/x", "/opt/q/quorvane.ini"},
+      // Otherwise the user's configuration, also where the program's folder could be written.
+      {"/opt/q/quorvane", false, "/x/cfg", "/x/cfg/quorvane/quorvane.ini"},
+      {"/usr/bin/quorvane", false, "", "/home/u/.config/quorvane/quorvane.ini"},
+      {"/usr/bin/quorvane", false, "relative/cfg", "/home/u/.config/quorvane/quorvane.ini"},  // not absolute: ignored
+      // Each program keeps a file of its own, named after it.
+      {"/usr/bin/quorvane-record", false, "", "/home/u/.config/quorvane/quorvane-record.ini"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.executable) + (row.besideExists ? " beside" : "") + " " + row.xdgConfigHome);
+    EXPECT_EQ(OptionsFile::ChoosePath(row.executable, row.besideExists, row.xdgConfigHome, "/home/u"), row.expected);
+  }
 }
 
 // The Capture section lives beside the others: storing the portal's token rewrites that one key
@@ -183,7 +196,7 @@ TEST_F(OptionsFileTest, PositionZeroMeansTheDesignedPlace) {
     EXPECT_EQ(view->top, row.top);
   }
   // A bar dragged to 0 is saved as 0 and comes back at the designed place.
-  view->MoveBar(0, 0);
+  view->MoveBar({0, 0});
   view->CloseWindow();
   CreateBar();
   EXPECT_EQ(view->left, 374);
@@ -207,7 +220,7 @@ TEST_F(OptionsFileTest, UnknownKeysSectionsAndCommentsAreKept) {
   EXPECT_EQ(bar->Options().FrameRateIndex, 2);
   view->prepareDialog = [](FakeSetView& d) { d.onShow = [](FakeSetView&) { return false; }; };
   bar->OnStart();
-  view->MoveBar(70, 80);
+  view->MoveBar({70, 80});
   view->CloseWindow();
   EXPECT_EQ(ReadText(dir / "quorvane.ini"),
             "; mine\n[Extra]\nFoo=bar\n\n[Option]\nframe=2\nCustom=$10\nColor=1\nHotKey1=0\nHotKey2=0\n"

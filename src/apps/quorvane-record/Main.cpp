@@ -1,4 +1,5 @@
-// quorvane-record: records the X screen without the bar, for scripts, benchmarks and tests.
+// quorvane-record: records the screen without the bar (the X server's, or a Wayland session's
+// through the screen cast portal), for scripts, benchmarks and tests.
 //
 //   quorvane-record [--fps 1..20] [--depth 4|8|16|32] [--no-clicks] [--no-layered] [--sound]
 //                   [--seconds N] [--stub PATH] [--backend x11|portal] OUTPUT
@@ -26,18 +27,12 @@
 #include "app/PlayerStubSearch.h"
 #include "app/RecordCommandLine.h"
 #include "platform/posix/PollLoop.h"
-#include "platform/x11/ClickWatcherX11.h"
-#include "platform/x11/ScreenGrabberX11.h"
+#include "platform/pulse/MicSourcePulse.h"
+#include "platform/session/SessionBackends.h"
 #include "recorder/Recorder.h"
 #include "recorder/RecorderListener.h"
 #include "util/ReadoutText.h"
 #include "util/SteadyTickClock.h"
-#ifdef QUORVANE_HAVE_PULSE
-#include "platform/pulse/MicSourcePulse.h"
-#endif
-#ifdef QUORVANE_HAVE_PORTAL
-#include "platform/wayland/PortalScreen.h"
-#endif
 
 using namespace quorvane;
 
@@ -53,7 +48,7 @@ constexpr const char* Usage =
     "SIGINT/SIGTERM/SIGHUP stop and complete the file, SIGUSR1 pauses, SIGUSR2 resumes.\n"
     "--backend portal records a Wayland session through the screen cast portal and PipeWire (the\n"
     "default there, when built with it); clicks cannot be observed then. The options file\n"
-    "quorvane-record.ini beside this program (else in $XDG_CONFIG_HOME/quorvane/) may choose the\n"
+    "$XDG_CONFIG_HOME/quorvane/quorvane-record.ini (or one beside this program) may choose the\n"
     "backend in its section [Capture] (Backend=x11|portal) and keeps the portal's restore token\n"
     "there, so that its dialog is not asked again.\n";
 
@@ -63,34 +58,24 @@ struct UsageError {
 
 struct Options {
   RecordCommandLine line;
-  bool portal = false;      // the screen cast portal instead of the X server
-  std::string stub;         // the player stub, given or found
-  std::string optionsPath;  // the options file: the backend and the portal's restore token
+  std::optional<CaptureBackendChoice::Backend> backend;  // the command line's, if any
+  std::string stub;                                      // the player stub, given or found
+  std::string optionsPath;                               // the options file: the backend and the portal's restore token
 };
 
-// The backend (the command line's, else the options file's, else the portal on a Wayland
-// session, where the X server sees only XWayland windows) and the stub, which the command line
-// may leave open.
+// The options file and the stub, which the command line may leave open.
 Options Resolve(const RecordCommandLine& line) {
-  Options o{line, false, "", ""};
-  std::optional<CaptureBackendChoice::Backend> backend;
-  if (line.ScreenBackend() == RecordCommandLine::Backend::X11) backend = CaptureBackendChoice::Backend::X11;
-  if (line.ScreenBackend() == RecordCommandLine::Backend::Portal) backend = CaptureBackendChoice::Backend::Portal;
+  Options o{line, std::nullopt, "", ""};
+  if (line.ScreenBackend() == RecordCommandLine::Backend::X11) o.backend = CaptureBackendChoice::Backend::X11;
+  if (line.ScreenBackend() == RecordCommandLine::Backend::Portal) o.backend = CaptureBackendChoice::Backend::Portal;
   std::error_code ec;
   const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
   const std::string programPath = ec ? std::string() : program.string();
   const char* xdg = std::getenv("XDG_CONFIG_HOME");
   const char* home = std::getenv("HOME");
-  o.optionsPath =
-      OptionsFile::ChoosePath(programPath, !programPath.empty() && access(program.parent_path().c_str(), W_OK) == 0,
-                              xdg ? xdg : "", home ? home : "");
-  const CaptureOptions stored = OptionsFile(o.optionsPath).ReadCapture();
-  o.portal = CaptureBackendChoice::Choose(backend, stored.Backend, std::getenv("XDG_SESSION_TYPE"),
-                                          std::getenv("WAYLAND_DISPLAY")) == CaptureBackendChoice::Backend::Portal;
-#ifndef QUORVANE_HAVE_PORTAL
-  if (o.portal && backend) throw UsageError{"this build has no portal backend"};
-  o.portal = false;
-#endif
+  const bool besideExists =
+      !programPath.empty() && std::filesystem::exists(OptionsFile::PathBesideExecutable(programPath), ec);
+  o.optionsPath = OptionsFile::ChoosePath(programPath, besideExists, xdg ? xdg : "", home ? home : "");
   o.stub = line.StubPath();
   if (o.stub.empty()) o.stub = PlayerStubSearch::Find(programPath, "");
   return o;
@@ -130,13 +115,7 @@ class TerminalListener final : public RecorderListener {
     std::fprintf(stderr, "quorvane-record: warning: %s\n", message.c_str());
   }
 
-  std::unique_ptr<Microphone> CreateMicrophone() override {
-#ifdef QUORVANE_HAVE_PULSE
-    return CreateMicSourcePulse(loop_);
-#else
-    return nullptr;
-#endif
-  }
+  std::unique_ptr<Microphone> CreateMicrophone() override { return CreateMicSourcePulse(loop_); }
 
   // Ends the line of readouts so that later messages start on a line of their own.
   void EndReadouts() {
@@ -173,38 +152,15 @@ int Record(const Options& options) {
   std::signal(SIGXFSZ, SIG_IGN);
   PollLoop loop;
   TerminalListener listener(loop, isatty(STDOUT_FILENO) == 1);
-  std::unique_ptr<ScreenSource> screenSource;
-#ifdef QUORVANE_HAVE_PORTAL
-  PortalScreen* castScreen = nullptr;
-  if (options.portal) {
-    // The portal's session opens when the recording starts (its dialog may appear then).
-    const OptionsFile optionsFile(options.optionsPath);
-    PortalScreen::Hooks hooks;
-    hooks.readToken = [optionsFile] { return optionsFile.ReadCapture().RestoreToken; };
-    hooks.keepToken = [optionsFile](const std::string& token) { optionsFile.WriteRestoreToken(token); };
-    hooks.say = [](const std::string& line) { std::fprintf(stderr, "quorvane-record: %s\n", line.c_str()); };
-    auto cast = std::make_unique<PortalScreen>(std::move(hooks));
-    if (options.line.MarkClicks())
-      std::fprintf(stderr,
-                   "quorvane-record: Wayland does not let clicks outside our windows be seen; none are "
-                   "marked\n");
-    castScreen = cast.get();
-    screenSource = std::move(cast);
-  }
-#endif
-  if (!screenSource) screenSource = std::make_unique<ScreenGrabberX11>(nullptr);
-  ScreenSource& screen = *screenSource;
-  std::unique_ptr<ClickWatcherX11> clicks;
-  if (options.line.MarkClicks() && !options.portal) {
-    // As with a refused mouse hook, the recording goes on without click marks.
-    try {
-      clicks = std::make_unique<ClickWatcherX11>(nullptr);
-    } catch (const std::exception& e) {
-      std::fprintf(stderr, "quorvane-record: clicks cannot be marked: %s\n", e.what());
-    }
-  }
+  SessionBackends::Request request;
+  request.commandLine = options.backend;
+  request.optionsPath = options.optionsPath;
+  request.clicks = options.line.MarkClicks();
+  request.say = [](const std::string& line) { std::fprintf(stderr, "quorvane-record: %s\n", line.c_str()); };
+  SessionBackends backends = SessionBackends::Open(std::move(request));
+  ClickSource* clicks = backends.Clicks();
   SteadyTickClock clock;
-  Recorder recorder(screen, clock, listener, clicks.get());
+  Recorder recorder(backends.Screen(), clock, listener, clicks);
 
   int status = 0;
   auto fail = [&](const std::string& what) {
@@ -241,12 +197,12 @@ int Record(const Options& options) {
     }
   });
 
-  if (clicks) {
-    loop.WatchReadable(clicks->FileDescriptor(), [&] {
+  if (backends.ClickEvents()) {
+    loop.WatchReadable(backends.ClickEvents()->fileDescriptor, [&, events = *backends.ClickEvents()] {
       try {
-        clicks->ProcessPendingEvents();
+        events.process();
       } catch (const std::exception& e) {
-        loop.Unwatch(clicks->FileDescriptor());
+        loop.Unwatch(events.fileDescriptor);
         std::string what = e.what();
         try {
           recorder.Stop();
@@ -274,26 +230,19 @@ int Record(const Options& options) {
   settings.BitsPerPixel = options.line.BitsPerPixel();
   settings.CaptureLayeredWindows = options.line.CaptureLayeredWindows();
   settings.FrameIntervalMs = 1000 / options.line.FramesPerSecond();
-  settings.MarkClicks = options.line.MarkClicks() && !options.portal;
+  settings.MarkClicks = options.line.MarkClicks() && backends.Chosen() != CaptureBackendChoice::Backend::Portal;
   settings.RecordSound = options.line.RecordSound();
   settings.StubPath = options.stub;
 
-#ifndef QUORVANE_HAVE_PULSE
-  if (options.line.RecordSound())
-    std::fprintf(stderr, "quorvane-record: sound is not available yet; recording without it\n");
-#endif
   if (recorder.Start(options.line.Output()) == Recorder::StartResult::MissingStub) {
     std::fprintf(stderr, "quorvane-record: the player stub \"%s\" does not exist; nothing was recorded\n",
                  options.stub.c_str());
     return 1;
   }
-#ifdef QUORVANE_HAVE_PORTAL
-  if (castScreen)
+  if (const std::optional<bool> damage = backends.DamageSeen())
     std::fprintf(stderr, "quorvane-record: %s\n",
-                 castScreen->DamageSeen()
-                     ? "the screen cast reports damage: only rows that changed are compared again"
-                     : "the screen cast reports no damage (so far): every sampled row is compared");
-#endif
+                 *damage ? "the screen cast reports damage: only rows that changed are compared again"
+                         : "the screen cast reports no damage (so far): every sampled row is compared");
   if (options.line.RecordSound() && !recorder.Settings().RecordSound)
     std::fprintf(stderr, "quorvane-record: no microphone could be opened; recording without sound\n");
   armDeadline();

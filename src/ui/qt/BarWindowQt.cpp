@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "app/BarTexts.h"
 #include "ui/qt/GlyphsQt.h"
 #include "ui/qt/SettingsDialogQt.h"
 
@@ -46,9 +47,9 @@ BarWindowQt::BarWindowQt(BarController::Parts parts) : QWidget(nullptr, Qt::Wind
   ui.panel->setLineWidth(1);
   ui.panel->installEventFilter(this);
 
-  ui.startButton = MakeButton(ui.panel, GlyphsQt::Glyph::Start, "开始录像", 5, true);
-  ui.pauseButton = MakeButton(ui.panel, GlyphsQt::Glyph::Pause, "暂停录象", 27, true);
-  ui.stopButton = MakeButton(ui.panel, GlyphsQt::Glyph::Stop, "停止录像", 49, true);
+  ui.startButton = MakeButton(ui.panel, GlyphsQt::Glyph::Start, BarTexts::StartHint, 5, true);
+  ui.pauseButton = MakeButton(ui.panel, GlyphsQt::Glyph::Pause, BarTexts::PauseHint, 27, true);
+  ui.stopButton = MakeButton(ui.panel, GlyphsQt::Glyph::Stop, BarTexts::StopHint, 49, true);
   ui.recordButtons = new QButtonGroup(this);
   ui.recordButtons->setExclusive(true);
   int id = 0;
@@ -74,9 +75,9 @@ BarWindowQt::BarWindowQt(BarController::Parts parts) : QWidget(nullptr, Qt::Wind
   ui.sizeLabel->move(80, 5);
   ui.sizeLabel->adjustSize();
 
-  ui.hideButton = MakeButton(ui.panel, GlyphsQt::Glyph::Minimise, "最小化Vandrel精简录象设备", 232, false);
-  ui.exitButton = MakeButton(ui.panel, GlyphsQt::Glyph::Exit, "退出Vandrel精简录象设备", 254, false);
-  ui.aboutButton = MakeButton(ui.panel, GlyphsQt::Glyph::About, "关于Vandrel精简录象设备", 0, false);
+  ui.hideButton = MakeButton(ui.panel, GlyphsQt::Glyph::Minimise, BarTexts::HideHint, 232, false);
+  ui.exitButton = MakeButton(ui.panel, GlyphsQt::Glyph::Exit, BarTexts::ExitHint, 254, false);
+  ui.aboutButton = MakeButton(ui.panel, GlyphsQt::Glyph::About, BarTexts::AboutHint, 0, false);
   ui.aboutButton->setGeometry(0, 0, 0, 0);
 
   ui.menu = new QMenu(this);
@@ -177,13 +178,12 @@ void BarWindowQt::BringToForeground() {
   activateWindow();
 }
 
-int32_t BarWindowQt::BarLeft() const { return x(); }
-int32_t BarWindowQt::BarTop() const { return y(); }
-void BarWindowQt::MoveBar(int32_t left, int32_t top) { move(left, top); }
+BarPlace BarWindowQt::Place() const { return {x(), y()}; }
+void BarWindowQt::MoveBar(BarPlace place) { move(place.Left, place.Top); }
 
-bool BarWindowQt::PlaceIsOnScreen(int32_t left, int32_t top) const {
+bool BarWindowQt::PlaceIsOnScreen(BarPlace place) const {
   // Enough of the bar to grab it by: its buttons' strip must lie on a screen.
-  const QRect grip(left, top, 80, 32);
+  const QRect grip(place.Left, place.Top, 80, 32);
   for (const QScreen* screen : QGuiApplication::screens())
     if (screen->availableGeometry().intersected(grip).width() >= 40) return true;
   return false;
@@ -208,16 +208,7 @@ QAction* BarWindowQt::Action(BarCommand item) const {
   return nullptr;
 }
 
-QString BarWindowQt::Caption(BarCommand item) {
-  switch (item) {
-    case BarCommand::About: return QString::fromUtf8("关于");
-    case BarCommand::Start: return QString::fromUtf8("开始");
-    case BarCommand::Pause: return QString::fromUtf8("暂停");
-    case BarCommand::Stop: return QString::fromUtf8("停止");
-    case BarCommand::Exit: return QString::fromUtf8("退出");
-  }
-  return {};
-}
+QString BarWindowQt::Caption(BarCommand item) { return QString::fromUtf8(BarTexts::MenuCommand(item)); }
 
 void BarWindowQt::SetMenuCommandEnabled(BarCommand item, bool enabled) { Action(item)->setEnabled(enabled); }
 

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "app/BarTexts.h"
 #include "app/SettingsDialog.h"
 #include "ui/qt/HotKeyEditQt.h"
 
@@ -35,6 +36,8 @@ QLabel* MakeLabel(QWidget* parent, const char* text, int left, int top) {
   return label;
 }
 
+QString Caption(DialogOption option) { return QString::fromUtf8(BarTexts::OptionCaption(option)); }
+
 }  // namespace
 
 SettingsDialogQt::SettingsDialogQt(QWidget* owner) : QDialog(owner) {
@@ -45,22 +48,18 @@ SettingsDialogQt::SettingsDialogQt(QWidget* owner) : QDialog(owner) {
   move(333, 181);
   const int b = kBorder;
 
-  ui.frameRateGroup = Place(new QGroupBox(QString::fromUtf8("录制帧率"), this), b + 0, b + 0, 265, 73);
+  ui.frameRateGroup = Place(new QGroupBox(QString::fromUtf8(BarTexts::FrameRateGroup), this), b + 0, b + 0, 265, 73);
   ui.frameRate = Place(new QComboBox(ui.frameRateGroup), 11, 18, 41, 21);
   ui.frameRate->setEditable(true);
   ui.frameRate->setInsertPolicy(QComboBox::NoInsert);
   for (int i = 1; i <= 20; ++i) ui.frameRate->addItem(QString::number(i));
   ui.frameRate->setCurrentIndex(5);
-  ui.perSecondLabel = MakeLabel(ui.frameRateGroup, "帧/秒", 57, 22);
-  ui.frameRateHelp =
-      Place(new QLabel(QString::fromUtf8("每秒录制帧数,它是制约屏幕录像流畅程度和录像文件体积的一个关键参数。"
-                                         "可选1～20帧,默认6帧。"),
-                       ui.frameRateGroup),
-            96, 14, 150, 52);
+  ui.perSecondLabel = MakeLabel(ui.frameRateGroup, BarTexts::PerSecond, 57, 22);
+  ui.frameRateHelp = Place(new QLabel(QString::fromUtf8(BarTexts::FrameRateNote), ui.frameRateGroup), 96, 14, 150, 52);
   ui.frameRateHelp->setWordWrap(true);
   ui.frameRateHelp->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-  ui.depthGroup = Place(new QGroupBox(QString::fromUtf8("颜色质量"), this), b + 0, b + 74, 81, 86);
+  ui.depthGroup = Place(new QGroupBox(QString::fromUtf8(BarTexts::DepthGroup), this), b + 0, b + 74, 81, 86);
   ui.depthButtons = new QButtonGroup(this);
   const char* depths[] = {"4 bit", "8 bit", "16 bit", "32 bit"};
   for (int i = 0; i < 4; ++i) {
@@ -75,26 +74,26 @@ SettingsDialogQt::SettingsDialogQt(QWidget* owner) : QDialog(owner) {
   });
   ui.depthItems[1]->setChecked(true);
 
-  ui.optionsGroup = Place(new QGroupBox(QString::fromUtf8("其它选项"), this), b + 88, b + 74, 177, 86);
-  ui.options[0] = Place(new QCheckBox(QString::fromUtf8("捕获透明窗口"), ui.optionsGroup), 8, 16, 97, 17);
-  ui.options[3] = Place(new QCheckBox(QString::fromUtf8("记录鼠标点击"), ui.optionsGroup), 8, 32, 97, 17);
-  ui.options[4] = Place(new QCheckBox(QString::fromUtf8("同步录制麦克风的声音"), ui.optionsGroup), 8, 48, 145, 17);
-  ui.options[1] = Place(new QCheckBox(QString::fromUtf8("最小化到托盘"), ui.optionsGroup), 8, 64, 97, 17);
+  ui.optionsGroup = Place(new QGroupBox(QString::fromUtf8(BarTexts::OptionsGroup), this), b + 88, b + 74, 177, 86);
+  ui.options[0] = Place(new QCheckBox(Caption(DialogOption::CaptureLayeredWindows), ui.optionsGroup), 8, 16, 97, 17);
+  ui.options[3] = Place(new QCheckBox(Caption(DialogOption::MarkClicks), ui.optionsGroup), 8, 32, 97, 17);
+  ui.options[4] = Place(new QCheckBox(Caption(DialogOption::RecordSound), ui.optionsGroup), 8, 48, 145, 17);
+  ui.options[1] = Place(new QCheckBox(Caption(DialogOption::HideBarWhileRecording), ui.optionsGroup), 8, 64, 97, 17);
 
-  ui.fileGroup = Place(new QGroupBox(QString::fromUtf8("文件保存"), this), b + 0, b + 161, 265, 69);
-  ui.nameLabel = MakeLabel(ui.fileGroup, "名称", 8, 19);
+  ui.fileGroup = Place(new QGroupBox(QString::fromUtf8(BarTexts::FileGroup), this), b + 0, b + 161, 265, 69);
+  ui.nameLabel = MakeLabel(ui.fileGroup, BarTexts::NameLabel, 8, 19);
   ui.fileName = Place(new QLineEdit(ui.fileGroup), 40, 16, 185, 21);
-  ui.folderLabel = MakeLabel(ui.fileGroup, "路径", 8, 42);
+  ui.folderLabel = MakeLabel(ui.fileGroup, BarTexts::FolderLabel, 8, 42);
   ui.folder = Place(new QLineEdit(ui.fileGroup), 40, 39, 185, 21);
   ui.folder->setText(QString::fromUtf8(SettingsDialog::PathPlaceholder));
   SetFolderIsPlaceholder(true);
   ui.folder->installEventFilter(this);
   ui.browseButton = Place(new QPushButton("...", ui.fileGroup), 229, 39, 22, 22);
 
-  ui.hotKeyGroup = Place(new QGroupBox(QString::fromUtf8("自定义热键"), this), b + 0, b + 232, 265, 85);
-  ui.startKeyLabel = MakeLabel(ui.hotKeyGroup, "开始", 8, 19);
-  ui.pauseKeyLabel = MakeLabel(ui.hotKeyGroup, "暂停", 8, 40);
-  ui.stopKeyLabel = MakeLabel(ui.hotKeyGroup, "停止", 8, 61);
+  ui.hotKeyGroup = Place(new QGroupBox(QString::fromUtf8(BarTexts::HotKeyGroup), this), b + 0, b + 232, 265, 85);
+  ui.startKeyLabel = MakeLabel(ui.hotKeyGroup, BarTexts::HotKeyLabel(HotKeyAction::Start), 8, 19);
+  ui.pauseKeyLabel = MakeLabel(ui.hotKeyGroup, BarTexts::HotKeyLabel(HotKeyAction::Pause), 8, 40);
+  ui.stopKeyLabel = MakeLabel(ui.hotKeyGroup, BarTexts::HotKeyLabel(HotKeyAction::Stop), 8, 61);
   const int hotKeyTops[] = {17, 38, 59};
   for (size_t i = 0; i < 3; ++i) {
     ui.hotKeys[i] = Place(new HotKeyEditQt(ui.hotKeyGroup), 40, hotKeyTops[i], 113, 19);
@@ -102,12 +101,12 @@ SettingsDialogQt::SettingsDialogQt(QWidget* owner) : QDialog(owner) {
       if (handlers_) handlers_->OnHotKeysChanged();
     });
   }
-  ui.options[2] = Place(new QCheckBox(QString::fromUtf8("开始前提示"), ui.hotKeyGroup), 160, 18, 81, 17);
-  ui.options[5] = Place(new QCheckBox(QString::fromUtf8("暂停后提示"), ui.hotKeyGroup), 160, 40, 81, 17);
-  ui.options[6] = Place(new QCheckBox(QString::fromUtf8("停止后提示"), ui.hotKeyGroup), 160, 61, 81, 17);
+  ui.options[2] = Place(new QCheckBox(Caption(DialogOption::PromptBeforeStart), ui.hotKeyGroup), 160, 18, 81, 17);
+  ui.options[5] = Place(new QCheckBox(Caption(DialogOption::PromptAfterPause), ui.hotKeyGroup), 160, 40, 81, 17);
+  ui.options[6] = Place(new QCheckBox(Caption(DialogOption::PromptAfterStop), ui.hotKeyGroup), 160, 61, 81, 17);
 
-  ui.okButton = Place(new QPushButton(QString::fromUtf8("确定"), this), b + 108, b + 324, 75, 25);
-  ui.cancelButton = Place(new QPushButton(QString::fromUtf8("取消"), this), b + 190, b + 324, 75, 25);
+  ui.okButton = Place(new QPushButton(QString::fromUtf8(BarTexts::OkButton), this), b + 108, b + 324, 75, 25);
+  ui.cancelButton = Place(new QPushButton(QString::fromUtf8(BarTexts::CancelButton), this), b + 190, b + 324, 75, 25);
   // Neither button answers Enter.
   for (QPushButton* button : {ui.okButton, ui.cancelButton, ui.browseButton}) {
     button->setAutoDefault(false);

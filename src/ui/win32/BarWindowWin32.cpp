@@ -5,6 +5,7 @@
 
 #include <stdexcept>
 
+#include "app/BarTexts.h"
 #include "platform/win32/WideTextWin32.h"
 #include "ui/win32/GlyphsWin32.h"
 #include "ui/win32/SettingsDialogWin32.h"
@@ -17,16 +18,7 @@ constexpr UINT_PTR FrameTimerId = 1;
 
 std::wstring Wide(const std::string& text) { return WideTextWin32::FromUtf8(text); }
 
-const wchar_t* CaptionOf(BarCommand command) {
-  switch (command) {
-    case BarCommand::About: return L"关于";
-    case BarCommand::Start: return L"开始";
-    case BarCommand::Pause: return L"暂停";
-    case BarCommand::Stop: return L"停止";
-    case BarCommand::Exit: return L"退出";
-  }
-  return L"";
-}
+std::wstring CaptionOf(BarCommand command) { return Wide(BarTexts::MenuCommand(command)); }
 
 UINT ItemIdOf(BarCommand command) {
   switch (command) {
@@ -77,13 +69,13 @@ BarWindowWin32::BarWindowWin32(BarController::Parts parts) {
   ui_.toolTips =
       CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
                       CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr, instance, nullptr);
-  ui_.startButton = MakeButton(StartButtonId, 5, 22, L"开始录像");
-  ui_.pauseButton = MakeButton(PauseButtonId, 27, 22, L"暂停录象");
-  ui_.stopButton = MakeButton(StopButtonId, 49, 22, L"停止录像");
-  ui_.hideButton = MakeButton(HideButtonId, 232, 22, L"最小化Vandrel精简录象设备");
-  ui_.exitButton = MakeButton(ExitButtonId, 254, 22, L"退出Vandrel精简录象设备");
+  ui_.startButton = MakeButton(StartButtonId, 5, 22, Wide(BarTexts::StartHint).c_str());
+  ui_.pauseButton = MakeButton(PauseButtonId, 27, 22, Wide(BarTexts::PauseHint).c_str());
+  ui_.stopButton = MakeButton(StopButtonId, 49, 22, Wide(BarTexts::StopHint).c_str());
+  ui_.hideButton = MakeButton(HideButtonId, 232, 22, Wide(BarTexts::HideHint).c_str());
+  ui_.exitButton = MakeButton(ExitButtonId, 254, 22, Wide(BarTexts::ExitHint).c_str());
   // Of no size, so it cannot be seen or clicked: About is reached through the tray's menu.
-  ui_.aboutButton = MakeButton(AboutButtonId, 0, 0, L"关于Vandrel精简录象设备");
+  ui_.aboutButton = MakeButton(AboutButtonId, 0, 0, Wide(BarTexts::AboutHint).c_str());
   SetWindowPos(ui_.aboutButton, nullptr, 0, 0, 0, 0, SWP_NOZORDER | SWP_NOACTIVATE);
 
   ui_.readoutPanel =
@@ -98,13 +90,13 @@ BarWindowWin32::BarWindowWin32(BarController::Parts parts) {
   SetLabel(ui_.sizeLabel, "0KB");
 
   ui_.menu = CreatePopupMenu();
-  AppendMenuW(ui_.menu, MF_STRING, AboutItemId, CaptionOf(BarCommand::About));
+  AppendMenuW(ui_.menu, MF_STRING, AboutItemId, CaptionOf(BarCommand::About).c_str());
   AppendMenuW(ui_.menu, MF_SEPARATOR, 0, nullptr);
-  AppendMenuW(ui_.menu, MF_STRING, StartItemId, CaptionOf(BarCommand::Start));
-  AppendMenuW(ui_.menu, MF_STRING, PauseItemId, CaptionOf(BarCommand::Pause));
-  AppendMenuW(ui_.menu, MF_STRING, StopItemId, CaptionOf(BarCommand::Stop));
+  AppendMenuW(ui_.menu, MF_STRING, StartItemId, CaptionOf(BarCommand::Start).c_str());
+  AppendMenuW(ui_.menu, MF_STRING, PauseItemId, CaptionOf(BarCommand::Pause).c_str());
+  AppendMenuW(ui_.menu, MF_STRING, StopItemId, CaptionOf(BarCommand::Stop).c_str());
   AppendMenuW(ui_.menu, MF_SEPARATOR, 0, nullptr);
-  AppendMenuW(ui_.menu, MF_STRING, ExitItemId, CaptionOf(BarCommand::Exit));
+  AppendMenuW(ui_.menu, MF_STRING, ExitItemId, CaptionOf(BarCommand::Exit).c_str());
 
   tray_ = std::make_unique<TrayIconWin32>(window_, Wide(BarController::VersionText).c_str());
   SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(tray_->Picture(RecorderState::Idle)));
@@ -339,25 +331,19 @@ void BarWindowWin32::BringToForeground() {
   if (IsWindowVisible(window_)) SetForegroundWindow(window_);
 }
 
-int32_t BarWindowWin32::BarLeft() const {
+BarPlace BarWindowWin32::Place() const {
   RECT r{};
   GetWindowRect(window_, &r);
-  return r.left;
+  return {r.left, r.top};
 }
 
-int32_t BarWindowWin32::BarTop() const {
-  RECT r{};
-  GetWindowRect(window_, &r);
-  return r.top;
+void BarWindowWin32::MoveBar(BarPlace place) {
+  SetWindowPos(window_, nullptr, place.Left, place.Top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void BarWindowWin32::MoveBar(int32_t left, int32_t top) {
-  SetWindowPos(window_, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-bool BarWindowWin32::PlaceIsOnScreen(int32_t left, int32_t top) const {
+bool BarWindowWin32::PlaceIsOnScreen(BarPlace place) const {
   // Enough of the bar to grab it by: its buttons' strip must lie on a screen.
-  const RECT grip{left, top, left + 80, top + Height};
+  const RECT grip{place.Left, place.Top, place.Left + 80, place.Top + Height};
   HMONITOR monitor = MonitorFromRect(&grip, MONITOR_DEFAULTTONULL);
   if (!monitor) return false;
   MONITORINFO info{};

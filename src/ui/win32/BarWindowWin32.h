@@ -61,10 +61,9 @@ class BarWindowWin32 final : public BarView {
   void ShowPressedButton(BarButton button) override;
   void SetBarVisible(bool visible) override;
   void BringToForeground() override;
-  int32_t BarLeft() const override;
-  int32_t BarTop() const override;
-  void MoveBar(int32_t left, int32_t top) override;
-  bool PlaceIsOnScreen(int32_t left, int32_t top) const override;
+  BarPlace Place() const override;
+  void MoveBar(BarPlace place) override;
+  bool PlaceIsOnScreen(BarPlace place) const override;
   void ShowTrayIcon(RecorderState icon) override;
   void ChangeTrayIcon(RecorderState icon) override;
   void RemoveTrayIcon() override;

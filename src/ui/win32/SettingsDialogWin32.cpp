@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/BarTexts.h"
 #include "app/SettingsDialog.h"
 #include "app/ShortCut.h"
 #include "platform/win32/WideTextWin32.h"
@@ -14,6 +15,7 @@ namespace quorvane {
 namespace {
 
 std::wstring Wide(const std::string& text) { return WideTextWin32::FromUtf8(text); }
+std::wstring Caption(DialogOption option) { return Wide(BarTexts::OptionCaption(option)); }
 
 int OptionId(DialogOption option) { return SettingsDialogWin32::OptionFirstId + static_cast<int>(option); }
 int HotKeyId(HotKeyAction action) { return SettingsDialogWin32::HotKeyFirstId + static_cast<int>(action); }
@@ -48,19 +50,19 @@ SettingsDialogWin32::SettingsDialogWin32(HWND owner) : owner_(owner) {
   // The controls are made in their tab order; each group box comes just before what it holds.
   const int b = Border;
   const DWORD button = WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON;
-  Make(L"BUTTON", L"确定", button, OkButtonId, b + 108, b + 324, 75, 25);
-  Make(L"BUTTON", L"取消", button, CancelButtonId, b + 190, b + 324, 75, 25);
+  Make(L"BUTTON", Wide(BarTexts::OkButton).c_str(), button, OkButtonId, b + 108, b + 324, 75, 25);
+  Make(L"BUTTON", Wide(BarTexts::CancelButton).c_str(), button, CancelButtonId, b + 190, b + 324, 75, 25);
 
-  Make(L"BUTTON", L"文件保存", BS_GROUPBOX | WS_GROUP, 0, b + 0, b + 161, 265, 69);
-  MakeLabel(L"名称", b + 8, b + 161 + 19);
+  Make(L"BUTTON", Wide(BarTexts::FileGroup).c_str(), BS_GROUPBOX | WS_GROUP, 0, b + 0, b + 161, 265, 69);
+  MakeLabel(Wide(BarTexts::NameLabel).c_str(), b + 8, b + 161 + 19);
   Make(L"EDIT", L"", WS_TABSTOP | WS_GROUP | ES_AUTOHSCROLL, FileNameId, b + 40, b + 161 + 16, 185, 21,
        WS_EX_CLIENTEDGE);
-  MakeLabel(L"路径", b + 8, b + 161 + 42);
+  MakeLabel(Wide(BarTexts::FolderLabel).c_str(), b + 8, b + 161 + 42);
   Make(L"EDIT", Wide(SettingsDialog::PathPlaceholder).c_str(), WS_TABSTOP | WS_GROUP | ES_AUTOHSCROLL, FolderId, b + 40,
        b + 161 + 39, 185, 21, WS_EX_CLIENTEDGE);
   Make(L"BUTTON", L"...", button, BrowseButtonId, b + 229, b + 161 + 39, 22, 22);
 
-  Make(L"BUTTON", L"录制帧率", BS_GROUPBOX | WS_GROUP, 0, b + 0, b + 0, 265, 73);
+  Make(L"BUTTON", Wide(BarTexts::FrameRateGroup).c_str(), BS_GROUPBOX | WS_GROUP, 0, b + 0, b + 0, 265, 73);
   // The height of a drop-down box is that of its open list.
   HWND frameRate = Make(L"COMBOBOX", L"", WS_TABSTOP | WS_GROUP | WS_VSCROLL | CBS_DROPDOWN, FrameRateId, b + 11,
                         b + 18, 41, 21 + 13 * 12);
@@ -68,36 +70,41 @@ SettingsDialogWin32::SettingsDialogWin32(HWND owner) : owner_(owner) {
     SendMessageW(frameRate, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(std::to_wstring(i).c_str()));
   SendMessageW(frameRate, CB_SETITEMHEIGHT, 0, 13);
   SendMessageW(frameRate, CB_SETCURSEL, 5, 0);
-  MakeLabel(L"帧/秒", b + 57, b + 22);
-  MakeLabel(L"每秒录制帧数,它是制约屏幕录像流畅程度和录像文件体积的一个关键参数。可选1～20帧,默认6帧。", b + 96, b + 14,
-            150, 52);
+  MakeLabel(Wide(BarTexts::PerSecond).c_str(), b + 57, b + 22);
+  MakeLabel(Wide(BarTexts::FrameRateNote).c_str(), b + 96, b + 14, 150, 52);
 
-  Make(L"BUTTON", L"颜色质量", BS_GROUPBOX | WS_GROUP, 0, b + 0, b + 74, 81, 86);
+  Make(L"BUTTON", Wide(BarTexts::DepthGroup).c_str(), BS_GROUPBOX | WS_GROUP, 0, b + 0, b + 74, 81, 86);
   const wchar_t* depths[] = {L"4 bit", L"8 bit", L"16 bit", L"32 bit"};
   for (int i = 0; i < 4; ++i)
     Make(L"BUTTON", depths[i], BS_AUTORADIOBUTTON | (i == 0 ? WS_GROUP : 0), DepthFirstId + i, b + 8,
          b + 74 + 16 + i * 16, 70, 17);
   SetDepthIndex(1);
 
-  Make(L"BUTTON", L"其它选项", BS_GROUPBOX | WS_GROUP, 0, b + 88, b + 74, 177, 86);
+  Make(L"BUTTON", Wide(BarTexts::OptionsGroup).c_str(), BS_GROUPBOX | WS_GROUP, 0, b + 88, b + 74, 177, 86);
   const DWORD check = WS_TABSTOP | WS_GROUP | BS_AUTOCHECKBOX;
-  Make(L"BUTTON", L"捕获透明窗口", check, OptionId(DialogOption::CaptureLayeredWindows), b + 96, b + 90, 97, 17);
-  Make(L"BUTTON", L"最小化到托盘", check, OptionId(DialogOption::HideBarWhileRecording), b + 96, b + 138, 97, 17);
-  Make(L"BUTTON", L"记录鼠标点击", check, OptionId(DialogOption::MarkClicks), b + 96, b + 106, 97, 17);
-  Make(L"BUTTON", L"同步录制麦克风的声音", check, OptionId(DialogOption::RecordSound), b + 96, b + 122, 145, 17);
+  Make(L"BUTTON", Caption(DialogOption::CaptureLayeredWindows).c_str(), check,
+       OptionId(DialogOption::CaptureLayeredWindows), b + 96, b + 90, 97, 17);
+  Make(L"BUTTON", Caption(DialogOption::HideBarWhileRecording).c_str(), check,
+       OptionId(DialogOption::HideBarWhileRecording), b + 96, b + 138, 97, 17);
+  Make(L"BUTTON", Caption(DialogOption::MarkClicks).c_str(), check, OptionId(DialogOption::MarkClicks), b + 96, b + 106,
+       97, 17);
+  Make(L"BUTTON", Caption(DialogOption::RecordSound).c_str(), check, OptionId(DialogOption::RecordSound), b + 96,
+       b + 122, 145, 17);
 
-  Make(L"BUTTON", L"自定义热键", BS_GROUPBOX | WS_GROUP, 0, b + 0, b + 232, 265, 85);
-  const wchar_t* keyLabels[] = {L"开始", L"暂停", L"停止"};
+  Make(L"BUTTON", Wide(BarTexts::HotKeyGroup).c_str(), BS_GROUPBOX | WS_GROUP, 0, b + 0, b + 232, 265, 85);
   const int labelTops[] = {19, 40, 61}, keyTops[] = {17, 38, 59};
   for (HotKeyAction action : AllHotKeyActions) {
     const size_t i = static_cast<size_t>(action);
-    MakeLabel(keyLabels[i], b + 8, b + 232 + labelTops[i]);
+    MakeLabel(Wide(BarTexts::HotKeyLabel(action)).c_str(), b + 8, b + 232 + labelTops[i]);
     Make(HOTKEY_CLASSW, L"", WS_TABSTOP | WS_GROUP, HotKeyId(action), b + 40, b + 232 + keyTops[i], 113, 19,
          WS_EX_CLIENTEDGE);
   }
-  Make(L"BUTTON", L"开始前提示", check, OptionId(DialogOption::PromptBeforeStart), b + 160, b + 232 + 18, 81, 17);
-  Make(L"BUTTON", L"暂停后提示", check, OptionId(DialogOption::PromptAfterPause), b + 160, b + 232 + 40, 81, 17);
-  Make(L"BUTTON", L"停止后提示", check, OptionId(DialogOption::PromptAfterStop), b + 160, b + 232 + 61, 81, 17);
+  Make(L"BUTTON", Caption(DialogOption::PromptBeforeStart).c_str(), check, OptionId(DialogOption::PromptBeforeStart),
+       b + 160, b + 232 + 18, 81, 17);
+  Make(L"BUTTON", Caption(DialogOption::PromptAfterPause).c_str(), check, OptionId(DialogOption::PromptAfterPause),
+       b + 160, b + 232 + 40, 81, 17);
+  Make(L"BUTTON", Caption(DialogOption::PromptAfterStop).c_str(), check, OptionId(DialogOption::PromptAfterStop),
+       b + 160, b + 232 + 61, 81, 17);
 }
 
 SettingsDialogWin32::~SettingsDialogWin32() {

@@ -93,7 +93,9 @@ bool AllPixelsBut(const FrameCanvas& canvas, uint32_t rgb, Rect spare) {
 class BarWayland : public ::testing::Test {
  protected:
   void SetUp() override {
-    // Its own copy, so that the options file and the recordings land in this test's folder.
+    // Its own copy with its options beside it (a portable copy keeps them there), and a home of
+    // its own without a videos folder, so that the recordings land in this test's folder too.
+    setenv("HOME", dir.Path().c_str(), 1);
     fs::copy_file(QUORVANE_APP, dir / "quorvane");
     WriteAll(dir / "HeadFile.hdf", FakePlayerStub());
     // 10 frames a second at 32 bits, into the tray at the start, every prompt on.

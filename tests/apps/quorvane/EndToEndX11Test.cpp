@@ -100,7 +100,10 @@ class EndToEndTest : public ::testing::Test {
     fs::create_directory(dir / "runtime");
     fs::permissions(dir / "runtime", fs::perms::owner_all);
     setenv("XDG_RUNTIME_DIR", (dir / "runtime").c_str(), 1);
-    // Its own copy, so the options file lands in this test's folder.
+    // A home of its own: the options file goes to its configuration folder and, with no videos
+    // folder there, the recordings into the home folder itself.
+    setenv("HOME", dir.Path().c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
     fs::copy_file(QUORVANE_APP, dir / "quorvane");
     test::WriteAll(dir / "HeadFile.hdf", test::FakePlayerStub());
     trayer = Spawn({"trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", "120",
@@ -177,7 +180,7 @@ TEST_F(EndToEndTest, StartOkRecordStopByHotKeyAndThePrompt) {
   kill(app, SIGTERM);
   EXPECT_EQ(Reap(app), 0);
   app = -1;
-  IniFile ini(dir / "quorvane.ini");
+  IniFile ini(dir / "config/quorvane/quorvane.ini");
   ini.Load();
   EXPECT_EQ(ini.ReadInteger("Option", "HotKey3", -1), 0x6078);
   EXPECT_EQ(ini.ReadInteger("FormPosition", "SelfLeft", -1), 374);
@@ -210,7 +213,7 @@ TEST_F(EndToEndTest, AMissingStubIsReportedAndTheProgramEndsAfterSavingTheOption
   EXPECT_EQ(Reap(app), 0);
   app = -1;
   EXPECT_TRUE(Recording().empty());
-  IniFile ini(dir / "quorvane.ini");
+  IniFile ini(dir / "config/quorvane/quorvane.ini");
   ini.Load();
   EXPECT_EQ(ini.ReadInteger("Option", "Frame", -1), 5);
   EXPECT_EQ(ini.ReadInteger("FormPosition", "SelfLeft", -1), 374);

@@ -136,7 +136,7 @@ TEST_F(BarQtTest, ARestingPointerShowsTheHint) {
 TEST_F(BarQtTest, ExitFromTheTrayMenuClosesTheHiddenBar) {
   window->Logic().OnHideToTray();
   ASSERT_TRUE(WaitFor([&] { return !window->isVisible() && window->ui.tray->isVisible(); }));
-  window->MoveBar(0, 300);
+  window->MoveBar({0, 300});
   window->ui.exitAction->trigger();
   EXPECT_FALSE(window->ui.tray->isVisible());
   IniFile ini(dir / "quorvane.ini");
