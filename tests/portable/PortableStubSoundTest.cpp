@@ -22,15 +22,15 @@ using namespace std::chrono_literals;
 using test::TempDir;
 using testing::Bytes;
 using testing::InRoot;
+using testing::MissingStub;
 using testing::Quote;
 using testing::RecordingBuilder;
-using testing::RequireStub;
 using testing::Root;
 using testing::WriteRecording;
 
 TEST(PortableStubSound, A440HzRecordingSoundsAt440Hz) {
   if (!std::getenv("PULSE_SERVER")) GTEST_SKIP() << "no private PulseAudio server";
-  RequireStub();
+  if (const auto missing = MissingStub()) GTEST_SKIP() << *missing;
   TempDir dir;
   RecordingBuilder rec(64, 48, 32, true);
   rec.AddFrame(rec.PaintRegion({0, 0, 64, 48}, 1));
