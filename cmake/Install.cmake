@@ -14,8 +14,11 @@ set(QUORVANE_INSTALL_STUBDIR lib/quorvane)
 file(RELATIVE_PATH QUORVANE_STUB_FROM_PROGRAMS /prefix/${CMAKE_INSTALL_BINDIR} /prefix/${QUORVANE_INSTALL_STUBDIR})
 target_compile_definitions(quorvane_app PRIVATE QUORVANE_STUB_FOLDER_FROM_PROGRAMS="${QUORVANE_STUB_FROM_PROGRAMS}")
 
-install(TARGETS quorvane quorvane-record quorvane-export quorvane-edit RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-# The stubs a recording can carry: the portable Linux one (built by scripts/build.sh as root; the
+install(TARGETS quorvane quorvane-record quorvane-edit RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(QUORVANE_EXPORT)
+  install(TARGETS quorvane-export RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
+# The stubs a recording can carry: the portable Linux one (the target portable_stub, as root; the
 # host-linked one stands in, with a warning, where it was not built) and, when the Windows build
 # in build-win/ exists, the Windows one for recordings sent to Windows (quorvane-play --restub).
 set(QUORVANE_WINDOWS_STUB ${PROJECT_SOURCE_DIR}/build-win/bin/HeadFile.hdf

@@ -1,8 +1,8 @@
 # The portable player stub: HeadFile.hdf built inside a Debian 11 root by
 # scripts/build-portable-stub.sh, so that recordings start on older desktops too. The everyday
-# build keeps its quick host-linked HeadFile for development; the tests of the portable stub and
-# the installed program take this one. scripts/build.sh makes it; `cmake --build build --target
-# portable_stub` makes it again.
+# build keeps its quick host-linked HeadFile for development and does not make this one: the
+# target portable_stub does (as root; scripts/test.sh calls it), for packaging and for its own
+# tests, which are reported skipped without it. The installed program takes it when it is there.
 set(QUORVANE_PORTABLE_DIR ${CMAKE_BINARY_DIR}/portable)
 set(QUORVANE_PORTABLE_STUB ${QUORVANE_PORTABLE_DIR}/HeadFile.hdf
     CACHE FILEPATH "the portable player stub (scripts/build-portable-stub.sh)")

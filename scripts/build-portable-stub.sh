@@ -111,9 +111,13 @@ set -euo pipefail
 cd /opt/quorvane-src
 objects=/opt/quorvane-out/objects
 rm -rf "$objects" && mkdir -p "$objects"
-# The player and the parts of the core it uses; unused code falls away at link time.
-sources=(src/apps/player/Main.cpp src/platform/sdl/*.cpp src/platform/x11/LateX11ErrorsX11.cpp src/platform/alsa/*.cpp
-  src/player/*.cpp src/format/*.cpp src/util/*.cpp src/platform/posix/*.cpp)
+# The player (its list, src/player/sources.txt, is the one CMake reads) and the parts of the core
+# it uses; unused code falls away at link time.
+sources=()
+while read -r group path; do
+  case $group in logic | posix | program) sources+=("src/$path") ;; esac
+done <src/player/sources.txt
+sources+=(src/format/*.cpp src/util/*.cpp src/platform/posix/*.cpp)
 flags=(-std=c++20 -Os -DNDEBUG -ffunction-sections -fdata-sections -Wall -Wextra -Isrc
   $(PKG_CONFIG_PATH=/opt/sdl2/lib/pkgconfig pkg-config --cflags sdl2))
 printf '%s\n' "${sources[@]}" | xargs -P2 -I{} sh -c 'g++ "$@" -c {} -o '"$objects"'/$(echo {} | tr / _).o' _ "${flags[@]}"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Cross-builds the Windows programs and their tests into build-win/ with MinGW-w64 (programs in
-# build-win/bin: quorvane.exe, quorvane-record.exe, HeadFile.hdf).
+# Cross-builds the Windows programs and their tests into build-win/ with MinGW-w64 (the preset
+# "mingw"; programs in build-win/bin: quorvane.exe, quorvane-record.exe, HeadFile.hdf).
+#   scripts/build-windows.sh [cmake --build options, e.g. --target HeadFile]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake -S . -B build-win -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DQUORVANE_BUILD_BENCH=OFF
-cmake --build build-win -j"$(nproc)" "$@"
+cmake --preset mingw
+cmake --build --preset mingw -j"$(nproc)" "$@"

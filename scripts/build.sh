@@ -1,17 +1,11 @@
 #!/usr/bin/env bash
-# Configures and builds everything into build/ (programs land in build/bin). Under CI every
-# warning is an error.
+# Configures and builds everything into build/ (programs land in build/bin) through the preset
+# "default" (CMakePresets.json). Under CI (CI=true) every warning is an error.
+#   scripts/build.sh [PRESET]    "run": only the programs scripts/run.sh starts
+# The portable player stub (build/portable/HeadFile.hdf) is not built here: scripts/test.sh and
+# packaging make it (cmake --build build --target portable_stub, as root).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-werror=OFF
-[ "${CI:-}" = true ] && werror=ON
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANE_WERROR=$werror
-cmake --build build -j"$(nproc)"
-# The portable player stub that recordings carry to other desktops (build/portable/HeadFile.hdf),
-# built in a Debian 11 root kept in /var/cache/quorvane. It needs root (debootstrap, chroot); its
-# tests fail without it.
-if [ "$(id -u)" = 0 ]; then
-  bash scripts/build-portable-stub.sh build/portable
-else
-  echo "build.sh: not root, so no portable player stub (scripts/build-portable-stub.sh)" >&2
-fi
+preset=${1:-default}
+cmake --preset "$preset"
+cmake --build --preset "$preset" -j"$(nproc)"

@@ -1,36 +1,57 @@
 #!/usr/bin/env bash
-# Installs every Debian package that building, running and testing Quorvane needs.
-# Safe to run again: apt-get skips what is already there.
+# Installs the Debian packages Quorvane needs, in two lists:
+#   scripts/setup-debian.sh --run   what building and running the programs need (scripts/run.sh):
+#                                   the bar, quorvane-record and the host-linked player
+#   scripts/setup-debian.sh [--all] that and what the tests, the exporter, the portable player
+#                                   stub, the Windows build and the package add (scripts/test.sh)
+# On a bare Debian 12 the first is about 300 packages (190 MB to download), both about 720
+# (580 MB). Safe to run again: apt-get skips what is already there.
 set -euo pipefail
 
-packages=(
+case "${1:---all}" in
+  --run) which=run ;;
+  --all) which=all ;;
+  *) echo "usage: scripts/setup-debian.sh [--run|--all]" >&2; exit 2 ;;
+esac
+
+# Building and running the programs.
+run_packages=(
   # toolchain
-  g++ cmake ninja-build pkg-config clang-format
-  # the portable core and its tests
-  zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev
+  g++ cmake ninja-build pkg-config
+  # the portable core
+  zlib1g-dev
   # X11 capture, clicks and hotkeys
   libx11-dev libxext-dev libxi-dev libxrandr-dev libxdamage-dev
-  # microphone
-  libpulse-dev libgsm1-dev pulseaudio pulseaudio-utils
+  # microphone (the desktop's own sound server records)
+  libpulse-dev libgsm1-dev
   # the player (linked statically against SDL2, libgsm and zlib) and its PNG tool
   libsdl2-dev libpng-dev
-  # the portable player stub, built and tested in a Debian 11 root (scripts/build-portable-stub.sh)
-  debootstrap binutils util-linux
-  # the exporter (quorvane-export): FFmpeg's libraries
-  libavcodec-dev libavformat-dev libavfilter-dev libswscale-dev libswresample-dev libavutil-dev
   # Wayland capture: the screen cast portal over sd-bus, frames through PipeWire
   libpipewire-0.3-dev libspa-0.2-dev libsystemd-dev
   # ... hot keys there through the global shortcuts portal (key names from xkbcommon)
   libxkbcommon-dev
-  # ... and the headless Wayland session its tests start (tests/support/run-with-sway.sh)
-  sway swaybg pipewire pipewire-bin wireplumber xdg-desktop-portal xdg-desktop-portal-wlr dbus util-linux
+  # the application (qt6-wayland: the bar on a Wayland session; the font: its Chinese texts)
+  qt6-base-dev qt6-base-dev-tools qt6-wayland libgl-dev fonts-wqy-microhei
+)
+
+# What the tests, the exporter and the packaging add.
+test_packages=(
+  # the style check, the tests and benchmarks
+  clang-format libgtest-dev libgmock-dev libbenchmark-dev
+  # the tests' private sound servers
+  pulseaudio pulseaudio-utils
+  # the portable player stub, built and tested in a Debian 11 root (scripts/build-portable-stub.sh)
+  debootstrap binutils util-linux
+  # the exporter (quorvane-export): FFmpeg's libraries (about 140 packages, 95 MB, so not in the
+  # first list: recording and playing do without it)
+  libavcodec-dev libavformat-dev libavfilter-dev libswscale-dev libswresample-dev libavutil-dev
+  # the headless Wayland session the tests start (tests/support/run-with-sway.sh)
+  sway swaybg pipewire pipewire-bin wireplumber xdg-desktop-portal xdg-desktop-portal-wlr dbus
   # ... and a headless Plasma whose portal binds global shortcuts (tests/support/run-with-kwin.sh;
   # qtwayland5: the KDE portal backend aborts without it)
   kwin-wayland xdg-desktop-portal-kde qtwayland5
   # ... and the Wayland clients those tests run (the moving square, the virtual pointer)
   libwayland-dev libwayland-bin wayland-protocols
-  # the application (qt6-wayland: the bar on a Wayland session)
-  qt6-base-dev qt6-base-dev-tools qt6-wayland libgl-dev fonts-wqy-microhei
   # the fuzz targets (tests/fuzz/run.sh): clang with libFuzzer and the sanitizers
   clang-14 libclang-rt-14-dev
   # what the tests and benchmarks drive
@@ -41,6 +62,9 @@ packages=(
   # the tests' PulseAudio servers through libpulse0)
   g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest wine64 wine libpulse0
 )
+
+packages=("${run_packages[@]}")
+[ "$which" = all ] && packages+=("${test_packages[@]}")
 
 if [ "$(id -u)" -ne 0 ]; then SUDO=sudo; else SUDO=; fi
 export DEBIAN_FRONTEND=noninteractive

@@ -7,12 +7,19 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ "${QUORVANE_SKIP_SETUP:-0}" != 1 ]; then
-  bash scripts/setup-debian.sh
+  bash scripts/setup-debian.sh --all
 fi
 bash scripts/build.sh
+# The portable player stub, in a Debian 11 root (needs root: debootstrap, chroot). Without it
+# its tests are reported skipped.
+if [ "$(id -u)" = 0 ]; then
+  cmake --build --preset default --target portable_stub
+else
+  echo "test.sh: not root, so no portable player stub: its tests are skipped" >&2
+fi
 bash scripts/sanitize.sh
 bash scripts/build-windows.sh
 bash scripts/test-windows.sh
 bash tests/fuzz/run.sh "${QUORVANE_FUZZ_SECONDS:-60}"
 # Last, so that its summary closes the run.
-ctest --test-dir build --output-on-failure -j2 --timeout 600
+ctest --preset default

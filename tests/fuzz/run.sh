@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets with clang, ASan and UBSan into build-fuzz/ and runs each over its seed
-# corpus for a fixed time.
+# Builds the fuzz targets with clang, ASan and UBSan into build-fuzz/ (the preset "fuzz") and
+# runs each over its seed corpus for a fixed time.
 #   tests/fuzz/run.sh [SECONDS]   default 60 a target; QUORVANE_FUZZ_JOBS=N runs N jobs at once
 # The corpus grows in build-fuzz/corpus/<target>; a crash leaves its input in build-fuzz/ and
 # fails the run.
@@ -10,14 +10,10 @@ seconds="${1:-60}"
 build=build-fuzz
 jobs="${QUORVANE_FUZZ_JOBS:-1}"
 
-if [ ! -f "$build/build.ninja" ]; then
-  CC=clang-14 CXX=clang++-14 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DQUORVANE_CORE_ONLY=ON -DQUORVANE_BUILD_TESTS=OFF -DQUORVANE_BUILD_BENCH=OFF -DQUORVANE_FUZZ=ON \
-    -DCMAKE_C_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined" \
-    -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined" \
-    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
-fi
-ninja -C "$build" -j2 recording_reader_fuzz ini_file_fuzz edit_fuzz fuzz_seed_corpus
+# Configured through the preset "fuzz" every time, so that changed flags are never lost (CMake
+# re-runs quickly when nothing changed).
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j2
 
 # Seeds: recordings written by the tests' builders, and the inputs of earlier findings.
 seeds="$build/seeds"

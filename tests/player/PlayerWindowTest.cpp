@@ -15,6 +15,7 @@
 #include "player/PlayerWindowChecks.h"
 #include "player/PointerShape.h"
 #include "player/RgbConverter.h"
+#include "player/ToneRecording.h"
 #include "player/XwdScreenshot.h"
 #include "recorder/Recorder.h"
 #include "support/FakeScreen.h"
@@ -211,17 +212,9 @@ INSTANTIATE_TEST_SUITE_P(Depths, RecordedScene, ::testing::Values(8, 32));
 TEST(PlayerSound, PlaysTheRecordingsSoundThroughTheSoundServer) {
   if (!std::getenv("PULSE_SERVER")) GTEST_SKIP() << "no private PulseAudio server";
   TempDir dir;
-  RecordingBuilder rec(64, 48, 32, true);
-  rec.AddFrame(rec.PaintRegion({0, 0, 64, 48}, 1));
-  const Bytes tone = testing::EncodeTone(16 * 15);
-  auto next = tone.begin();
-  for (int f = 1; f < 100; ++f) {  // 10 s at 10 frames a second, 15 blocks every 6 frames
-    Bytes audio;
-    if (f % 6 == 0) audio.assign(next, next + 15 * 65), next += 15 * 65;
-    rec.AddFrame({}, f, f, 0, audio);
-  }
+  RecordingBuilder rec = testing::ToneRecording();
   rec.stub = testing::ReadFile(Player);
-  WriteFile(dir / "SCR_sound.exe", rec.Finished(10000));
+  WriteFile(dir / "SCR_sound.exe", rec.Finished(testing::ToneRecordingMs));
   std::filesystem::permissions(dir / "SCR_sound.exe", std::filesystem::perms::owner_all);
   testing::BackgroundProcess player({dir / "SCR_sound.exe"});
   bool playing = false;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "format/RecordingBuilder.h"
@@ -15,11 +16,14 @@ inline const std::string Stub = QUORVANE_PORTABLE_STUB;
 inline const std::string Root = QUORVANE_PORTABLE_ROOT;
 inline const std::string InRoot = QUORVANE_RUN_IN_DEBIAN11;
 
-// The stub is made by scripts/build.sh; without it there is nothing to test.
-inline void RequireStub() {
-  ASSERT_TRUE(std::filesystem::exists(Stub)) << Stub << " is missing: run scripts/build-portable-stub.sh";
-  ASSERT_TRUE(std::filesystem::exists(Root + "/.quorvane-stamp"))
-      << Root << " is missing: run scripts/build-portable-stub.sh";
+// The stub is made only where asked for (scripts/test.sh, or `cmake --build build --target
+// portable_stub` as root); without it each test is skipped with the reason:
+//   if (const auto missing = MissingStub()) GTEST_SKIP() << *missing;
+inline std::optional<std::string> MissingStub() {
+  if (!std::filesystem::exists(Stub)) return Stub + " was not built (cmake --build build --target portable_stub)";
+  if (!std::filesystem::exists(Root + "/.quorvane-stamp"))
+    return Root + " is missing (cmake --build build --target portable_stub)";
+  return std::nullopt;
 }
 
 // A recording that carries the portable stub, written executable to `path`.

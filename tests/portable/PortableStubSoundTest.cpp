@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "format/RecordingBuilder.h"
-#include "player/GsmTone.h"
 #include "player/PlayerProcess.h"
+#include "player/ToneRecording.h"
 #include "portable/PortableStub.h"
 #include "support/TempDir.h"
 #include "support/ToneAnalysis.h"
@@ -22,26 +22,18 @@ using namespace std::chrono_literals;
 using test::TempDir;
 using testing::Bytes;
 using testing::InRoot;
+using testing::MissingStub;
 using testing::Quote;
 using testing::RecordingBuilder;
-using testing::RequireStub;
 using testing::Root;
 using testing::WriteRecording;
 
 TEST(PortableStubSound, A440HzRecordingSoundsAt440Hz) {
   if (!std::getenv("PULSE_SERVER")) GTEST_SKIP() << "no private PulseAudio server";
-  RequireStub();
+  if (const auto missing = MissingStub()) GTEST_SKIP() << *missing;
   TempDir dir;
-  RecordingBuilder rec(64, 48, 32, true);
-  rec.AddFrame(rec.PaintRegion({0, 0, 64, 48}, 1));
-  const Bytes tone = testing::EncodeTone(16 * 15);
-  auto next = tone.begin();
-  for (int f = 1; f < 100; ++f) {  // 10 s at 10 frames a second, 15 blocks every 6 frames
-    Bytes audio;
-    if (f % 6 == 0) audio.assign(next, next + 15 * 65), next += 15 * 65;
-    rec.AddFrame({}, f, f, 0, audio);
-  }
-  WriteRecording(rec, dir / "SCR_tone.exe", 10000);
+  RecordingBuilder rec = testing::ToneRecording();
+  WriteRecording(rec, dir / "SCR_tone.exe", testing::ToneRecordingMs);
 
   const std::string raw = dir / "monitor.raw";
   testing::BackgroundProcess listener(

@@ -33,9 +33,9 @@ using test::TempDir;
 using testing::Bytes;
 using testing::InDebian11;
 using testing::InRoot;
+using testing::MissingStub;
 using testing::Quote;
 using testing::RecordingBuilder;
-using testing::RequireStub;
 using testing::Root;
 using testing::RunCommand;
 using testing::Stub;
@@ -52,7 +52,7 @@ RecordingBuilder Scene() {
 }
 
 TEST(PortableStub, NeedsOnlyTheCLibraryOfGlibc231AndIsSmall) {
-  RequireStub();
+  if (const auto missing = MissingStub()) GTEST_SKIP() << *missing;
   const auto dynamic = RunCommand("readelf -d " + Quote(Stub));
   ASSERT_EQ(dynamic.status, 0) << dynamic.output;
   const std::set<std::string> allowed = {"libc.so.6",       "libm.so.6",  "libdl.so.2",
@@ -76,7 +76,7 @@ TEST(PortableStub, NeedsOnlyTheCLibraryOfGlibc231AndIsSmall) {
 }
 
 TEST(PortableStub, PlaysInDebian11ShowingWhatPngShows) {
-  RequireStub();
+  if (const auto missing = MissingStub()) GTEST_SKIP() << *missing;
   TempDir dir;
   RecordingBuilder rec = Scene();
   WriteRecording(rec, dir / "SCR_scene.exe", 400);
@@ -99,7 +99,7 @@ TEST(PortableStub, PlaysInDebian11ShowingWhatPngShows) {
 
 // No display: one line on stderr and exit status 1.
 TEST(PortableStub, WithoutADisplaySaysSoInOneLine) {
-  RequireStub();
+  if (const auto missing = MissingStub()) GTEST_SKIP() << *missing;
   TempDir dir;
   RecordingBuilder rec = Scene();
   WriteRecording(rec, dir / "SCR_nodisplay.exe", 400);
@@ -114,7 +114,7 @@ TEST(PortableStub, WithoutADisplaySaysSoInOneLine) {
 
 // No sound server and no sound device: one line of notice, and the recording plays silently.
 TEST(PortableStub, WithoutSoundPlaysSilentlyAfterANotice) {
-  RequireStub();
+  if (const auto missing = MissingStub()) GTEST_SKIP() << *missing;
   TempDir dir;
   RecordingBuilder rec(160, 100, 32, true);
   rec.AddFrame(rec.PaintRegion({0, 0, 160, 100}, 7), 20, 30);

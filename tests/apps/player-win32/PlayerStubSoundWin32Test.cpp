@@ -14,7 +14,7 @@
 
 #include "format/RecordingBuilder.h"
 #include "platform/win32/WideTextWin32.h"
-#include "player/GsmTone.h"
+#include "player/ToneRecording.h"
 #include "support/ChildProcessWin32.h"
 #include "support/TempDir.h"
 #include "support/ToneAnalysis.h"
@@ -47,19 +47,11 @@ TEST(PlayerStubSoundWin32Test, A440HzRecordingSoundsAt440HzOnTheSpeaker) {
   const std::string monitorPath = test::DosPathOf(monitor);
 
   test::TempDir dir;
-  RecordingBuilder rec(64, 48, 32, true);
+  RecordingBuilder rec = testing::ToneRecording();
   rec.stub = testing::ReadFile(QUORVANE_WIN32_STUB);
   ASSERT_FALSE(rec.stub.empty());
-  rec.AddFrame(rec.PaintRegion({0, 0, 64, 48}, 1));
-  const Bytes tone = testing::EncodeTone(16 * 15);
-  auto next = tone.begin();
-  for (int f = 1; f < 100; ++f) {  // 10 s at 10 frames a second, 15 blocks every 6 frames
-    Bytes audio;
-    if (f % 6 == 0) audio.assign(next, next + 15 * 65), next += 15 * 65;
-    rec.AddFrame({}, f, f, 0, audio);
-  }
   const std::string recording = dir / "SCR_tone.exe";
-  testing::WriteFile(recording, rec.Finished(10000));
+  testing::WriteFile(recording, rec.Finished(testing::ToneRecordingMs));
 
   // Before the player starts, the speaker is silent; the tone starts within a few seconds on a
   // cold Wine (the wait is generous, the analysis waits for a whole second of tone).

@@ -8,6 +8,7 @@
 #include <array>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -85,6 +86,22 @@ class BarWin32Test : public testing::Test {
       if (!dialog) return false;
       SetWindowTextW(GetDlgItem(dialog, SettingsDialogWin32::FileNameId), name.c_str());
       SendMessageW(GetDlgItem(dialog, SettingsDialogWin32::OkButtonId), BM_CLICK, 0, 0);
+      return true;
+    };
+  }
+  // What a message box showed when a script step answered it.
+  struct ShownMessage {
+    std::wstring text, caption;
+  };
+  // A step that answers this process's message box by pressing `button`, keeping what it showed
+  // in `shown`; `whileShown` runs first, with the box still up.
+  static ModalScript::Step AnswerMessageBox(int button, ShownMessage& shown, std::function<void()> whileShown = {}) {
+    return [button, &shown, whileShown] {
+      HWND box = MessageBoxOf(GetCurrentProcessId());
+      if (!box) return false;
+      shown = {MessageBoxText(box), TextOf(box)};
+      if (whileShown) whileShown();
+      SendMessageW(GetDlgItem(box, button), BM_CLICK, 0, 0);
       return true;
     };
   }
@@ -482,41 +499,27 @@ TEST_F(BarWin32Test, ThePauseHotKeyPausesWithItsPromptAndTheStopKeyStopsWithItsO
   EXPECT_EQ(std::wstring(item), L"暂停\tCtrl+Alt+F9") << "the menu shows the key while it is registered";
   PumpFor(800ms);
 
-  const DWORD self = GetCurrentProcessId();
-  std::wstring pausePrompt, pauseCaption;
+  ShownMessage pausePrompt;
   RecorderState stateAtPrompt = RecorderState::Idle;
   BarButton downAtPrompt = BarButton::Stop;
   {
     ModalScript script;
-    script.Then([&] {
-      HWND box = MessageBoxOf(self);
-      if (!box) return false;
-      pausePrompt = MessageBoxText(box);
-      pauseCaption = TextOf(box);
+    script.Then(AnswerMessageBox(IDOK, pausePrompt, [&] {
       stateAtPrompt = State();
       downAtPrompt = bar->PressedButton();
-      SendMessageW(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
-      return true;
-    });
+    }));
     PressCombination({VK_CONTROL, VK_MENU, VK_F9});
     ASSERT_TRUE(PumpUntil([&] { return script.Finished(); })) << "no pause prompt";
   }
-  EXPECT_EQ(pausePrompt, L"屏幕录像已经暂停\t");
-  EXPECT_EQ(pauseCaption, L"Quorvane");
+  EXPECT_EQ(pausePrompt.text, L"屏幕录像已经暂停\t");
+  EXPECT_EQ(pausePrompt.caption, L"Quorvane");
   EXPECT_EQ(stateAtPrompt, RecorderState::Paused) << "the prompt comes after the pause";
   EXPECT_EQ(downAtPrompt, BarButton::Pause);
 
-  std::wstring stopPrompt;
+  ShownMessage stopPrompt;
   {
     ModalScript script;
-    script.Then([&] {
-      HWND box = MessageBoxOf(self);
-      if (!box) return false;
-      stopPrompt = MessageBoxText(box);
-      stateAtPrompt = State();
-      SendMessageW(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
-      return true;
-    });
+    script.Then(AnswerMessageBox(IDOK, stopPrompt, [&] { stateAtPrompt = State(); }));
     PressCombination({VK_CONTROL, VK_MENU, VK_F10});
     ASSERT_TRUE(PumpUntil([&] { return script.Finished(); })) << "no stop prompt";
   }
@@ -525,7 +528,7 @@ TEST_F(BarWin32Test, ThePauseHotKeyPausesWithItsPromptAndTheStopKeyStopsWithItsO
   const std::wstring expected = L"屏幕录像已经停止\t\r\r文件路径: " + WideTextWin32::FromUtf8(dir / "keys.exe") +
                                 L"\t\r文件大小: " + TextOf(bar->GetControls().sizeLabel) + L"\t\r录像时长: " +
                                 TextOf(bar->GetControls().timeLabel) + L"\t";
-  EXPECT_EQ(stopPrompt, expected);
+  EXPECT_EQ(stopPrompt.text, expected);
   GetMenuStringW(bar->GetControls().menu, BarWindowWin32::PauseItemId, item, 64, MF_BYCOMMAND);
   EXPECT_EQ(std::wstring(item), L"暂停") << "no key once the recording stopped";
   const RecordingReader reader = RecordingReader::Open(dir / "keys.exe");
@@ -576,21 +579,13 @@ TEST_F(BarWin32Test, ExitWhileRecordingAsksAndYesCompletesTheFileAndEndsTheLoop)
   Open("[Option]\nDynamicTray=0\n");
   StartRecording(L"exit.exe");
   PumpFor(500ms);
-  const DWORD self = GetCurrentProcessId();
-  std::wstring question, caption;
+  ShownMessage question;
   ModalScript script;
-  script.Then([&] {
-    HWND box = MessageBoxOf(self);
-    if (!box) return false;
-    question = MessageBoxText(box);
-    caption = TextOf(box);
-    SendMessageW(GetDlgItem(box, IDYES), BM_CLICK, 0, 0);
-    return true;
-  });
+  script.Then(AnswerMessageBox(IDYES, question));
   ClickBar(265, 16);  // Exit
   ASSERT_TRUE(PumpUntil([&] { return QuitPosted(); })) << "the program's loop is not told to end";
-  EXPECT_EQ(question, L"正在进行屏幕录像,确认退出?");
-  EXPECT_EQ(caption, L"Quorvane v0.2");
+  EXPECT_EQ(question.text, L"正在进行屏幕录像,确认退出?");
+  EXPECT_EQ(question.caption, L"Quorvane v0.2");
   EXPECT_FALSE(IsWindow(Window()));
   EXPECT_EQ(State(), RecorderState::Idle);
   EXPECT_TRUE(RecordingReader::Open(dir / "exit.exe").Finished());
@@ -600,45 +595,28 @@ TEST_F(BarWin32Test, ExitWhileRecordingAsksAndYesCompletesTheFileAndEndsTheLoop)
 
 TEST_F(BarWin32Test, AboutFromTheMenuShowsTheVersion) {
   Open();
-  const DWORD self = GetCurrentProcessId();
-  std::wstring text, caption;
-  auto answer = [&] {
-    HWND box = MessageBoxOf(self);
-    if (!box) return false;
-    text = MessageBoxText(box);
-    caption = TextOf(box);
-    SendMessageW(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
-    return true;
-  };
+  ShownMessage about;
   {
     ModalScript script;
-    script.Then(answer);
+    script.Then(AnswerMessageBox(IDOK, about));
     PostMessageW(Window(), WM_COMMAND, BarWindowWin32::AboutItemId, 0);
     ASSERT_TRUE(PumpUntil([&] { return script.Finished(); }));
   }
-  EXPECT_EQ(text, L"Quorvane v0.2\t");
-  EXPECT_EQ(caption, L"About");
+  EXPECT_EQ(about.text, L"Quorvane v0.2\t");
+  EXPECT_EQ(about.caption, L"About");
 }
 
 TEST_F(BarWin32Test, AMissingPlayerStubIsReportedAndEndsTheProgram) {
   stubPath = dir / "HeadFile.hdf";  // not there
   Open();
-  const DWORD self = GetCurrentProcessId();
-  std::wstring text, caption;
+  ShownMessage missing;
   ModalScript script;
   script.Then(AcceptDialogWithName(L"never.exe"));
-  script.Then([&] {
-    HWND box = MessageBoxOf(self);
-    if (!box) return false;
-    text = MessageBoxText(box);
-    caption = TextOf(box);
-    SendMessageW(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
-    return true;
-  });
+  script.Then(AnswerMessageBox(IDOK, missing));
   ClickBar(16, 16);
   ASSERT_TRUE(PumpUntil([&] { return QuitPosted() && script.Finished(); }));
-  EXPECT_EQ(text, L"缺少文件 HeadFile.hdf,程序终止运行!  ");
-  EXPECT_EQ(caption, L"提示");
+  EXPECT_EQ(missing.text, L"缺少文件 HeadFile.hdf,程序终止运行!  ");
+  EXPECT_EQ(missing.caption, L"提示");
   EXPECT_FALSE(IsWindow(Window()));
   EXPECT_FALSE(std::filesystem::exists(dir / "never.exe"));
   const auto ini = ReadAll(dir / "quorvane.ini");
@@ -649,20 +627,13 @@ TEST_F(BarWin32Test, SoundWithoutAMicrophoneRecordsSilentlyAndSaysSo) {
   // A microphone that cannot be had, as on a machine without an input device.
   sound = true;
   Open("[Option]\nDynamicTray=0\nSound=1\n");
-  const DWORD self = GetCurrentProcessId();
-  std::wstring warning;
+  ShownMessage warning;
   ModalScript script;
   script.Then(AcceptDialogWithName(L"silent.exe"));
-  script.Then([&] {
-    HWND box = MessageBoxOf(self);
-    if (!box) return false;
-    warning = MessageBoxText(box);
-    SendMessageW(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
-    return true;
-  });
+  script.Then(AnswerMessageBox(IDOK, warning));
   ClickBar(16, 16);
   ASSERT_TRUE(PumpUntil([&] { return script.Finished(); }));
-  EXPECT_NE(warning.find(L"no microphone"), std::wstring::npos) << WideTextWin32::ToUtf8(warning);
+  EXPECT_NE(warning.text.find(L"no microphone"), std::wstring::npos) << WideTextWin32::ToUtf8(warning.text);
   EXPECT_EQ(State(), RecorderState::Recording) << "the recording goes on";
   PumpFor(400ms);
   ClickBar(60, 16);
