@@ -191,7 +191,9 @@ void Recorder::Tick() {
 }
 
 void Recorder::ScanAndWrite() {
-  capture_.Scan(framePacket_, frameRecord_.CursorX, frameRecord_.CursorY);
+  const Point pointer = capture_.Scan(framePacket_);
+  frameRecord_.CursorX = pointer.X;
+  frameRecord_.CursorY = pointer.Y;
   WriteFrame(framePacket_);
   clicks_.Clear();
 }
