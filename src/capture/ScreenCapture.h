@@ -38,7 +38,7 @@ class ScreenCapture {
   // size.
   Point Scan(std::vector<uint8_t>& packet);
 
-  // Grabs a band, clamped to the screen in place, into the ReferenceImage and the packet.
+  // Grabs a band, clamped to the picture in place, into the ReferenceImage and the packet.
   struct Band {
     int32_t Left, Top, Right, Bottom;
   };
