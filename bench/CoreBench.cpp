@@ -26,10 +26,9 @@ void BM_ScanUnchangedScreen(benchmark::State& state) {
   capture.Prepare(32, true);
   std::vector<uint8_t> packet;
   packet.reserve(capture.MaxPacketSize());
-  int32_t x, y;
-  for (int i = 0; i < 17; ++i) capture.Scan(packet, x, y);
+  for (int i = 0; i < 17; ++i) capture.Scan(packet);
   for (auto _ : state) {
-    capture.Scan(packet, x, y);
+    capture.Scan(packet);
     benchmark::DoNotOptimize(packet.data());
   }
 }

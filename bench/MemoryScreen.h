@@ -12,13 +12,14 @@ namespace quorvane::bench {
 class MemoryScreen : public ScreenSource {
  public:
   MemoryScreen(int32_t w, int32_t h) : width(w), height(h), pixels(size_t(w) * h * 4, 0) {}
-  void ScreenSize(int32_t& w, int32_t& h) override { w = width, h = height; }
+  Size Open() override { return Size{width, height}; }
   void QueryPalette(int32_t, uint8_t*) override {}
-  void GrabRect(int32_t x, int32_t y, int32_t cx, int32_t lines, int32_t, uint8_t* bits, bool) override {
-    for (int32_t r = 0; r < lines; ++r)
-      std::memcpy(bits + size_t(r) * cx * 4, pixels.data() + (size_t(y + r) * width + x) * 4, size_t(cx) * 4);
+  void GrabRect(const Rect& area, int32_t, uint8_t* bits, bool) override {
+    for (int32_t r = 0; r < area.Height; ++r)
+      std::memcpy(bits + size_t(r) * area.Width * 4, pixels.data() + (size_t(area.Top + r) * width + area.Left) * 4,
+                  size_t(area.Width) * 4);
   }
-  void PointerPosition(int32_t& x, int32_t& y) override { x = y = 0; }
+  Point PointerPosition() override { return Point{}; }
 
   // Text-like content: mostly a flat background with short runs of darker pixels.
   void PaintText(int32_t x0, int32_t y0, int32_t w, int32_t h, uint32_t seed) {

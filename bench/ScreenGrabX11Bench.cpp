@@ -86,8 +86,7 @@ void ScanScreen(benchmark::State& state) {
   capture.Prepare(32, true);
   std::vector<uint8_t> packet;
   packet.reserve(capture.MaxPacketSize());
-  int32_t cx, cy;
-  capture.Scan(packet, cx, cy);  // the first scan takes the whole screen in
+  capture.Scan(packet);  // the first scan takes the whole screen in
   const pid_t server = ServerPid();
   const double serverBefore = CpuMs(server);
   bool flip = false;
@@ -102,7 +101,7 @@ void ScanScreen(benchmark::State& state) {
       state.ResumeTiming();
     }
     packet.clear();
-    capture.Scan(packet, cx, cy);
+    capture.Scan(packet);
     bytes += packet.size();
     benchmark::DoNotOptimize(packet.data());
   }

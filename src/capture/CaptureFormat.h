@@ -5,8 +5,8 @@ namespace quorvane {
 
 // How the screen is captured for one recording; fixed at its start.
 struct CaptureFormat {
-  int32_t Width = 0;                  // screen width in pixels
-  int32_t Height = 0;                 // screen height in rows
+  int32_t Width = 0;                  // picture width in pixels: the recorded area's
+  int32_t Height = 0;                 // picture height in rows
   int32_t BitsPerPixel = 0;           // 4, 8, 16 or 32
   int32_t PixelsPerWord = 0;          // 32 / BitsPerPixel
   int32_t Stride = 0;                 // RowStride(Width * BitsPerPixel)

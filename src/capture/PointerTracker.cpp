@@ -2,16 +2,10 @@
 
 namespace quorvane {
 
-void PointerTracker::Report(bool visible, int32_t x, int32_t y) {
+void PointerTracker::Report(bool visible, Point position) {
   if (!visible) return;
   known_ = true;
-  x_ = x;
-  y_ = y;
-}
-
-void PointerTracker::Position(int32_t& x, int32_t& y) const {
-  x = x_;
-  y = y_;
+  position_ = position;
 }
 
 }  // namespace quorvane

@@ -5,6 +5,8 @@
 // pointer into the picture.
 #include <cstdint>
 
+#include "util/Point.h"
+
 namespace quorvane {
 
 class PointerTracker final {
@@ -13,14 +15,14 @@ class PointerTracker final {
 
   // A report of the source: `visible` false (a hidden pointer, a cursor-less update) keeps the
   // last position.
-  void Report(bool visible, int32_t x, int32_t y);
-  void Position(int32_t& x, int32_t& y) const;
+  void Report(bool visible, Point position);
+  Point Position() const { return position_; }
   // True once any position was reported.
   bool Known() const { return known_; }
 
  private:
   bool known_ = false;
-  int32_t x_ = Unknown, y_ = Unknown;
+  Point position_{Unknown, Unknown};
 };
 
 }  // namespace quorvane

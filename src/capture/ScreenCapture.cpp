@@ -36,8 +36,9 @@ inline uint32_t WordAt(const uint8_t* p) {
 void ScreenCapture::Prepare(int32_t bitsPerPixel, bool captureLayeredWindows) {
   if (bitsPerPixel != 4 && bitsPerPixel != 8 && bitsPerPixel != 16 && bitsPerPixel != 32)
     throw std::invalid_argument("Unsupported colour depth " + std::to_string(bitsPerPixel) + " bits");
-  int32_t width = 0, height = 0;
-  screen_.ScreenSize(width, height);
+  // The whole primary screen is recorded.
+  const Rect area = Rect::At(Point{0, 0}, screen_.Open());
+  const int32_t width = area.Width, height = area.Height;
   // A screen the 32-bit image fields cannot describe is refused rather than overflowing them.
   if (width <= 0 || height <= 0 || static_cast<int64_t>(width) * 32 > std::numeric_limits<int32_t>::max() ||
       static_cast<int64_t>(RowStride(width * 32)) * height > std::numeric_limits<int32_t>::max())
@@ -54,6 +55,7 @@ void ScreenCapture::Prepare(int32_t bitsPerPixel, bool captureLayeredWindows) {
   f.HeaderSize = bitsPerPixel <= 8 ? BitmapInfoHeader::Size + 4 * (1 << bitsPerPixel) : BitmapInfoHeader::Size;
   f.CaptureLayeredWindows = captureLayeredWindows;
   format_ = f;
+  area_ = area;
   scanPhase_ = 0;
 
   // Free the previous recording's buffers before allocating the new ones.
@@ -83,15 +85,22 @@ size_t ScreenCapture::MaxPacketSize() const {
   return static_cast<size_t>(format_.ImageSize) + bands * RegionBlock::HeadSize;
 }
 
-void ScreenCapture::Grab(int32_t x, int32_t y, int32_t cx, int32_t lines, uint8_t* bits) {
-  screen_.GrabRect(x, y, cx, lines, format_.BitsPerPixel, bits, format_.CaptureLayeredWindows);
+Rect ScreenCapture::ToScreen(const Rect& picture) const {
+  return Rect{area_.Left + picture.Left, area_.Top + picture.Top, picture.Width, picture.Height};
 }
 
-void ScreenCapture::Scan(std::vector<uint8_t>& packet, int32_t& cursorX, int32_t& cursorY) {
+Point ScreenCapture::ToPicture(Point screen) const { return Point{screen.X - area_.Left, screen.Y - area_.Top}; }
+
+void ScreenCapture::Grab(const Rect& picture, uint8_t* bits) {
+  screen_.GrabRect(ToScreen(picture), format_.BitsPerPixel, bits, format_.CaptureLayeredWindows);
+}
+
+Point ScreenCapture::Scan(std::vector<uint8_t>& packet) {
   packet.clear();
+  Point pointer;
   {
     ScanGuard scan(screen_);
-    screen_.PointerPosition(cursorX, cursorY);
+    pointer = ToPicture(screen_.PointerPosition());
 
     const int32_t width = format_.Width;
     const int32_t height = format_.Height;
@@ -99,7 +108,7 @@ void ScreenCapture::Scan(std::vector<uint8_t>& packet, int32_t& cursorX, int32_t
     const size_t stride = static_cast<size_t>(format_.Stride);
     uint8_t* row = rowBuffer_.data();
     uint8_t* mayDiffer = rowMayDiffer_.data();
-    if (!screen_.MarkChangedRows(mayDiffer, height)) std::fill(rowMayDiffer_.begin(), rowMayDiffer_.end(), 1);
+    if (!screen_.MarkChangedRows(mayDiffer, area_)) std::fill(rowMayDiffer_.begin(), rowMayDiffer_.end(), 1);
 
     int32_t y = scanPhase_;
     while (y < height) {
@@ -110,7 +119,7 @@ void ScreenCapture::Scan(std::vector<uint8_t>& packet, int32_t& cursorX, int32_t
         const uint8_t* ref = referenceImage_.data() + static_cast<size_t>(y) * stride;
         // A row known to equal the reference would compare equal: it is not grabbed.
         if (mayDiffer[y]) {
-          Grab(0, y, width, 1, row);
+          Grab(Rect{0, y, width, 1}, row);
           // Most sampled rows are unchanged: one block compare settles them.
           if (std::memcmp(row, ref, stride) == 0) {
             mayDiffer[y] = 0;  // until the source reports damage there
@@ -141,6 +150,7 @@ void ScreenCapture::Scan(std::vector<uint8_t>& packet, int32_t& cursorX, int32_t
     }
   }
   scanPhase_ = (scanPhase_ + 3) % SampleStep;
+  return pointer;
 }
 
 void ScreenCapture::CaptureBand(Band& band, std::vector<uint8_t>& packet) {
@@ -149,10 +159,10 @@ void ScreenCapture::CaptureBand(Band& band, std::vector<uint8_t>& packet) {
   if (band.Right > format_.Width) band.Right = format_.Width;
   if (band.Bottom > format_.Height) band.Bottom = format_.Height;
 
-  const int32_t w = band.Right - band.Left;
-  const int32_t h = band.Bottom - band.Top;
-  const size_t regionStride = static_cast<size_t>(RowStride(w * format_.BitsPerPixel));
-  Grab(band.Left, band.Top, w, h, regionBuffer_.data());
+  const Rect region = Rect::FromEdges(band.Left, band.Top, band.Right, band.Bottom);
+  const int32_t h = region.Height;
+  const size_t regionStride = static_cast<size_t>(RowStride(region.Width * format_.BitsPerPixel));
+  Grab(region, regionBuffer_.data());
 
   // Left is a multiple of PixelsPerWord, so this is the exact byte offset of its column.
   const size_t column = static_cast<size_t>(RowStride(band.Left * format_.BitsPerPixel));

@@ -6,12 +6,18 @@
 // sampled rows below it differ, and is grabbed as one rectangle with a margin that covers the
 // rows between the samples. Where the screen source reports damage, a sampled row that is known
 // to equal the reference image is not grabbed again: the frames stay exactly the same.
+//
+// The recording's picture is a rectangle of the screen, `Area()` in screen coordinates (the whole
+// primary screen today). The scanner works in picture coordinates, row 0 being the picture's top
+// row; ToScreen and ToPicture are the one place where the two meet.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "capture/CaptureFormat.h"
 #include "capture/ScreenSource.h"
+#include "util/Point.h"
+#include "util/Rect.h"
 
 namespace quorvane {
 
@@ -21,23 +27,28 @@ class ScreenCapture {
 
   explicit ScreenCapture(ScreenSource& screen) : screen_(screen) {}
 
-  // Fixes the format for a recording at `bitsPerPixel` (4, 8, 16 or 32), replaces the four buffers
-  // with zero-filled ones, builds the bitmap header with its colour table and restarts the scan
-  // phase at row 0.
+  // Opens the screen and fixes the format for a recording of the whole screen at `bitsPerPixel`
+  // (4, 8, 16 or 32), replaces the four buffers with zero-filled ones, builds the bitmap header
+  // with its colour table and restarts the scan phase at row 0.
   void Prepare(int32_t bitsPerPixel, bool captureLayeredWindows);
 
-  // One tick's scan: samples the pointer into cursorX/cursorY, fills `packet` with this tick's
-  // RegionBlocks (top to bottom), splices them into the reference image and advances the scan
-  // phase. Allocates nothing once `packet` has grown to its working size.
-  void Scan(std::vector<uint8_t>& packet, int32_t& cursorX, int32_t& cursorY);
+  // One tick's scan: fills `packet` with this tick's RegionBlocks (top to bottom), splices them
+  // into the reference image and advances the scan phase. Returns the pointer position sampled at
+  // its start, in picture coordinates. Allocates nothing once `packet` has grown to its working
+  // size.
+  Point Scan(std::vector<uint8_t>& packet);
 
-  // Grabs a band, clamped to the screen in place, into the ReferenceImage and the packet.
+  // Grabs a band, clamped to the picture in place, into the ReferenceImage and the packet.
   struct Band {
     int32_t Left, Top, Right, Bottom;
   };
   void CaptureBand(Band& band, std::vector<uint8_t>& packet);
 
   const CaptureFormat& Format() const { return format_; }
+  // The recorded rectangle in screen coordinates; its size is the format's Width and Height.
+  const Rect& Area() const { return area_; }
+  Rect ToScreen(const Rect& picture) const;
+  Point ToPicture(Point screen) const;
   int32_t ScanPhase() const { return scanPhase_; }
   const std::vector<uint8_t>& DibHeader() const { return dibHeader_; }
   const std::vector<uint8_t>& ReferenceImage() const { return referenceImage_; }
@@ -47,10 +58,12 @@ class ScreenCapture {
   size_t MaxPacketSize() const;
 
  private:
-  void Grab(int32_t x, int32_t y, int32_t cx, int32_t lines, uint8_t* bits);
+  // Grabs `picture` (picture coordinates) into `bits`.
+  void Grab(const Rect& picture, uint8_t* bits);
 
   ScreenSource& screen_;
   CaptureFormat format_;
+  Rect area_;
   int32_t scanPhase_ = 0;
   std::vector<uint8_t> dibHeader_;
   std::vector<uint8_t> regionBuffer_;

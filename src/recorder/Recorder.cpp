@@ -54,13 +54,14 @@ Recorder::~Recorder() {
   clicks_.StopWatching();
 }
 
-RecorderState Recorder::State() const {
-  if (!recording_) return RecorderState::Idle;
-  return paused_ ? RecorderState::Paused : RecorderState::Recording;
+int32_t Recorder::RecordedMs() const {
+  if (state_ == RecorderState::Idle) return 0;
+  if (state_ == RecorderState::Paused) return accumulatedMs_;
+  return static_cast<int32_t>(static_cast<uint32_t>(accumulatedMs_) + (clock_.Milliseconds() - segmentStart_));
 }
 
 Recorder::StartResult Recorder::Start(const std::string& outputPath) {
-  if (recording_) throw RecordingError("A recording is already running");
+  if (IsRecording()) throw RecordingError("A recording is already running");
   // Nothing of an earlier recording may reach this one.
   pendingAudio_.clear();
   clicks_.Clear();
@@ -137,8 +138,7 @@ Recorder::StartResult Recorder::Start(const std::string& outputPath) {
     throw RecordingError(what);
   }
 
-  recording_ = true;
-  paused_ = false;
+  state_ = RecorderState::Recording;
   frameCount_ = 0;
   accumulatedMs_ = 0;
   lastAudioMs_ = segmentStart_;
@@ -167,7 +167,7 @@ void Recorder::ReleaseFailedStart() {
 void Recorder::ReportSoundProblem(const std::string& message) {
   if (starting_)
     startProblems_.push_back(message);
-  else if (recording_)
+  else if (IsRecording())
     listener_.OnSoundProblem(message);
 }
 
@@ -181,7 +181,7 @@ void Recorder::CheckMicrophoneSpeaks() {
 }
 
 void Recorder::Tick() {
-  if (!recording_ || paused_) return;
+  if (state_ != RecorderState::Recording) return;
   CheckMicrophoneSpeaks();
   try {
     ScanAndWrite();
@@ -191,7 +191,9 @@ void Recorder::Tick() {
 }
 
 void Recorder::ScanAndWrite() {
-  capture_.Scan(framePacket_, frameRecord_.CursorX, frameRecord_.CursorY);
+  const Point pointer = capture_.Scan(framePacket_);
+  frameRecord_.CursorX = pointer.X;
+  frameRecord_.CursorY = pointer.Y;
   WriteFrame(framePacket_);
   clicks_.Clear();
 }
@@ -240,43 +242,37 @@ void Recorder::Fail(const std::string& what) {
 }
 
 void Recorder::Pause() {
-  if (!recording_ || paused_) return;
-  paused_ = true;
-  accumulatedMs_ =
-      static_cast<int32_t>(static_cast<uint32_t>(accumulatedMs_) + (clock_.Milliseconds() - segmentStart_));
+  if (state_ != RecorderState::Recording) return;
+  accumulatedMs_ = RecordedMs();
+  state_ = RecorderState::Paused;
   listener_.OnStateChanged(RecorderState::Paused);
 }
 
 void Recorder::Resume() {
-  if (!recording_ || !paused_) return;
-  paused_ = false;
+  if (state_ != RecorderState::Paused) return;
+  state_ = RecorderState::Recording;
   segmentStart_ = clock_.Milliseconds();
   listener_.OnStateChanged(RecorderState::Recording);
 }
 
 void Recorder::Stop() {
-  if (!recording_) return;
-  recording_ = false;
+  if (state_ == RecorderState::Idle) return;
+  // Taken before the state changes: a stop while Paused adds no time after the pause.
+  const int32_t recordedMs = RecordedMs();
+  state_ = RecorderState::Idle;
 
   std::string error, soundError;
   try {
     uint8_t bytes[RecordingHeader::Size];
     output_.ReadAt(headerPosition_, bytes, sizeof bytes);
     RecordingHeader header = RecordingHeader::Decode(bytes);
-    if (paused_) {
-      paused_ = false;
-      header.DurationMs = accumulatedMs_;
-    } else {
-      header.DurationMs =
-          static_cast<int32_t>(static_cast<uint32_t>(accumulatedMs_) + (clock_.Milliseconds() - segmentStart_));
-    }
+    header.DurationMs = recordedMs;
     header.FrameCount = frameCount_;
     header.Encode(bytes);
     output_.WriteAt(headerPosition_, bytes, sizeof bytes);
   } catch (const std::exception& e) {
     error = e.what();
   }
-  paused_ = false;
   try {
     output_.Close();
   } catch (const std::exception& e) {
@@ -300,11 +296,11 @@ void Recorder::Stop() {
 }
 
 void Recorder::OnAudio(const uint8_t* data, int32_t size) {
-  if (!recording_) return;
+  if (!IsRecording()) return;
   lastAudioMs_ = clock_.Milliseconds();
   silenceReported_ = false;
   // Sound of a pause is not recorded, just as its pictures are not.
-  if (paused_ || data == nullptr || size <= 0) return;
+  if (IsPaused() || data == nullptr || size <= 0) return;
   pendingAudio_.insert(pendingAudio_.end(), data, data + size);
   if (pendingAudio_.size() > MaxPendingAudio) {
     // Ticks have stalled: the oldest whole blocks go first.

@@ -59,9 +59,13 @@ class Recorder {
   // Audio from the microphone, on the user-interface thread.
   void OnAudio(const uint8_t* data, int32_t size);
 
-  RecorderState State() const;
-  bool IsRecording() const { return recording_; }
-  bool IsPaused() const { return paused_; }
+  RecorderState State() const { return state_; }
+  bool IsRecording() const { return state_ != RecorderState::Idle; }  // Recording or Paused
+  bool IsPaused() const { return state_ == RecorderState::Paused; }
+  // Recorded milliseconds so far, pauses excluded: the stretches a pause has closed and, while
+  // Recording, the one since the start or the last resume. Tick differences are taken modulo
+  // 2^32, so a recording across the wrap of the tick count measures right. 0 in Idle.
+  int32_t RecordedMs() const;
   const std::string& OutputPath() const { return outputPath_; }
   int64_t HeaderPosition() const { return headerPosition_; }
   int32_t FrameCount() const { return frameCount_; }
@@ -95,8 +99,7 @@ class Recorder {
   std::vector<uint8_t> pendingAudio_;
   std::unique_ptr<Microphone> sound_;
 
-  bool recording_ = false;
-  bool paused_ = false;
+  RecorderState state_ = RecorderState::Idle;
   OutputFile output_;
   int64_t headerPosition_ = 0;
   std::string outputPath_;

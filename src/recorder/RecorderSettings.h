@@ -8,7 +8,7 @@ namespace quorvane {
 struct RecorderSettings {
   int32_t BitsPerPixel = 8;           // 4, 8, 16 or 32
   bool CaptureLayeredWindows = true;  // translucent windows too, where the platform tells them apart
-  int32_t FrameIntervalMs = 166;      // 1000 div frames per second
+  int32_t FrameIntervalMs = 166;      // 1000 / frames per second, rounded down
   bool MarkClicks = true;
   bool RecordSound = false;  // after a start: whether the microphone came up
   std::string StubPath = "HeadFile.hdf";

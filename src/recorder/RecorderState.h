@@ -2,7 +2,8 @@
 
 namespace quorvane {
 
-// Derived from the recorder's two flags: Idle (not recording), Recording, Paused.
+// The recorder's state: Idle (no recording), Recording, or Paused (a recording whose ticks do
+// nothing and whose time does not count).
 enum class RecorderState { Idle, Recording, Paused };
 
 }  // namespace quorvane

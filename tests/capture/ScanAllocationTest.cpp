@@ -30,11 +30,10 @@ TEST(ScanScreen, AllocatesNothingPerTick) {
   capture.Prepare(32, true);
   std::vector<uint8_t> packet;
   packet.reserve(capture.MaxPacketSize());
-  int32_t x, y;
   const long before = allocations.load();
   for (int tick = 0; tick < 40; ++tick) {
     screen.FillRect(tick, tick, 50, 40, 0x010203u * uint32_t(tick + 1));
-    capture.Scan(packet, x, y);
+    capture.Scan(packet);
   }
   EXPECT_EQ(allocations.load() - before, 0);
 }

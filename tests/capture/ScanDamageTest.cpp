@@ -17,22 +17,23 @@ using test::FakeScreen;
 // the test asks for it, says it cannot tell (a frame without damage).
 class DamagedFakeScreen final : public FakeScreen {
  public:
-  DamagedFakeScreen(int32_t w, int32_t h) : FakeScreen(w, h), damaged_(size_t(h), 0) {}
+  DamagedFakeScreen(int32_t w, int32_t h) : FakeScreen(w, h), width_(w), damaged_(size_t(h), 0) {}
   void Paint(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t rgb) {
     FillRect(x, y, w, h, rgb);
     std::fill(damaged_.begin() + y, damaged_.begin() + y + h, 1);
   }
-  bool MarkChangedRows(uint8_t* marks, int32_t height) override {
-    EXPECT_EQ(size_t(height), damaged_.size());
+  bool MarkChangedRows(uint8_t* marks, const Rect& area) override {
+    EXPECT_EQ(area, (Rect{0, 0, width_, int32_t(damaged_.size())}));
     const bool known = !cannotTell;
-    for (int32_t y = 0; y < height; ++y)
-      if (damaged_[size_t(y)]) marks[y] = 1;
+    for (int32_t r = 0; r < area.Height; ++r)
+      if (damaged_[size_t(area.Top + r)]) marks[r] = 1;
     std::fill(damaged_.begin(), damaged_.end(), 0);
     return known;
   }
   bool cannotTell = false;
 
  private:
+  int32_t width_;
   std::vector<uint8_t> damaged_;
 };
 
@@ -51,7 +52,6 @@ TEST(ScanDamage, FramesEqualThoseOfAFullScanWithFewerGrabs) {
     };
     paint(0, 0, W, H, 0x336699);
     std::vector<uint8_t> fullPacket, hintedPacket;
-    int32_t cx = 0, cy = 0;
     for (int tick = 0; tick < 80; ++tick) {
       SCOPED_TRACE(tick);
       // A square that moves (its old place painted over), a pixel in a row no sample sees for
@@ -64,8 +64,8 @@ TEST(ScanDamage, FramesEqualThoseOfAFullScanWithFewerGrabs) {
       if (tick == 40) paint(0, 0, W, H, 0x102030);
       if (tick == 50) paint(0, 100, W, 10, 0x102030);
       damaged.cannotTell = tick == 60 || tick == 61;
-      full.Scan(fullPacket, cx, cy);
-      hinted.Scan(hintedPacket, cx, cy);
+      full.Scan(fullPacket);
+      hinted.Scan(hintedPacket);
       ASSERT_EQ(hintedPacket, fullPacket);
     }
     EXPECT_EQ(hinted.ReferenceImage(), full.ReferenceImage());
@@ -73,13 +73,13 @@ TEST(ScanDamage, FramesEqualThoseOfAFullScanWithFewerGrabs) {
     EXPECT_LT(damaged.grabs, plain.grabs);
     // A still screen: once each row has been compared equal, a scan grabs nothing at all.
     for (int tick = 0; tick < 17; ++tick) {
-      full.Scan(fullPacket, cx, cy);
-      hinted.Scan(hintedPacket, cx, cy);
+      full.Scan(fullPacket);
+      hinted.Scan(hintedPacket);
       ASSERT_EQ(hintedPacket, fullPacket);
     }
     const int before = damaged.grabs;
     for (int tick = 0; tick < 5; ++tick) {
-      hinted.Scan(hintedPacket, cx, cy);
+      hinted.Scan(hintedPacket);
       EXPECT_TRUE(hintedPacket.empty());
     }
     EXPECT_EQ(damaged.grabs, before);

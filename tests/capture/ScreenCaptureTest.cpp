@@ -38,7 +38,7 @@ std::vector<Block> Blocks(const std::vector<uint8_t>& packet, int32_t bits) {
 struct Scanner {
   Scanner(int32_t w, int32_t h, int32_t bits) : screen(w, h), capture(screen) { capture.Prepare(bits, true); }
   std::vector<Block> Scan() {
-    capture.Scan(packet, cx, cy);
+    pointer = capture.Scan(packet);
     return Blocks(packet, capture.Format().BitsPerPixel);
   }
   // Unchanged ticks until the next scan starts at `phase`.
@@ -49,7 +49,7 @@ struct Scanner {
   FakeScreen screen;
   ScreenCapture capture;
   std::vector<uint8_t> packet;
-  int32_t cx = 0, cy = 0;
+  Point pointer;
 };
 
 void ExpectRect(const RegionBlock& r, int32_t l, int32_t t, int32_t rt, int32_t b) {
@@ -103,6 +103,8 @@ TEST(CaptureFormat, ANewStartReplacesTheBuffersAndResetsThePhase) {
   s.Scan();
   ASSERT_EQ(s.capture.ScanPhase(), 3);
   s.capture.Prepare(4, true);
+  EXPECT_EQ(s.screen.opens, 2);  // every start opens the screen anew
+  EXPECT_EQ(s.capture.Area(), (Rect{0, 0, 64, 40}));
   EXPECT_EQ(s.capture.ScanPhase(), 0);
   EXPECT_EQ(s.capture.Format().Stride, 32);
   EXPECT_EQ(s.capture.ReferenceImage(), std::vector<uint8_t>(32 * 40, 0));
@@ -129,8 +131,7 @@ TEST(ScanScreen, SamplesThePointerEveryTick) {
   Scanner s(64, 40, 32);
   s.screen.SetCursor(-20, 5000);  // another monitor: recorded as it is
   s.Scan();
-  EXPECT_EQ(s.cx, -20);
-  EXPECT_EQ(s.cy, 5000);
+  EXPECT_EQ(s.pointer, (Point{-20, 5000}));
 }
 
 TEST(ScanScreen, TheFirstTickOverAFullScreenIsOneBand) {
@@ -170,7 +171,7 @@ TEST(ScanScreen, BandGeometry) {
       // The block carries the screen's rows and the reference now holds them.
       FakeScreen& scr = s.screen;
       std::vector<uint8_t> grab(size_t(RowStride((e.Right - e.Left) * 32)) * (e.Bottom - e.Top));
-      scr.GrabRect(e.Left, e.Top, e.Right - e.Left, e.Bottom - e.Top, 32, grab.data(), 0);
+      scr.GrabRect(Rect::FromEdges(e.Left, e.Top, e.Right, e.Bottom), 32, grab.data(), false);
       EXPECT_EQ(blocks[i].rows, grab);
     }
     EXPECT_EQ(s.capture.ReferenceImage(), s.screen.Image(32));
@@ -227,8 +228,7 @@ TEST(ScanScreen, GrabsWithTheRecordingsLayeredWindowsChoice) {
     ScreenCapture capture(screen);
     capture.Prepare(32, layered);
     std::vector<uint8_t> packet;
-    int32_t x, y;
-    capture.Scan(packet, x, y);
+    capture.Scan(packet);
     EXPECT_EQ(screen.lastLayered, layered);
   }
 }

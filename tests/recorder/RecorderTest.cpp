@@ -252,14 +252,18 @@ TEST_F(RecorderTest, RecordedTimeLeavesPausesOutAcrossTheTickWrap) {
   clock.now = 0xFFFFFFFFu - 2000;  // the tick count wraps 2 s into the recording
   Start();
   clock.Advance(5000);
+  EXPECT_EQ(recorder.RecordedMs(), 5000);
   recorder.Pause();
   EXPECT_EQ(recorder.State(), RecorderState::Paused);
   clock.Advance(10000);
   recorder.Pause();  // a second press changes nothing
   recorder.Tick();   // paused ticks do nothing
+  EXPECT_EQ(recorder.RecordedMs(), 5000);
   recorder.Resume();
   clock.Advance(3000);
+  EXPECT_EQ(recorder.RecordedMs(), 8000);
   recorder.Stop();
+  EXPECT_EQ(recorder.RecordedMs(), 0);
   const Parsed p = File();
   EXPECT_EQ(p.header.DurationMs, 8000);
   EXPECT_EQ(p.header.FrameCount, 0);

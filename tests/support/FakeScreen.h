@@ -24,13 +24,13 @@ class FakeScreen : public ScreenSource {
     for (int32_t r = y; r < y + h; ++r)
       for (int32_t c = x; c < x + w; ++c) Set(c, r, rgb);
   }
-  void SetCursor(int32_t x, int32_t y) { cursorX_ = x, cursorY_ = y; }
+  void SetCursor(int32_t x, int32_t y) { cursor_ = Point{x, y}; }
   void FailGrabs(bool fail) { failGrabs_ = fail; }
 
   // The whole screen in the row format of `bits`, as a full-screen grab gives it.
   std::vector<uint8_t> Image(int32_t bits) {
     std::vector<uint8_t> out(size_t(RowStride(width_ * bits)) * height_);
-    GrabRect(0, 0, width_, height_, bits, out.data(), 0);
+    GrabRect(Rect{0, 0, width_, height_}, bits, out.data(), false);
     return out;
   }
 
@@ -40,7 +40,10 @@ class FakeScreen : public ScreenSource {
   }
 
   // ScreenSource
-  void ScreenSize(int32_t& w, int32_t& h) override { w = width_, h = height_; }
+  Size Open() override {
+    ++opens;
+    return Size{width_, height_};
+  }
   void QueryPalette(int32_t bits, uint8_t* table) override {
     const int n = 1 << bits;
     for (int i = 0; i < n; ++i) {
@@ -50,16 +53,16 @@ class FakeScreen : public ScreenSource {
     }
     ++paletteQueries;
   }
-  void GrabRect(int32_t x, int32_t y, int32_t cx, int32_t lines, int32_t bits, uint8_t* out, bool layered) override {
+  void GrabRect(const Rect& area, int32_t bits, uint8_t* out, bool layered) override {
     if (failGrabs_) throw std::runtime_error("the display went away");
     ++grabs;
     lastLayered = layered;
-    const size_t stride = size_t(RowStride(cx * bits));
-    for (int32_t r = 0; r < lines; ++r) {
+    const size_t stride = size_t(RowStride(area.Width * bits));
+    for (int32_t r = 0; r < area.Height; ++r) {
       uint8_t* row = out + r * stride;
       std::memset(row, 0, stride);
-      for (int32_t c = 0; c < cx; ++c) {
-        const uint32_t rgb = Get(x + c, y + r);
+      for (int32_t c = 0; c < area.Width; ++c) {
+        const uint32_t rgb = Get(area.Left + c, area.Top + r);
         switch (bits) {
           case 32:
             row[4 * c + 0] = rgb & 0xFF;
@@ -79,9 +82,10 @@ class FakeScreen : public ScreenSource {
       }
     }
   }
-  void PointerPosition(int32_t& x, int32_t& y) override { x = cursorX_, y = cursorY_; }
+  Point PointerPosition() override { return cursor_; }
   void BeginScan() override { ++scans; }
 
+  int opens = 0;
   int grabs = 0;
   int scans = 0;
   int paletteQueries = 0;
@@ -90,7 +94,7 @@ class FakeScreen : public ScreenSource {
  private:
   int32_t width_, height_;
   std::vector<uint32_t> pixels_;
-  int32_t cursorX_ = 0, cursorY_ = 0;
+  Point cursor_;
   bool failGrabs_ = false;
 };
 

@@ -183,9 +183,7 @@ int Record(const Options& options) {
   PollLoop::TimerId deadline = 0;
   auto armDeadline = [&] {
     if (options.line.Seconds() <= 0 || !recorder.IsRecording() || recorder.IsPaused()) return;
-    const uint32_t recorded =
-        static_cast<uint32_t>(recorder.AccumulatedMs()) + (clock.Milliseconds() - recorder.SegmentStart());
-    const double left = options.line.Seconds() * 1000.0 - recorded;
+    const double left = options.line.Seconds() * 1000.0 - recorder.RecordedMs();
     deadline = loop.StartTimer(left < 1 ? 1 : static_cast<int32_t>(left + 0.5), stop, false);
   };
 

@@ -149,7 +149,7 @@ struct PipeWireScreen::Stream {
           cursor) {
         // An id of 0 is a buffer without pointer news (or a hidden pointer): the last one stays.
         if (spa_meta_cursor_is_valid(cursor)) self->cursorMeta = true;
-        self->pointer.Report(spa_meta_cursor_is_valid(cursor), cursor->position.x, cursor->position.y);
+        self->pointer.Report(spa_meta_cursor_is_valid(cursor), Point{cursor->position.x, cursor->position.y});
       }
       self->NoteSequence(b);
       const spa_data& d = b->datas[0];
@@ -280,7 +280,7 @@ void PipeWireScreen::BeginScan() {
   format_ = format;
 }
 
-void PipeWireScreen::ScreenSize(int32_t& width, int32_t& height) {
+Size PipeWireScreen::Open() {
   if (width_ == 0) {
     if (!WaitForFirstFrame(5000)) {
       std::lock_guard lock(stream_->mutex);
@@ -295,34 +295,33 @@ void PipeWireScreen::ScreenSize(int32_t& width, int32_t& height) {
     height_ = stream_->height;
   }
   if (snapshot_.empty()) BeginScan();
-  width = width_;
-  height = height_;
+  return Size{width_, height_};
 }
 
 void PipeWireScreen::QueryPalette(int32_t bitsPerPixel, uint8_t* colourTable) {
   FixedPalette::ForDepth(bitsPerPixel).FillColourTable(colourTable);
 }
 
-void PipeWireScreen::GrabRect(int32_t x, int32_t y, int32_t cx, int32_t lines, int32_t bitsPerPixel, uint8_t* bits,
-                              bool) {
-  if (x < 0 || y < 0 || cx <= 0 || lines <= 0 || x + cx > width_ || y + lines > height_ ||
+void PipeWireScreen::GrabRect(const Rect& area, int32_t bitsPerPixel, uint8_t* bits, bool) {
+  if (area.IsEmpty() || !Rect{0, 0, width_, height_}.Contains(area) ||
       snapshot_.size() < size_t(width_) * size_t(height_) * 4)
     throw std::runtime_error("a grab outside the cast screen");
   if (!converter_ || converterBits_ != bitsPerPixel) {
     converter_ = std::make_unique<PixelRowConverter>(format_, bitsPerPixel);
     converterBits_ = bitsPerPixel;
   }
-  const size_t outStride = size_t(RowStride(cx * bitsPerPixel));
-  for (int32_t row = 0; row < lines; ++row) {
-    const uint8_t* in = snapshot_.data() + (size_t(y + row) * size_t(width_) + size_t(x)) * 4;
-    converter_->ConvertRow(in, cx, bits + outStride * size_t(row));
+  const size_t outStride = size_t(RowStride(area.Width * bitsPerPixel));
+  for (int32_t row = 0; row < area.Height; ++row) {
+    const uint8_t* in = snapshot_.data() + (size_t(area.Top + row) * size_t(width_) + size_t(area.Left)) * 4;
+    converter_->ConvertRow(in, area.Width, bits + outStride * size_t(row));
   }
 }
 
-bool PipeWireScreen::MarkChangedRows(uint8_t* marks, int32_t height) {
-  if (!damageKnown_ || snapshotDamage_.size() != size_t(height)) return false;
-  for (int32_t y = 0; y < height; ++y)
-    if (snapshotDamage_[size_t(y)]) marks[y] = 1;
+bool PipeWireScreen::MarkChangedRows(uint8_t* marks, const Rect& area) {
+  if (!damageKnown_ || snapshotDamage_.size() != size_t(height_) || !Rect{0, 0, width_, height_}.Contains(area))
+    return false;
+  for (int32_t r = 0; r < area.Height; ++r)
+    if (snapshotDamage_[size_t(area.Top + r)]) marks[r] = 1;
   // Until the next snapshot nothing more changed.
   std::fill(snapshotDamage_.begin(), snapshotDamage_.end(), 0);
   return true;
@@ -333,9 +332,9 @@ bool PipeWireScreen::DamageSeen() const {
   return stream_->damage.SeenAny();
 }
 
-void PipeWireScreen::PointerPosition(int32_t& x, int32_t& y) {
+Point PipeWireScreen::PointerPosition() {
   std::lock_guard lock(stream_->mutex);
-  stream_->pointer.Position(x, y);
+  return stream_->pointer.Position();
 }
 
 }  // namespace quorvane

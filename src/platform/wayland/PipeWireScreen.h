@@ -31,13 +31,12 @@ class PipeWireScreen final : public ScreenSource {
   bool WaitForFirstFrame(int32_t limitMs);
   bool PointerFromMetadata() const;
 
-  void ScreenSize(int32_t& width, int32_t& height) override;
+  Size Open() override;
   void QueryPalette(int32_t bitsPerPixel, uint8_t* colourTable) override;
-  void GrabRect(int32_t x, int32_t y, int32_t cx, int32_t lines, int32_t bitsPerPixel, uint8_t* bits,
-                bool captureLayeredWindows) override;
-  void PointerPosition(int32_t& x, int32_t& y) override;
+  void GrabRect(const Rect& area, int32_t bitsPerPixel, uint8_t* bits, bool captureLayeredWindows) override;
+  Point PointerPosition() override;
   void BeginScan() override;
-  bool MarkChangedRows(uint8_t* marks, int32_t height) override;
+  bool MarkChangedRows(uint8_t* marks, const Rect& area) override;
   // True once a frame carried damage (SPA_META_VideoDamage): the scans then compare only the
   // rows that may have changed.
   bool DamageSeen() const;

@@ -16,7 +16,7 @@ void PortalScreen::Drop() {
   portal_.reset();
 }
 
-void PortalScreen::Open() {
+void PortalScreen::OpenSession() {
   const std::string token = hooks_.readToken ? hooks_.readToken() : "";
   portal_ = std::make_unique<ScreenCastPortal>(token);
   try {
@@ -48,10 +48,10 @@ PipeWireScreen& PortalScreen::Cast() {
   return *cast_;
 }
 
-void PortalScreen::ScreenSize(int32_t& width, int32_t& height) {
-  if (!cast_) Open();
+Size PortalScreen::Open() {
+  if (!cast_) OpenSession();
   try {
-    cast_->ScreenSize(width, height);
+    return cast_->Open();
   } catch (...) {
     Drop();
     throw;
@@ -62,12 +62,11 @@ void PortalScreen::QueryPalette(int32_t bitsPerPixel, uint8_t* colourTable) {
   Cast().QueryPalette(bitsPerPixel, colourTable);
 }
 
-void PortalScreen::GrabRect(int32_t x, int32_t y, int32_t cx, int32_t lines, int32_t bitsPerPixel, uint8_t* bits,
-                            bool captureLayeredWindows) {
-  Cast().GrabRect(x, y, cx, lines, bitsPerPixel, bits, captureLayeredWindows);
+void PortalScreen::GrabRect(const Rect& area, int32_t bitsPerPixel, uint8_t* bits, bool captureLayeredWindows) {
+  Cast().GrabRect(area, bitsPerPixel, bits, captureLayeredWindows);
 }
 
-void PortalScreen::PointerPosition(int32_t& x, int32_t& y) { Cast().PointerPosition(x, y); }
+Point PortalScreen::PointerPosition() { return Cast().PointerPosition(); }
 
 void PortalScreen::BeginScan() {
   try {
@@ -84,8 +83,8 @@ void PortalScreen::EndScan() {
 
 bool PortalScreen::DamageSeen() const { return cast_ && cast_->DamageSeen(); }
 
-bool PortalScreen::MarkChangedRows(uint8_t* marks, int32_t height) {
-  return cast_ && cast_->MarkChangedRows(marks, height);
+bool PortalScreen::MarkChangedRows(uint8_t* marks, const Rect& area) {
+  return cast_ && cast_->MarkChangedRows(marks, area);
 }
 
 }  // namespace quorvane

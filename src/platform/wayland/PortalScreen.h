@@ -26,19 +26,19 @@ class PortalScreen final : public ScreenSource {
   PortalScreen(const PortalScreen&) = delete;
   PortalScreen& operator=(const PortalScreen&) = delete;
 
-  void ScreenSize(int32_t& width, int32_t& height) override;
+  // Opens the portal's session first when none is open (its dialog may appear).
+  Size Open() override;
   void QueryPalette(int32_t bitsPerPixel, uint8_t* colourTable) override;
-  void GrabRect(int32_t x, int32_t y, int32_t cx, int32_t lines, int32_t bitsPerPixel, uint8_t* bits,
-                bool captureLayeredWindows) override;
-  void PointerPosition(int32_t& x, int32_t& y) override;
+  void GrabRect(const Rect& area, int32_t bitsPerPixel, uint8_t* bits, bool captureLayeredWindows) override;
+  Point PointerPosition() override;
   void BeginScan() override;
   void EndScan() override;
-  bool MarkChangedRows(uint8_t* marks, int32_t height) override;
+  bool MarkChangedRows(uint8_t* marks, const Rect& area) override;
   // True once the open stream's frames carried damage (see PipeWireScreen::DamageSeen).
   bool DamageSeen() const;
 
  private:
-  void Open();
+  void OpenSession();
   void Drop();
   PipeWireScreen& Cast();
 

@@ -90,10 +90,10 @@ ScreenGrabberWin32::ScreenGrabberWin32() : impl_(std::make_unique<Impl>()) {}
 
 ScreenGrabberWin32::~ScreenGrabberWin32() = default;
 
-void ScreenGrabberWin32::ScreenSize(int32_t& width, int32_t& height) {
-  width = GetSystemMetrics(SM_CXSCREEN);
-  height = GetSystemMetrics(SM_CYSCREEN);
-  if (width <= 0 || height <= 0) throw std::runtime_error("the screen's size cannot be found");
+Size ScreenGrabberWin32::Open() {
+  const Size size{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  if (size.Width <= 0 || size.Height <= 0) throw std::runtime_error("the screen's size cannot be found");
+  return size;
 }
 
 void ScreenGrabberWin32::QueryPalette(int32_t bitsPerPixel, uint8_t* colourTable) {
@@ -127,8 +127,7 @@ void ScreenGrabberWin32::QueryPalette(int32_t bitsPerPixel, uint8_t* colourTable
   }
 }
 
-void ScreenGrabberWin32::GrabRect(int32_t x, int32_t y, int32_t cx, int32_t lines, int32_t bitsPerPixel, uint8_t* bits,
-                                  bool captureLayeredWindows) {
+void ScreenGrabberWin32::GrabRect(const Rect& area, int32_t bitsPerPixel, uint8_t* bits, bool captureLayeredWindows) {
   Impl& s = *impl_;
   if (!s.fresh || !s.inScan) s.TakeSnapshot(captureLayeredWindows);
   if (bitsPerPixel <= 8 && !s.haveTable[bitsPerPixel == 8]) {
@@ -137,18 +136,19 @@ void ScreenGrabberWin32::GrabRect(int32_t x, int32_t y, int32_t cx, int32_t line
   }
   s.PrepareHeader(bitsPerPixel);
   const size_t fullStride = static_cast<size_t>(RowStride(s.width * bitsPerPixel));
-  const size_t stride = static_cast<size_t>(RowStride(cx * bitsPerPixel));
-  if (s.rows.size() < fullStride * static_cast<size_t>(lines)) s.rows.resize(fullStride * s.height);  // once
-  const int32_t start = s.height - (y + lines);
-  if (GetDIBits(s.Screen(), s.snapshot, static_cast<UINT>(start), static_cast<UINT>(lines), s.rows.data(), s.info.Get(),
-                DIB_RGB_COLORS) == 0)
+  const size_t stride = static_cast<size_t>(RowStride(area.Width * bitsPerPixel));
+  const int32_t rowCount = area.Height;
+  if (s.rows.size() < fullStride * static_cast<size_t>(rowCount)) s.rows.resize(fullStride * s.height);  // once
+  const int32_t start = s.height - area.Bottom();
+  if (GetDIBits(s.Screen(), s.snapshot, static_cast<UINT>(start), static_cast<UINT>(rowCount), s.rows.data(),
+                s.info.Get(), DIB_RGB_COLORS) == 0)
     throw std::runtime_error("the screen could not be read");
   // The rows came bottom-up and full width: take the slice, top row first. The left edge lies on a
   // 32-bit word, as the scanner's grabs always do.
-  const size_t offset = static_cast<size_t>(x) * bitsPerPixel / 8;
-  const size_t usedBits = static_cast<size_t>(cx) * bitsPerPixel;
-  for (int32_t r = 0; r < lines; ++r) {
-    const uint8_t* from = s.rows.data() + static_cast<size_t>(lines - 1 - r) * fullStride + offset;
+  const size_t offset = static_cast<size_t>(area.Left) * bitsPerPixel / 8;
+  const size_t usedBits = static_cast<size_t>(area.Width) * bitsPerPixel;
+  for (int32_t r = 0; r < rowCount; ++r) {
+    const uint8_t* from = s.rows.data() + static_cast<size_t>(rowCount - 1 - r) * fullStride + offset;
     uint8_t* to = bits + static_cast<size_t>(r) * stride;
     std::memcpy(to, from, std::min(stride, fullStride - offset));
     if (bitsPerPixel == 32) {
@@ -162,11 +162,10 @@ void ScreenGrabberWin32::GrabRect(int32_t x, int32_t y, int32_t cx, int32_t line
   }
 }
 
-void ScreenGrabberWin32::PointerPosition(int32_t& x, int32_t& y) {
+Point ScreenGrabberWin32::PointerPosition() {
   POINT p{0, 0};
   GetCursorPos(&p);
-  x = p.x;
-  y = p.y;
+  return Point{p.x, p.y};
 }
 
 void ScreenGrabberWin32::BeginScan() {

@@ -18,11 +18,10 @@ class ScreenGrabberWin32 final : public ScreenSource {
   ScreenGrabberWin32(const ScreenGrabberWin32&) = delete;
   ScreenGrabberWin32& operator=(const ScreenGrabberWin32&) = delete;
 
-  void ScreenSize(int32_t& width, int32_t& height) override;
+  Size Open() override;
   void QueryPalette(int32_t bitsPerPixel, uint8_t* colourTable) override;
-  void GrabRect(int32_t x, int32_t y, int32_t cx, int32_t lines, int32_t bitsPerPixel, uint8_t* bits,
-                bool captureLayeredWindows) override;
-  void PointerPosition(int32_t& x, int32_t& y) override;
+  void GrabRect(const Rect& area, int32_t bitsPerPixel, uint8_t* bits, bool captureLayeredWindows) override;
+  Point PointerPosition() override;
   void BeginScan() override;
   void EndScan() override;
 

@@ -50,17 +50,6 @@ namespace quorvane {
 
 namespace {
 
-struct Rect {
-  int32_t x = 0, y = 0, w = 0, h = 0;
-  bool Empty() const { return w <= 0 || h <= 0; }
-};
-
-Rect Intersect(const Rect& a, const Rect& b) {
-  const int32_t x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
-  const int32_t x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
-  return Rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
-}
-
 const char* VisualClassName(int c) {
   switch (c) {
     case StaticGray: return "StaticGray";
@@ -85,14 +74,15 @@ struct ScreenGrabberX11::Impl {
   DisplayConnectionX11 connection;
   GrabMode mode;
 
-  // Screen format, checked by ScreenSize.
+  // Screen format, checked by Open.
   bool formatKnown = false;
   Visual* visual = nullptr;
   int depth = 0;
   SourcePixelFormat source;
 
-  Rect primary;     // the recorded rectangle on the root window
+  Rect primary;     // the primary output on the root window
   Rect rootBounds;  // the root window
+  Point pointer;    // the last position on our X screen
 
   // Staging image.
   bool shmAvailable = true;
@@ -197,9 +187,7 @@ struct ScreenGrabberX11::Impl {
   // bands straight into their place in the shared segment. False when that cannot be done;
   // the caller then fetches the whole screen.
   bool RefreshDamagedRows() {
-    if (!haveFixes || !shmImage || !snapshotKept || fetched.x != primary.x || fetched.y != primary.y ||
-        fetched.w != primary.w || fetched.h != primary.h)
-      return false;
+    if (!haveFixes || !shmImage || !snapshotKept || fetched != primary) return false;
     Display* dpy = Dpy();
     const XserverRegion parts = XFixesCreateRegion(dpy, nullptr, 0);
     XDamageSubtract(dpy, damage, None, parts);  // before the fetches, as in TakeSnapshot
@@ -211,8 +199,8 @@ struct ScreenGrabberX11::Impl {
     // Damaged rows of the primary output, as sorted and merged intervals [first, last).
     std::vector<std::pair<int32_t, int32_t>> rows;
     for (int i = 0; i < count; ++i) {
-      const Rect r = Intersect(Rect{rects[i].x, rects[i].y, rects[i].width, rects[i].height}, primary);
-      if (!r.Empty()) rows.emplace_back(r.y - primary.y, r.y - primary.y + r.h);
+      const Rect r = Rect{rects[i].x, rects[i].y, rects[i].width, rects[i].height}.Intersection(primary);
+      if (!r.IsEmpty()) rows.emplace_back(r.Top - primary.Top, r.Top - primary.Top + r.Height);
     }
     XFree(rects);
     std::sort(rows.begin(), rows.end());
@@ -230,16 +218,16 @@ struct ScreenGrabberX11::Impl {
     bool ok = true;
     for (const auto& [first, last] : merged) {
       shmImage->data = base + static_cast<size_t>(first) * fullStride;
-      shmImage->width = primary.w;
+      shmImage->width = primary.Width;
       shmImage->height = last - first;
       shmImage->bytes_per_line = fullStride;
-      if (!XShmGetImage(dpy, connection.Root(), shmImage, primary.x, primary.y + first, AllPlanes)) {
+      if (!XShmGetImage(dpy, connection.Root(), shmImage, primary.Left, primary.Top + first, AllPlanes)) {
         ok = false;
         break;
       }
     }
     shmImage->data = base;
-    shmImage->height = primary.h;
+    shmImage->height = primary.Height;
     connection.ThrowIfLost();
     return ok;
   }
@@ -333,9 +321,9 @@ struct ScreenGrabberX11::Impl {
   }
 
   void PrepareStaging() {
-    if (shmImage && capacityWidth >= primary.w && capacityHeight >= primary.h) return;
+    if (shmImage && capacityWidth >= primary.Width && capacityHeight >= primary.Height) return;
     ReleaseStaging();
-    if (shmAvailable) shmAvailable = MakeSharedImage(primary.w, primary.h);
+    if (shmAvailable) shmAvailable = MakeSharedImage(primary.Width, primary.Height);
   }
 
   // Fetches `area` (root coordinates, inside the root window) into the staging image.
@@ -344,17 +332,17 @@ struct ScreenGrabberX11::Impl {
     data = nullptr;
     snapshotKept = false;
     if (shmImage) {
-      shmImage->width = area.w;
-      shmImage->height = area.h;
+      shmImage->width = area.Width;
+      shmImage->height = area.Height;
       shmImage->bytes_per_line =
-          ((area.w * shmImage->bits_per_pixel + shmImage->bitmap_pad - 1) / shmImage->bitmap_pad) *
+          ((area.Width * shmImage->bits_per_pixel + shmImage->bitmap_pad - 1) / shmImage->bitmap_pad) *
           (shmImage->bitmap_pad / 8);
-      if (!XShmGetImage(dpy, connection.Root(), shmImage, area.x, area.y, AllPlanes)) return false;
+      if (!XShmGetImage(dpy, connection.Root(), shmImage, area.Left, area.Top, AllPlanes)) return false;
       data = reinterpret_cast<const uint8_t*>(shmImage->data);
       stride = shmImage->bytes_per_line;
     } else {
       if (plainImage) XDestroyImage(plainImage);
-      plainImage = XGetImage(dpy, connection.Root(), area.x, area.y, area.w, area.h, AllPlanes, ZPixmap);
+      plainImage = XGetImage(dpy, connection.Root(), area.Left, area.Top, area.Width, area.Height, AllPlanes, ZPixmap);
       if (!plainImage) return false;
       if (plainImage->bits_per_pixel != source.BytesPerPixel * 8) return false;
       data = reinterpret_cast<const uint8_t*>(plainImage->data);
@@ -366,16 +354,16 @@ struct ScreenGrabberX11::Impl {
 
   // Fetches `area`; after a failure the root may have shrunk, so it is measured again once.
   bool FetchClipped(const Rect& wanted) {
-    Rect area = Intersect(wanted, rootBounds);
-    if (area.Empty()) return false;
+    Rect area = wanted.Intersection(rootBounds);
+    if (area.IsEmpty()) return false;
     if (Fetch(area)) return true;
     connection.ThrowIfLost();
     XWindowAttributes attributes{};
     if (XGetWindowAttributes(Dpy(), connection.Root(), &attributes))
       rootBounds = Rect{0, 0, attributes.width, attributes.height};
     connection.ThrowIfLost();
-    area = Intersect(wanted, rootBounds);
-    if (area.Empty()) return false;
+    area = wanted.Intersection(rootBounds);
+    if (area.IsEmpty()) return false;
     if (Fetch(area)) return true;
     connection.ThrowIfLost();
     return false;
@@ -393,29 +381,30 @@ struct ScreenGrabberX11::Impl {
   // (outside the root window, or a failed grab) read as zero.
   void Convert(const Rect& wanted, int32_t bits, uint8_t* out) {
     PixelRowConverter& rows = ConverterFor(bits);
-    const int32_t outStride = RowStride(wanted.w * bits);
+    const int32_t outStride = RowStride(wanted.Width * bits);
     const int32_t bpp = source.BytesPerPixel;
     const bool haveData = data != nullptr;
-    const bool fullWidth = haveData && wanted.x >= fetched.x && wanted.x + wanted.w <= fetched.x + fetched.w;
-    for (int32_t r = 0; r < wanted.h; ++r) {
-      const int32_t y = wanted.y + r;
-      const bool rowFetched = haveData && y >= fetched.y && y < fetched.y + fetched.h;
+    const bool fullWidth = haveData && wanted.Left >= fetched.Left && wanted.Right() <= fetched.Right();
+    for (int32_t r = 0; r < wanted.Height; ++r) {
+      const int32_t y = wanted.Top + r;
+      const bool rowFetched = haveData && y >= fetched.Top && y < fetched.Bottom();
       const uint8_t* in;
       if (rowFetched && fullWidth) {
-        in = data + static_cast<size_t>(y - fetched.y) * stride + static_cast<size_t>(wanted.x - fetched.x) * bpp;
+        in = data + static_cast<size_t>(y - fetched.Top) * stride +
+             static_cast<size_t>(wanted.Left - fetched.Left) * bpp;
       } else {
-        scratchRow.assign(static_cast<size_t>(wanted.w) * bpp, 0);
+        scratchRow.assign(static_cast<size_t>(wanted.Width) * bpp, 0);
         if (rowFetched) {
-          const Rect part = Intersect(Rect{wanted.x, y, wanted.w, 1}, fetched);
-          if (!part.Empty())
-            std::memcpy(
-                scratchRow.data() + static_cast<size_t>(part.x - wanted.x) * bpp,
-                data + static_cast<size_t>(y - fetched.y) * stride + static_cast<size_t>(part.x - fetched.x) * bpp,
-                static_cast<size_t>(part.w) * bpp);
+          const Rect part = Rect{wanted.Left, y, wanted.Width, 1}.Intersection(fetched);
+          if (!part.IsEmpty())
+            std::memcpy(scratchRow.data() + static_cast<size_t>(part.Left - wanted.Left) * bpp,
+                        data + static_cast<size_t>(y - fetched.Top) * stride +
+                            static_cast<size_t>(part.Left - fetched.Left) * bpp,
+                        static_cast<size_t>(part.Width) * bpp);
         }
         in = scratchRow.data();
       }
-      rows.ConvertRow(in, wanted.w, out + static_cast<size_t>(r) * outStride);
+      rows.ConvertRow(in, wanted.Width, out + static_cast<size_t>(r) * outStride);
     }
   }
 };
@@ -425,7 +414,7 @@ ScreenGrabberX11::ScreenGrabberX11(const char* displayName, GrabMode mode)
 
 ScreenGrabberX11::~ScreenGrabberX11() = default;
 
-void ScreenGrabberX11::ScreenSize(int32_t& width, int32_t& height) {
+Size ScreenGrabberX11::Open() {
   impl_->connection.ThrowIfLost();
   impl_->CheckFormat();
   impl_->QueryGeometry();
@@ -433,24 +422,20 @@ void ScreenGrabberX11::ScreenSize(int32_t& width, int32_t& height) {
   impl_->PrepareStaging();
   impl_->snapshotKept = false;
   if (impl_->mode == GrabMode::TickSnapshot) impl_->WatchDamage();
-  width = impl_->primary.w;
-  height = impl_->primary.h;
+  return impl_->primary.Extent();
 }
 
 void ScreenGrabberX11::QueryPalette(int32_t bitsPerPixel, uint8_t* colourTable) {
   FixedPalette::ForDepth(bitsPerPixel).FillColourTable(colourTable);
 }
 
-void ScreenGrabberX11::GrabRect(int32_t x, int32_t y, int32_t cx, int32_t lines, int32_t bitsPerPixel, uint8_t* bits,
-                                bool /*captureLayeredWindows*/) {
+void ScreenGrabberX11::GrabRect(const Rect& area, int32_t bitsPerPixel, uint8_t* bits, bool /*captureLayeredWindows*/) {
   Impl& d = *impl_;
-  if (!bits || cx <= 0 || lines <= 0) return;
-  if (!d.formatKnown) {
-    int32_t w, h;
-    ScreenSize(w, h);
-  }
+  if (!bits || area.IsEmpty()) return;
+  if (!d.formatKnown) Open();
   d.connection.ThrowIfLost();
-  const Rect wanted{d.primary.x + x, d.primary.y + y, cx, lines};
+  // Screen coordinates start at the primary output's corner; the root window's at its own.
+  const Rect wanted{d.primary.Left + area.Left, d.primary.Top + area.Top, area.Width, area.Height};
   if (d.mode == GrabMode::TickSnapshot && d.inScan) {
     if (!d.snapshotTaken) {
       d.snapshotTaken = true;
@@ -462,7 +447,7 @@ void ScreenGrabberX11::GrabRect(int32_t x, int32_t y, int32_t cx, int32_t lines,
   d.Convert(wanted, bitsPerPixel, bits);
 }
 
-void ScreenGrabberX11::PointerPosition(int32_t& x, int32_t& y) {
+Point ScreenGrabberX11::PointerPosition() {
   Impl& d = *impl_;
   Window rootReturn, child;
   int rootX = 0, rootY = 0, winX, winY;
@@ -470,9 +455,9 @@ void ScreenGrabberX11::PointerPosition(int32_t& x, int32_t& y) {
   const Bool sameScreen =
       XQueryPointer(d.Dpy(), d.connection.Root(), &rootReturn, &child, &rootX, &rootY, &winX, &winY, &mask);
   d.connection.ThrowIfLost();
-  if (!sameScreen) return;  // the pointer is on another X screen: keep the last position
-  x = rootX - d.primary.x;
-  y = rootY - d.primary.y;
+  // On another X screen the pointer keeps its last position.
+  if (sameScreen) d.pointer = Point{rootX - d.primary.Left, rootY - d.primary.Top};
+  return d.pointer;
 }
 
 void ScreenGrabberX11::BeginScan() {
@@ -487,9 +472,6 @@ void ScreenGrabberX11::EndScan() {
 
 bool ScreenGrabberX11::UsesSharedMemory() const { return impl_->shmImage != nullptr; }
 
-void ScreenGrabberX11::ScreenOrigin(int32_t& x, int32_t& y) const {
-  x = impl_->primary.x;
-  y = impl_->primary.y;
-}
+Point ScreenGrabberX11::ScreenOrigin() const { return impl_->primary.Origin(); }
 
 }  // namespace quorvane

@@ -22,18 +22,19 @@ class ScreenGrabberX11 final : public ScreenSource {
   ScreenGrabberX11(const ScreenGrabberX11&) = delete;
   ScreenGrabberX11& operator=(const ScreenGrabberX11&) = delete;
 
-  // Throws std::runtime_error for a screen that is not TrueColor of depth 16, 24 or 32.
-  void ScreenSize(int32_t& width, int32_t& height) override;
+  // Finds the primary output, sets up the shared memory for its grabs and, for TickSnapshot,
+  // turns on damage reports. Throws std::runtime_error for a screen that is not TrueColor of
+  // depth 16, 24 or 32.
+  Size Open() override;
   void QueryPalette(int32_t bitsPerPixel, uint8_t* colourTable) override;
-  void GrabRect(int32_t x, int32_t y, int32_t cx, int32_t lines, int32_t bitsPerPixel, uint8_t* bits,
-                bool captureLayeredWindows) override;
-  void PointerPosition(int32_t& x, int32_t& y) override;
+  void GrabRect(const Rect& area, int32_t bitsPerPixel, uint8_t* bits, bool captureLayeredWindows) override;
+  Point PointerPosition() override;
   void BeginScan() override;
   void EndScan() override;
 
   bool UsesSharedMemory() const;
-  // Top-left corner of the primary output on the root window, as found by the last ScreenSize.
-  void ScreenOrigin(int32_t& x, int32_t& y) const;
+  // Top-left corner of the primary output on the root window, as found by the last Open.
+  Point ScreenOrigin() const;
 
  private:
   struct Impl;

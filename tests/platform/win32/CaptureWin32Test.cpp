@@ -81,22 +81,20 @@ class Scene {
 TEST(ScreenGrabberWin32Test, GrabsTheSceneAtEveryDepthWithZeroPadAndSlicesThatMatch) {
   Scene scene;
   ScreenGrabberWin32 grabber;
-  int32_t w = 0, h = 0;
-  grabber.ScreenSize(w, h);
-  ASSERT_GE(w, SceneWidth);
+  ASSERT_GE(grabber.Open().Width, SceneWidth);
   for (int32_t bits : {32, 16, 8, 4}) {
     SCOPED_TRACE(testing::Message() << bits << " bits");
     std::vector<uint8_t> table(bits <= 8 ? size_t{4} << bits : 0);
     if (bits <= 8) grabber.QueryPalette(bits, table.data());
     const int32_t stride = RowStride(SceneWidth * bits);
     // An odd width: the last word has pad bits at 4, 8 and 16 bits.
-    const int32_t cx = SceneWidth - 3, cstride = RowStride(cx * bits);
-    std::vector<uint8_t> rows(size_t(cstride) * 4, 0xAB);
+    const int32_t width = SceneWidth - 3, grabStride = RowStride(width * bits);
+    std::vector<uint8_t> rows(size_t(grabStride) * 4, 0xAB);
     grabber.BeginScan();
-    grabber.GrabRect(0, 40, cx, 4, bits, rows.data(), true);
+    grabber.GrabRect(Rect{0, 40, width, 4}, bits, rows.data(), true);
     std::vector<uint8_t> slice(size_t(RowStride(80 * bits)) * 4, 0xAB);
     const int32_t sliceX = 32;  // on a word at every depth
-    grabber.GrabRect(sliceX, 40, 80, 4, bits, slice.data(), true);
+    grabber.GrabRect(Rect{sliceX, 40, 80, 4}, bits, slice.data(), true);
     grabber.EndScan();
 
     auto pixel = [&](const std::vector<uint8_t>& data, int32_t rowStride, int32_t row, int32_t x) -> uint32_t {
@@ -115,8 +113,8 @@ TEST(ScreenGrabberWin32Test, GrabsTheSceneAtEveryDepthWithZeroPadAndSlicesThatMa
       return ~0u;  // checked through the table below
     };
     for (int32_t row = 0; row < 4; ++row) {
-      for (int32_t x = 0; x < cx; ++x) {
-        const uint32_t v = pixel(rows, cstride, row, x);
+      for (int32_t x = 0; x < width; ++x) {
+        const uint32_t v = pixel(rows, grabStride, row, x);
         if (bits >= 16) {
           ASSERT_EQ(v, expected(x)) << "row " << row << " x " << x;
         } else {
@@ -125,19 +123,19 @@ TEST(ScreenGrabberWin32Test, GrabsTheSceneAtEveryDepthWithZeroPadAndSlicesThatMa
         }
       }
       // Pad bits past the last pixel are zero; a 32-bit pixel's fourth byte too.
-      const uint8_t* r = rows.data() + size_t(row) * cstride;
+      const uint8_t* r = rows.data() + size_t(row) * grabStride;
       if (bits == 32) {
-        for (int32_t x = 0; x < cx; ++x) ASSERT_EQ(r[x * 4 + 3], 0);
+        for (int32_t x = 0; x < width; ++x) ASSERT_EQ(r[x * 4 + 3], 0);
       } else {
-        const size_t used = size_t(cx) * bits;
+        const size_t used = size_t(width) * bits;
         if (used % 8) {
           EXPECT_EQ(r[used / 8] & (0xFF >> (used % 8)), 0);
         }
-        for (size_t b = (used + 7) / 8; b < size_t(cstride); ++b) EXPECT_EQ(r[b], 0) << "byte " << b;
+        for (size_t b = (used + 7) / 8; b < size_t(grabStride); ++b) EXPECT_EQ(r[b], 0) << "byte " << b;
       }
       // The slice is the matching part of the wider grab.
       for (int32_t x = 0; x < 80; ++x)
-        ASSERT_EQ(pixel(slice, RowStride(80 * bits), row, x), pixel(rows, cstride, row, sliceX + x)) << x;
+        ASSERT_EQ(pixel(slice, RowStride(80 * bits), row, x), pixel(rows, grabStride, row, sliceX + x)) << x;
     }
     (void)stride;
   }

@@ -36,9 +36,9 @@ class ScreenGrabberX11Test : public ::testing::Test {
     if (dpy_) XCloseDisplay(dpy_);
   }
 
-  std::vector<uint8_t> Grab(ScreenGrabberX11& g, int x, int y, int w, int h, int bits) {
-    std::vector<uint8_t> out(static_cast<size_t>(RowStride(w * bits)) * h);
-    g.GrabRect(x, y, w, h, bits, out.data(), true);
+  std::vector<uint8_t> Grab(ScreenGrabberX11& g, const Rect& area, int bits) {
+    std::vector<uint8_t> out(static_cast<size_t>(RowStride(area.Width * bits)) * area.Height);
+    g.GrabRect(area, bits, out.data(), true);
     return out;
   }
 
@@ -68,27 +68,20 @@ uint32_t ExpectedPrimary(int cell, int bits) {
   }
 }
 
-TEST_F(ScreenGrabberX11Test, ScreenSizeIsTheRootWindowsWithoutAPrimaryOutput) {
+TEST_F(ScreenGrabberX11Test, OpenGivesTheRootWindowsSizeWithoutAPrimaryOutput) {
   ScreenGrabberX11 grabber;
-  int32_t w = 0, h = 0;
-  grabber.ScreenSize(w, h);
-  EXPECT_EQ(w, width_);
-  EXPECT_EQ(h, height_);
-  int32_t ox = -1, oy = -1;
-  grabber.ScreenOrigin(ox, oy);
-  EXPECT_EQ(ox, 0);
-  EXPECT_EQ(oy, 0);
+  EXPECT_EQ(grabber.Open(), (Size{width_, height_}));
+  EXPECT_EQ(grabber.ScreenOrigin(), (Point{0, 0}));
   EXPECT_TRUE(grabber.UsesSharedMemory());
 }
 
 TEST_F(ScreenGrabberX11Test, RowsAtEachDepthMatchAKnownPicture) {
   test::RootPainterX11::Paint(dpy_, PrimaryPattern);
   ScreenGrabberX11 grabber;
-  int32_t w, h;
-  grabber.ScreenSize(w, h);
+  const auto [w, h] = grabber.Open();
   for (int bits : {4, 8, 16, 32}) {
     SCOPED_TRACE(std::to_string(bits) + " bits");
-    const std::vector<uint8_t> image = Grab(grabber, 0, 0, w, h, bits);
+    const std::vector<uint8_t> image = Grab(grabber, Rect{0, 0, w, h}, bits);
     const int32_t stride = RowStride(w * bits);
     for (int y = 0; y < h; ++y) {
       const uint8_t* row = image.data() + static_cast<size_t>(y) * stride;
@@ -107,43 +100,37 @@ TEST_F(ScreenGrabberX11Test, MidTonesAtEachDepthOnATwentyFourBitScreen) {
   if (DefaultDepth(dpy_, DefaultScreen(dpy_)) != 24) GTEST_SKIP() << "mid tones are exact only at depth 24";
   test::RootPainterX11::Paint(dpy_, [](int, int) { return 0x336699u; });
   ScreenGrabberX11 grabber;
-  int32_t w, h;
-  grabber.ScreenSize(w, h);
-  EXPECT_EQ(Grab(grabber, 8, 8, 1, 1, 32), (std::vector<uint8_t>{0x99, 0x66, 0x33, 0}));
-  EXPECT_EQ(Grab(grabber, 8, 8, 1, 1, 16), (std::vector<uint8_t>{0x93, 0x19, 0, 0}));  // 6<<10 | 12<<5 | 19
-  EXPECT_EQ(Grab(grabber, 8, 8, 1, 1, 8)[0], 16 + 36 * 1 + 6 * 2 + 3);                 // the cube's (51, 102, 153)
-  EXPECT_EQ(Grab(grabber, 8, 8, 2, 1, 4)[0], 0x66);  // nearest VGA colour: dark cyan 0x008080
+  grabber.Open();
+  EXPECT_EQ(Grab(grabber, Rect{8, 8, 1, 1}, 32), (std::vector<uint8_t>{0x99, 0x66, 0x33, 0}));
+  EXPECT_EQ(Grab(grabber, Rect{8, 8, 1, 1}, 16), (std::vector<uint8_t>{0x93, 0x19, 0, 0}));  // 6<<10 | 12<<5 | 19
+  EXPECT_EQ(Grab(grabber, Rect{8, 8, 1, 1}, 8)[0], 16 + 36 * 1 + 6 * 2 + 3);  // the cube's (51, 102, 153)
+  EXPECT_EQ(Grab(grabber, Rect{8, 8, 2, 1}, 4)[0], 0x66);                     // nearest VGA colour: dark cyan 0x008080
 }
 
 TEST_F(ScreenGrabberX11Test, NarrowGrabsAtWordBoundariesAreSlicesOfFullRows) {
   test::RootPainterX11::Paint(dpy_, test::GradientPattern);
   ScreenGrabberX11 grabber;
-  int32_t w, h;
-  grabber.ScreenSize(w, h);
+  const auto [w, h] = grabber.Open();
   for (int bits : {4, 8, 16, 32}) {
     const int perWord = 32 / bits;
     const int32_t stride = RowStride(w * bits);
-    const std::vector<uint8_t> full = Grab(grabber, 0, 0, w, h, bits);
-    struct Rect {
-      int left, top, right, bottom;
-    };
+    const std::vector<uint8_t> full = Grab(grabber, Rect{0, 0, w, h}, bits);
     const int lastWord = (w - 1) / perWord * perWord;
     const Rect rects[] = {
-        {0, 0, perWord, 1},                  // first word of the first row
-        {5 * perWord, 17, 9 * perWord, 51},  // a band inside the screen
-        {lastWord, h - 20, w, h},            // the last word, pad bits included
-        {perWord, 100, w, 117},              // one word short of full width
-        {0, h - 1, w, h},                    // the last row in full
+        Rect::FromEdges(0, 0, perWord, 1),                  // first word of the first row
+        Rect::FromEdges(5 * perWord, 17, 9 * perWord, 51),  // a band inside the screen
+        Rect::FromEdges(lastWord, h - 20, w, h),            // the last word, pad bits included
+        Rect::FromEdges(perWord, 100, w, 117),              // one word short of full width
+        Rect::FromEdges(0, h - 1, w, h),                    // the last row in full
     };
     for (const Rect& r : rects) {
-      SCOPED_TRACE(std::to_string(bits) + " bits, rect " + std::to_string(r.left) + "," + std::to_string(r.top) +
-                   " to " + std::to_string(r.right) + "," + std::to_string(r.bottom));
-      const int cw = r.right - r.left, ch = r.bottom - r.top;
-      const std::vector<uint8_t> part = Grab(grabber, r.left, r.top, cw, ch, bits);
-      const int32_t partStride = RowStride(cw * bits);
-      const int32_t offset = RowStride(r.left * bits);
-      for (int row = 0; row < ch; ++row) {
-        const uint8_t* expected = full.data() + static_cast<size_t>(r.top + row) * stride + offset;
+      SCOPED_TRACE(std::to_string(bits) + " bits, rect " + std::to_string(r.Left) + "," + std::to_string(r.Top) +
+                   " to " + std::to_string(r.Right()) + "," + std::to_string(r.Bottom()));
+      const std::vector<uint8_t> part = Grab(grabber, r, bits);
+      const int32_t partStride = RowStride(r.Width * bits);
+      const int32_t offset = RowStride(r.Left * bits);
+      for (int row = 0; row < r.Height; ++row) {
+        const uint8_t* expected = full.data() + static_cast<size_t>(r.Top + row) * stride + offset;
         ASSERT_EQ(std::vector<uint8_t>(part.begin() + row * partStride, part.begin() + (row + 1) * partStride),
                   std::vector<uint8_t>(expected, expected + partStride))
             << "row " << row;
@@ -156,17 +143,16 @@ TEST_F(ScreenGrabberX11Test, GrabsAgreeWithAnIndependentCaptureAndAcrossGrabMode
   test::RootPainterX11::Paint(dpy_, test::GradientPattern);
   ScreenGrabberX11 rows(nullptr, ScreenGrabberX11::GrabMode::RowGrabs);
   ScreenGrabberX11 snapshot(nullptr, ScreenGrabberX11::GrabMode::TickSnapshot);
-  int32_t w, h;
-  rows.ScreenSize(w, h);
-  snapshot.ScreenSize(w, h);
+  const auto [w, h] = rows.Open();
+  ASSERT_EQ(snapshot.Open(), (Size{w, h}));
   for (int bits : {4, 8, 16, 32}) {
     SCOPED_TRACE(std::to_string(bits) + " bits");
     const std::vector<uint8_t> reference = test::ReferenceCaptureX11::Capture(dpy_, bits);
-    EXPECT_TRUE(Grab(rows, 0, 0, w, h, bits) == reference);
+    EXPECT_TRUE(Grab(rows, Rect{0, 0, w, h}, bits) == reference);
     // Inside a scan the snapshot source serves rows and bands from one fetch of the screen.
     snapshot.BeginScan();
-    const std::vector<uint8_t> row = Grab(snapshot, 0, 100, w, 1, bits);
-    const std::vector<uint8_t> band = Grab(snapshot, 0, 0, w, h, bits);
+    const std::vector<uint8_t> row = Grab(snapshot, Rect{0, 100, w, 1}, bits);
+    const std::vector<uint8_t> band = Grab(snapshot, Rect{0, 0, w, h}, bits);
     snapshot.EndScan();
     const int32_t stride = RowStride(w * bits);
     EXPECT_TRUE(std::equal(row.begin(), row.end(), reference.begin() + 100 * stride));
@@ -179,11 +165,10 @@ TEST_F(ScreenGrabberX11Test, EveryScanSeesWhatWasDrawnBeforeIt) {
   // between, however small, must show in the next scan.
   test::RootPainterX11::Paint(dpy_, PrimaryPattern);
   ScreenGrabberX11 grabber(nullptr, ScreenGrabberX11::GrabMode::TickSnapshot);
-  int32_t w, h;
-  grabber.ScreenSize(w, h);
+  const auto [w, h] = grabber.Open();
   auto scan = [&] {
     grabber.BeginScan();
-    std::vector<uint8_t> image = Grab(grabber, 0, 0, w, h, 32);
+    std::vector<uint8_t> image = Grab(grabber, Rect{0, 0, w, h}, 32);
     grabber.EndScan();
     return image;
   };
@@ -240,16 +225,12 @@ TEST_F(ScreenGrabberX11Test, EveryScanSeesWhatWasDrawnBeforeIt) {
 
 TEST_F(ScreenGrabberX11Test, PointerPositionFollowsThePointer) {
   ScreenGrabberX11 grabber;
-  int32_t w, h;
-  grabber.ScreenSize(w, h);
+  const auto [w, h] = grabber.Open();
   const Window root = DefaultRootWindow(dpy_);
   for (auto [x, y] : {std::pair{123, 45}, std::pair{0, 0}, std::pair{w - 1, h - 1}}) {
     XWarpPointer(dpy_, None, root, 0, 0, 0, 0, x, y);
     XSync(dpy_, False);
-    int32_t px = -1, py = -1;
-    grabber.PointerPosition(px, py);
-    EXPECT_EQ(px, x);
-    EXPECT_EQ(py, y);
+    EXPECT_EQ(grabber.PointerPosition(), (Point{x, y}));
   }
 }
 
@@ -300,18 +281,15 @@ TEST_F(ScreenGrabberX11Test, ThePrimaryOutputsCornerIsTheOrigin) {
 
   test::RootPainterX11::Paint(dpy_, test::GradientPattern);
   ScreenGrabberX11 grabber;
-  int32_t w, h, ox, oy;
-  grabber.ScreenSize(w, h);
-  grabber.ScreenOrigin(ox, oy);
+  const auto [w, h] = grabber.Open();
   EXPECT_EQ(w, outW);
   EXPECT_EQ(h, outH);
-  EXPECT_EQ(ox, 100);
-  EXPECT_EQ(oy, 50);
+  EXPECT_EQ(grabber.ScreenOrigin(), (Point{100, 50}));
 
   // Grab (0, 0) is root (100, 50).
   const std::vector<uint8_t> reference = test::ReferenceCaptureX11::Capture(dpy_, 32);
   const int rootWidth = DisplayWidth(dpy_, DefaultScreen(dpy_));
-  const std::vector<uint8_t> band = Grab(grabber, 0, 0, w, 3, 32);
+  const std::vector<uint8_t> band = Grab(grabber, Rect{0, 0, w, 3}, 32);
   for (int row = 0; row < 3; ++row) {
     const auto from = reference.begin() + ((50 + row) * rootWidth + 100) * 4;
     EXPECT_TRUE(std::equal(from, from + w * 4, band.begin() + row * w * 4)) << "row " << row;
@@ -322,10 +300,7 @@ TEST_F(ScreenGrabberX11Test, ThePrimaryOutputsCornerIsTheOrigin) {
   for (auto [x, y] : {std::pair{150, 60}, std::pair{100, 50}, std::pair{100 + outW - 1, 50 + outH - 1}}) {
     XWarpPointer(dpy_, None, root, 0, 0, 0, 0, x, y);
     XSync(dpy_, False);
-    int32_t px, py;
-    grabber.PointerPosition(px, py);
-    EXPECT_EQ(px, x - 100);
-    EXPECT_EQ(py, y - 50);
+    EXPECT_EQ(grabber.PointerPosition(), (Point{x - 100, y - 50}));
   }
 }
 
@@ -336,9 +311,8 @@ TEST(ScreenGrabberX11Refusal, AScreenThatIsNotTrueColorIsRefusedClearly) {
   XCloseDisplay(dpy);
   if (trueColor) GTEST_SKIP() << "needs a screen that is not TrueColor (e.g. depth 8)";
   ScreenGrabberX11 grabber;
-  int32_t w, h;
   try {
-    grabber.ScreenSize(w, h);
+    grabber.Open();
     FAIL() << "an 8-bit PseudoColor screen was accepted";
   } catch (const std::runtime_error& e) {
     EXPECT_NE(std::string(e.what()).find("only TrueColor screens of depth 16, 24 or 32"), std::string::npos)
