@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -20,6 +22,7 @@ namespace {
 using test::TempDir;
 using testing::Bytes;
 using testing::Quote;
+using testing::RecordingBuilder;
 using testing::RunCommand;
 using testing::Scene;
 
@@ -315,6 +318,45 @@ TEST(ExportVideo, UnfinishedAndCutRecordingsGoUpToTheirLastWholeFrame) {
     ASSERT_EQ(pictures.size(), c.pictures);
     EXPECT_GE(Psnr(pictures.back(), PlayerFrame(dir, dir / "SCR.exe", static_cast<int>(c.pictures) - 1)), 35.0);
   }
+}
+
+// Files in `folder` other than those named: staging files left behind.
+std::vector<std::string> Strays(const std::string& folder, const std::vector<std::string>& expected) {
+  std::vector<std::string> out;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) {
+    const std::string name = e.path().filename().string();
+    if (std::find(expected.begin(), expected.end(), name) == expected.end()) out.push_back(name);
+  }
+  return out;
+}
+
+// A pointer anywhere a file may put it, clicks there too, in every format and scaled down and up.
+TEST(ExportPictures, PointersFarOffTheScreenAreClipped) {
+  TempDir dir;
+  const int32_t far[][2] = {
+      {INT32_MAX - 15, INT32_MAX - 15}, {INT32_MAX, 20}, {20, INT32_MAX - 3}, {INT32_MIN, INT32_MIN}};
+  RecordingBuilder rec(Scene::Width, Scene::Height, 32, false);
+  rec.stub = testing::ReadFile(Player);
+  for (int32_t f = 0; f < Scene::Frames; ++f) {
+    const auto& p = far[f % 4];
+    rec.AddFrame(Scene::Packet(rec, f), p[0], p[1], f % 2 ? 1 : 0);
+  }
+  testing::WriteFile(dir / "SCR.exe", rec.Finished(Scene::Frames * Scene::FrameMs));
+  const std::string outputs[] = {"a.mp4", "a.gif", "a%d.png"};
+  for (const char* scale : {"", " --scale 80", " --scale 480"})
+    for (const std::string& out : outputs) {
+      SCOPED_TRACE(out + scale);
+      const std::string folder = dir / "out";
+      std::filesystem::create_directory(folder);
+      Shell(Exporter + scale + " " + Quote(dir / "SCR.exe") + " " + Quote(folder + "/" + out));
+      const std::vector<std::string> written =
+          out == "a%d.png" ? std::vector<std::string>{"a1.png", "a2.png", "a3.png", "a4.png", "a5.png",
+                                                      "a6.png", "a7.png", "a8.png", "a9.png", "a10.png"}
+                           : std::vector<std::string>{out};
+      EXPECT_EQ(Strays(folder, written), std::vector<std::string>{});
+      for (const std::string& w : written) EXPECT_TRUE(std::filesystem::exists(folder + "/" + w)) << w;
+      std::filesystem::remove_all(folder);
+    }
 }
 
 TEST(ExportErrors, OneLineStatusOneAndNothingLeftBehind) {
