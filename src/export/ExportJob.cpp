@@ -18,11 +18,11 @@
 #include "export/PictureScaler.h"
 #include "export/ProgressLine.h"
 #include "export/ScreenRenderer.h"
-#include "export/StagedOutput.h"
 #include "export/VideoStreamEncoder.h"
 #include "format/RecordingFormatError.h"
 #include "player/AudioTimeline.h"
 #include "player/PngWriter.h"
+#include "util/StagedOutput.h"
 
 namespace quorvane {
 
@@ -152,12 +152,12 @@ ExportJob::Summary ExportJob::Run() {
     std::vector<uint32_t> copy(static_cast<size_t>(width) * height);
     for (size_t k = 0; k < frames; ++k) {
       step(static_cast<int64_t>(k), "writing pictures");
-      files.emplace_back(FrameNamePattern::Name(c.output, static_cast<int64_t>(k) + 1), c.force);
+      files.emplace_back(FrameNamePattern::Name(c.output, static_cast<int64_t>(k) + 1), c.force, c.input);
       int32_t pitch = 0;
       const uint32_t* picture = pictures.At(k, pitch);
       for (int32_t y = 0; y < height; ++y)
         std::copy_n(picture + static_cast<size_t>(y) * pitch, width, copy.data() + static_cast<size_t>(y) * width);
-      PngWriter::Write(files.back().StagingPath(), width, height, copy);
+      PngWriter::Write(files.back().StagingPath(), width, height, copy, files.back().Path());
     }
     step(static_cast<int64_t>(frames), "writing pictures");
     for (StagedOutput& f : files) {
@@ -165,7 +165,7 @@ ExportJob::Summary ExportJob::Run() {
       summary.bytes += static_cast<int64_t>(std::filesystem::file_size(f.Path()));
     }
   } else {
-    StagedOutput file(c.output, c.force);
+    StagedOutput file(c.output, c.force, c.input);
     {
       const char* muxer = c.format == ExportFormat::Mp4 ? "mp4" : c.format == ExportFormat::WebM ? "webm" : "gif";
       MediaContainer container(muxer, file.StagingPath());

@@ -397,6 +397,43 @@ TEST(ExportErrors, OneLineStatusOneAndNothingLeftBehind) {
   EXPECT_EQ(RunCommand(Exporter + " --help").status, 0);
 }
 
+// The output is never the recording, by whatever name either is given; nor is a link at the
+// output's name written through.
+TEST(ExportErrors, TheRecordingItselfIsNeverTheOutput) {
+  TempDir dir;
+  const std::string folder = dir.Path().string(), rec = folder + "/SCR.gif";
+  WriteScene(rec, 8, false);
+  const Bytes file = testing::ReadFile(rec);
+  std::filesystem::create_directory(folder + "/sub");
+  std::filesystem::create_hard_link(rec, folder + "/hard.gif");
+  const std::string in = "cd " + Quote(folder + "/sub") + " && " + Exporter + " --force ";
+  const std::string commands[] = {
+      Exporter + " --force " + Quote(rec) + " " + Quote(rec),
+      "cd " + Quote(folder) + " && " + Exporter + " --force SCR.gif ./SCR.gif",
+      in + "../SCR.gif ../sub/../SCR.gif",
+      in + "../SCR.gif " + Quote(rec),
+      in + Quote(rec) + " ../hard.gif",
+  };
+  for (const std::string& command : commands) {
+    SCOPED_TRACE(command);
+    const auto r = RunCommand(command);
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find("is the recording itself"), std::string::npos) << r.output;
+    EXPECT_EQ(testing::ReadFile(rec), file);
+  }
+  EXPECT_EQ(Strays(folder, {"SCR.gif", "hard.gif", "sub"}), std::vector<std::string>{});
+  // A link at the output's name is replaced, its target kept.
+  testing::WriteFile(folder + "/victim.gif", Bytes{'o', 'l', 'd'});
+  std::filesystem::create_symlink("victim.gif", folder + "/link.gif");
+  std::filesystem::create_symlink("sub/new.gif", folder + "/dangling.gif");
+  Shell(Exporter + " --force " + Quote(rec) + " " + Quote(folder + "/link.gif"));
+  Shell(Exporter + " --force " + Quote(rec) + " " + Quote(folder + "/dangling.gif"));
+  EXPECT_EQ(testing::ReadFile(folder + "/victim.gif"), (Bytes{'o', 'l', 'd'}));
+  EXPECT_FALSE(std::filesystem::exists(folder + "/sub/new.gif"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(folder + "/link.gif")));
+  EXPECT_EQ(Streams(folder + "/dangling.gif").at(0).at("codec_name"), "gif");
+}
+
 TEST(ExportErrors, AnExistingOutputIsReplacedOnlyWithForce) {
   TempDir dir;
   const std::string rec = dir / "SCR.exe", out = dir / "out.gif";
