@@ -147,8 +147,7 @@ ExportJob::Summary ExportJob::Run() {
   summary.height = video ? encodedHeight : height;
 
   if (c.format == ExportFormat::PngSequence) {
-    std::vector<StagedOutput> files;
-    files.reserve(frames);
+    std::vector<StagedOutput> files;  // grown as written: `frames` rests on the header's claim
     std::vector<uint32_t> copy(static_cast<size_t>(width) * height);
     for (size_t k = 0; k < frames; ++k) {
       step(static_cast<int64_t>(k), "writing pictures");
