@@ -447,6 +447,36 @@ TEST(ExportErrors, TheRecordingItselfIsNeverTheOutput) {
   EXPECT_EQ(Streams(folder + "/dangling.gif").at(0).at("codec_name"), "gif");
 }
 
+// Sizes the encoders or the memory cannot take are told before anything is decoded, with the
+// limit named, not as an allocation failure or the encoder's "Invalid argument".
+TEST(ExportErrors, SizesBeyondTheLimitsAreToldFirst) {
+  TempDir dir;
+  struct Case {
+    int32_t width, height;
+    std::string options, output, message;
+  };
+  const Case cases[] = {
+      {1, 16384, "--scale 16384", "a.gif", "a picture may be at most 16384 pixels a side"},
+      {16384, 16384, "", "a.mp4", "H.264 (MP4) takes at most 139264 blocks"},
+      {16384, 8800, "", "a.mp4", "a 16384x8800 picture is larger"},
+      {16384, 16384, "", "a.webm", "VP9 (WebM) takes at most 16384 pixels a side and 35651584 pixels"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " " + c.options + " " + c.output);
+    RecordingBuilder rec(c.width, c.height, 8, false);
+    rec.stub = testing::PeStub();
+    rec.AddFrame({});
+    rec.AddFrame({});
+    testing::WriteFile(dir / "big.exe", rec.Finished());
+    std::filesystem::create_directory(dir / "out");
+    const auto r = RunCommand(Exporter + " " + c.options + " " + Quote(dir / "big.exe") + " " +
+                              Quote(dir.Path().string() + "/out/" + c.output));
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "out"));
+  }
+}
+
 TEST(ExportErrors, AnExistingOutputIsReplacedOnlyWithForce) {
   TempDir dir;
   const std::string rec = dir / "SCR.exe", out = dir / "out.gif";
