@@ -17,19 +17,20 @@ if [ ! -f "$build/build.ninja" ]; then
     -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
 fi
-ninja -C "$build" -j2 recording_reader_fuzz ini_file_fuzz fuzz_seed_corpus
+ninja -C "$build" -j2 recording_reader_fuzz export_render_fuzz ini_file_fuzz fuzz_seed_corpus
 
 # Seeds: recordings written by the tests' builders, and the inputs of earlier findings.
 seeds="$build/seeds"
 rm -rf "$seeds"
-mkdir -p "$seeds/recording_reader_fuzz" "$seeds/ini_file_fuzz"
+mkdir -p "$seeds/recording_reader_fuzz" "$seeds/export_render_fuzz" "$seeds/ini_file_fuzz"
 "$build/bin/fuzz_seed_corpus" "$seeds/recording_reader_fuzz" "$seeds/ini_file_fuzz"
-for target in recording_reader_fuzz ini_file_fuzz; do
+cp "$seeds/recording_reader_fuzz"/* "$seeds/export_render_fuzz/"  # the exporter renders the same files
+for target in recording_reader_fuzz export_render_fuzz ini_file_fuzz; do
   if [ -d "tests/fuzz/found/$target" ]; then cp tests/fuzz/found/"$target"/* "$seeds/$target/" 2>/dev/null || true; fi
 done
 
 status=0
-for target in recording_reader_fuzz ini_file_fuzz; do
+for target in recording_reader_fuzz export_render_fuzz ini_file_fuzz; do
   dict=tests/fuzz/recording.dict
   [ "$target" = ini_file_fuzz ] && dict=tests/fuzz/ini.dict
   corpus="$build/corpus/$target"
