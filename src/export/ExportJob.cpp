@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "export/AudioStreamEncoder.h"
@@ -18,11 +19,11 @@
 #include "export/PictureScaler.h"
 #include "export/ProgressLine.h"
 #include "export/ScreenRenderer.h"
-#include "export/StagedOutput.h"
 #include "export/VideoStreamEncoder.h"
 #include "format/RecordingFormatError.h"
 #include "player/AudioTimeline.h"
 #include "player/PngWriter.h"
+#include "util/StagedOutput.h"
 
 namespace quorvane {
 
@@ -74,6 +75,24 @@ class PictureSource {
   bool some_ = false;
 };
 
+// Empty when the video encoder takes a picture of w x h; otherwise why not. H.264's largest
+// level (6.2) holds 139264 macroblocks of 16x16 a picture (libx264 takes long narrow pictures
+// beyond its side limit); VP9's largest level takes 16384 pixels a side and 35651584 a picture.
+std::string VideoSizeLimit(bool h264, int32_t w, int32_t h) {
+  const std::string size = std::to_string(w) + "x" + std::to_string(h);
+  if (h264) {
+    const int64_t mbW = (int64_t{w} + 15) / 16, mbH = (int64_t{h} + 15) / 16;
+    if (mbW * mbH > 139264)
+      return "H.264 (MP4) takes at most 139264 blocks of 16x16 pixels a picture (such as 8192x4352); a " + size +
+             " picture is larger";
+    return {};
+  }
+  if (w > 16384 || h > 16384 || int64_t{w} * h > 35651584)
+    return "VP9 (WebM) takes at most 16384 pixels a side and 35651584 pixels a picture (such as 8192x4352); a " + size +
+           " picture is larger";
+  return {};
+}
+
 }  // namespace
 
 ExportJob::ExportJob(const ExportCommand& command, std::ostream& progress, bool terminal, const std::atomic<bool>& stop)
@@ -102,8 +121,15 @@ ExportJob::Summary ExportJob::Run() {
   const bool video = c.HasVideoCodec();
   int32_t width = h.Width, height = h.Height;
   if (c.scaleWidth > 0) {
+    // Worked out in double first: a tall screen scaled wide would not fit an int32_t.
+    const double scaled = std::max(1.0, std::round(static_cast<double>(h.Height) * c.scaleWidth / h.Width));
+    if (scaled > RecordingReader::MaxSide)
+      throw ExportError("--scale " + std::to_string(c.scaleWidth) + " would make the " + std::to_string(h.Width) + "x" +
+                        std::to_string(h.Height) + " screen " + std::to_string(std::llround(scaled)) +
+                        " pixels high; a picture may be at most " + std::to_string(RecordingReader::MaxSide) +
+                        " pixels a side");
     width = c.scaleWidth;
-    height = std::max<int32_t>(1, static_cast<int32_t>(std::lround(static_cast<double>(h.Height) * width / h.Width)));
+    height = static_cast<int32_t>(scaled);
   }
   int32_t encodedWidth = width, encodedHeight = height;
   if (video) {
@@ -112,6 +138,11 @@ ExportJob::Summary ExportJob::Run() {
     if (c.scaleWidth > 0) width = encodedWidth, height = encodedHeight;  // scaled straight to the even size
     if (width < 2 || height < 2) throw ExportError("the picture is too small for " + c.output);
   }
+  // The encoders' limits, told before anything is decoded (a large screen takes gigabytes).
+  if (c.format == ExportFormat::Mp4 || c.format == ExportFormat::WebM)
+    if (const std::string limit = VideoSizeLimit(c.format == ExportFormat::Mp4, encodedWidth, encodedHeight);
+        !limit.empty())
+      throw ExportError(limit + "; --scale makes the picture smaller");
 
   // The sound of the clip, from its start.
   std::vector<int16_t> sound;
@@ -147,17 +178,16 @@ ExportJob::Summary ExportJob::Run() {
   summary.height = video ? encodedHeight : height;
 
   if (c.format == ExportFormat::PngSequence) {
-    std::vector<StagedOutput> files;
-    files.reserve(frames);
+    std::vector<StagedOutput> files;  // grown as written: `frames` rests on the header's claim
     std::vector<uint32_t> copy(static_cast<size_t>(width) * height);
     for (size_t k = 0; k < frames; ++k) {
       step(static_cast<int64_t>(k), "writing pictures");
-      files.emplace_back(FrameNamePattern::Name(c.output, static_cast<int64_t>(k) + 1), c.force);
+      files.emplace_back(FrameNamePattern::Name(c.output, static_cast<int64_t>(k) + 1), c.force, c.input);
       int32_t pitch = 0;
       const uint32_t* picture = pictures.At(k, pitch);
       for (int32_t y = 0; y < height; ++y)
         std::copy_n(picture + static_cast<size_t>(y) * pitch, width, copy.data() + static_cast<size_t>(y) * width);
-      PngWriter::Write(files.back().StagingPath(), width, height, copy);
+      PngWriter::Write(files.back().StagingPath(), width, height, copy, files.back().Path());
     }
     step(static_cast<int64_t>(frames), "writing pictures");
     for (StagedOutput& f : files) {
@@ -165,7 +195,7 @@ ExportJob::Summary ExportJob::Run() {
       summary.bytes += static_cast<int64_t>(std::filesystem::file_size(f.Path()));
     }
   } else {
-    StagedOutput file(c.output, c.force);
+    StagedOutput file(c.output, c.force, c.input);
     {
       const char* muxer = c.format == ExportFormat::Mp4 ? "mp4" : c.format == ExportFormat::WebM ? "webm" : "gif";
       MediaContainer container(muxer, file.StagingPath());

@@ -64,7 +64,9 @@ void GifPalette::Push(AVFilterContext* source, const uint32_t* xrgb, int32_t pit
     std::memcpy(f->data[0] + static_cast<ptrdiff_t>(y) * f->linesize[0], xrgb + static_cast<ptrdiff_t>(y) * pitch,
                 static_cast<size_t>(width_) * 4);
   f->pts = index;
-  Check(av_buffersrc_add_frame(source, f.get()), "the GIF filter refused a picture");
+  // Pushed through the graph at once: left in the source's queue until the palette is asked for,
+  // every picture of the clip would stay in memory.
+  Check(av_buffersrc_add_frame_flags(source, f.get(), AV_BUFFERSRC_FLAG_PUSH), "the GIF filter refused a picture");
 }
 
 void GifPalette::Study(const uint32_t* xrgb, int32_t pitch, int64_t index) { Push(studyIn_, xrgb, pitch, index); }

@@ -50,10 +50,16 @@ const uint32_t* ScreenRenderer::Compose(int64_t positionMs) {
     // Keep what the mark covers, so that the next picture starts from the bare screen.
     int32_t left, top;
     PointerOverlay::Place(m, 1.0, left, top);
-    Saved s{std::max(0, left), std::max(0, top), 0, 0, {}};
-    s.width = std::min(Width(), left + m.shape->Width) - s.left;
-    s.height = std::min(Height(), top + m.shape->Height) - s.top;
-    if (s.width <= 0 || s.height <= 0) continue;
+    // In 64 bits: the corner may lie far off the screen.
+    const int64_t x0 = std::max<int64_t>(0, left), y0 = std::max<int64_t>(0, top);
+    const int64_t x1 = std::min<int64_t>(Width(), int64_t{left} + m.shape->Width);
+    const int64_t y1 = std::min<int64_t>(Height(), int64_t{top} + m.shape->Height);
+    if (x1 <= x0 || y1 <= y0) continue;
+    Saved s{static_cast<int32_t>(x0),
+            static_cast<int32_t>(y0),
+            static_cast<int32_t>(x1 - x0),
+            static_cast<int32_t>(y1 - y0),
+            {}};
     s.pixels.resize(static_cast<size_t>(s.width) * s.height);
     for (int32_t y = 0; y < s.height; ++y)
       std::copy_n(screen_.data() + static_cast<size_t>(s.top + y) * Width() + s.left, s.width,

@@ -2,7 +2,9 @@
 // Whether a file may head a recording: every recording runs its stub for whoever plays it, so
 // only a stub of this project is taken. Such a stub is a whole ELF or PE executable (nothing
 // behind what its headers describe, so the recording data can be found behind it) that carries
-// the player's mark.
+// the player's mark. The mark is a sanity check against taking the wrong file by mistake, not a
+// boundary: any program can carry it. What keeps a hostile stub out is where stubs are looked for
+// and who may write them (app/PlayerStubSearch).
 #include <cstdint>
 #include <string>
 #include <vector>

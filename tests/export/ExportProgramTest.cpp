@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -20,6 +22,7 @@ namespace {
 using test::TempDir;
 using testing::Bytes;
 using testing::Quote;
+using testing::RecordingBuilder;
 using testing::RunCommand;
 using testing::Scene;
 
@@ -211,6 +214,19 @@ Rgb WithMarks(Rgb picture, int k, bool arrow, bool rings) {
   return picture;
 }
 
+// A GIF's passes stream the pictures: memory follows the screen, not the clip. A small file whose
+// header claims 1040 s gives 10400 pictures (800 MB if held); the export fits in 700 MB of
+// address space, which the libraries and their threads take some 450 MB of.
+TEST(ExportGif, MemoryFollowsTheScreenNotTheClip) {
+  TempDir dir;
+  const auto rec = Scene::Build(32, false, testing::ReadFile(Player));
+  testing::WriteFile(dir / "SCR.exe", rec.Finished(1040000));
+  const auto r = RunCommand("/usr/bin/prlimit --as=" + std::to_string(int64_t{700} << 20) + " -- " + Exporter +
+                            " --fps 10 " + Quote(dir / "SCR.exe") + " " + Quote(dir / "out.gif"));
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(Streams(dir / "out.gif").at(0).at("codec_name"), "gif");
+}
+
 // PNG pictures are lossless: every picture must be exactly what the player shows.
 TEST(ExportPictures, FramesRangesRatesAndMarksAreThePlayers) {
   struct Case {
@@ -317,6 +333,45 @@ TEST(ExportVideo, UnfinishedAndCutRecordingsGoUpToTheirLastWholeFrame) {
   }
 }
 
+// Files in `folder` other than those named: staging files left behind.
+std::vector<std::string> Strays(const std::string& folder, const std::vector<std::string>& expected) {
+  std::vector<std::string> out;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) {
+    const std::string name = e.path().filename().string();
+    if (std::find(expected.begin(), expected.end(), name) == expected.end()) out.push_back(name);
+  }
+  return out;
+}
+
+// A pointer anywhere a file may put it, clicks there too, in every format and scaled down and up.
+TEST(ExportPictures, PointersFarOffTheScreenAreClipped) {
+  TempDir dir;
+  const int32_t far[][2] = {
+      {INT32_MAX - 15, INT32_MAX - 15}, {INT32_MAX, 20}, {20, INT32_MAX - 3}, {INT32_MIN, INT32_MIN}};
+  RecordingBuilder rec(Scene::Width, Scene::Height, 32, false);
+  rec.stub = testing::ReadFile(Player);
+  for (int32_t f = 0; f < Scene::Frames; ++f) {
+    const auto& p = far[f % 4];
+    rec.AddFrame(Scene::Packet(rec, f), p[0], p[1], f % 2 ? 1 : 0);
+  }
+  testing::WriteFile(dir / "SCR.exe", rec.Finished(Scene::Frames * Scene::FrameMs));
+  const std::string outputs[] = {"a.mp4", "a.gif", "a%d.png"};
+  for (const char* scale : {"", " --scale 80", " --scale 480"})
+    for (const std::string& out : outputs) {
+      SCOPED_TRACE(out + scale);
+      const std::string folder = dir / "out";
+      std::filesystem::create_directory(folder);
+      Shell(Exporter + scale + " " + Quote(dir / "SCR.exe") + " " + Quote(folder + "/" + out));
+      const std::vector<std::string> written =
+          out == "a%d.png" ? std::vector<std::string>{"a1.png", "a2.png", "a3.png", "a4.png", "a5.png",
+                                                      "a6.png", "a7.png", "a8.png", "a9.png", "a10.png"}
+                           : std::vector<std::string>{out};
+      EXPECT_EQ(Strays(folder, written), std::vector<std::string>{});
+      for (const std::string& w : written) EXPECT_TRUE(std::filesystem::exists(folder + "/" + w)) << w;
+      std::filesystem::remove_all(folder);
+    }
+}
+
 TEST(ExportErrors, OneLineStatusOneAndNothingLeftBehind) {
   TempDir dir;
   const std::string good = dir / "SCR.exe";
@@ -353,6 +408,73 @@ TEST(ExportErrors, OneLineStatusOneAndNothingLeftBehind) {
   }
   EXPECT_EQ(RunCommand(Exporter + " --bogus " + Quote(good) + " " + Quote(dir / "x.mp4")).status, 1);
   EXPECT_EQ(RunCommand(Exporter + " --help").status, 0);
+}
+
+// The output is never the recording, by whatever name either is given; nor is a link at the
+// output's name written through.
+TEST(ExportErrors, TheRecordingItselfIsNeverTheOutput) {
+  TempDir dir;
+  const std::string folder = dir.Path().string(), rec = folder + "/SCR.gif";
+  WriteScene(rec, 8, false);
+  const Bytes file = testing::ReadFile(rec);
+  std::filesystem::create_directory(folder + "/sub");
+  std::filesystem::create_hard_link(rec, folder + "/hard.gif");
+  const std::string in = "cd " + Quote(folder + "/sub") + " && " + Exporter + " --force ";
+  const std::string commands[] = {
+      Exporter + " --force " + Quote(rec) + " " + Quote(rec),
+      "cd " + Quote(folder) + " && " + Exporter + " --force SCR.gif ./SCR.gif",
+      in + "../SCR.gif ../sub/../SCR.gif",
+      in + "../SCR.gif " + Quote(rec),
+      in + Quote(rec) + " ../hard.gif",
+  };
+  for (const std::string& command : commands) {
+    SCOPED_TRACE(command);
+    const auto r = RunCommand(command);
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find("is the recording itself"), std::string::npos) << r.output;
+    EXPECT_EQ(testing::ReadFile(rec), file);
+  }
+  EXPECT_EQ(Strays(folder, {"SCR.gif", "hard.gif", "sub"}), std::vector<std::string>{});
+  // A link at the output's name is replaced, its target kept.
+  testing::WriteFile(folder + "/victim.gif", Bytes{'o', 'l', 'd'});
+  std::filesystem::create_symlink("victim.gif", folder + "/link.gif");
+  std::filesystem::create_symlink("sub/new.gif", folder + "/dangling.gif");
+  Shell(Exporter + " --force " + Quote(rec) + " " + Quote(folder + "/link.gif"));
+  Shell(Exporter + " --force " + Quote(rec) + " " + Quote(folder + "/dangling.gif"));
+  EXPECT_EQ(testing::ReadFile(folder + "/victim.gif"), (Bytes{'o', 'l', 'd'}));
+  EXPECT_FALSE(std::filesystem::exists(folder + "/sub/new.gif"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(folder + "/link.gif")));
+  EXPECT_EQ(Streams(folder + "/dangling.gif").at(0).at("codec_name"), "gif");
+}
+
+// Sizes the encoders or the memory cannot take are told before anything is decoded, with the
+// limit named, not as an allocation failure or the encoder's "Invalid argument".
+TEST(ExportErrors, SizesBeyondTheLimitsAreToldFirst) {
+  TempDir dir;
+  struct Case {
+    int32_t width, height;
+    std::string options, output, message;
+  };
+  const Case cases[] = {
+      {1, 16384, "--scale 16384", "a.gif", "a picture may be at most 16384 pixels a side"},
+      {16384, 16384, "", "a.mp4", "H.264 (MP4) takes at most 139264 blocks"},
+      {16384, 8800, "", "a.mp4", "a 16384x8800 picture is larger"},
+      {16384, 16384, "", "a.webm", "VP9 (WebM) takes at most 16384 pixels a side and 35651584 pixels"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " " + c.options + " " + c.output);
+    RecordingBuilder rec(c.width, c.height, 8, false);
+    rec.stub = testing::PeStub();
+    rec.AddFrame({});
+    rec.AddFrame({});
+    testing::WriteFile(dir / "big.exe", rec.Finished());
+    std::filesystem::create_directory(dir / "out");
+    const auto r = RunCommand(Exporter + " " + c.options + " " + Quote(dir / "big.exe") + " " +
+                              Quote(dir.Path().string() + "/out/" + c.output));
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "out"));
+  }
 }
 
 TEST(ExportErrors, AnExistingOutputIsReplacedOnlyWithForce) {

@@ -1,6 +1,7 @@
 // Writes the fuzz targets' seed files into the folder given: small recordings of every depth,
 // with sound, unfinished, with a damaged FrameCount, behind ELF and PE stubs; and options files.
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <iterator>
 #include <string>
@@ -87,6 +88,12 @@ int main(int argc, char** argv) {
   Bytes cut = Scene(4, true).Finished(120);
   cut.resize(cut.size() - 5);
   Write(rec + "/cut", elf, cut);
+  // A pointer and clicks far off the screen, where a file may put them.
+  RecordingBuilder far(24, 10, 32, false);
+  far.AddFrame(far.PaintRegion({0, 0, 24, 10}, 0x123456), INT32_MAX - 15, INT32_MAX - 15, 1);
+  far.AddFrame({}, INT32_MIN, 3, 2);
+  far.AddFrame({}, 5, INT32_MAX, 1);
+  Write(rec + "/far-pointer", elf, far.Finished(300));
 
   const std::pair<const char*, const char*> options[] = {
       {"options",

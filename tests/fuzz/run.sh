@@ -18,16 +18,17 @@ cmake --build --preset fuzz -j2
 # Seeds: recordings written by the tests' builders, and the inputs of earlier findings.
 seeds="$build/seeds"
 rm -rf "$seeds"
-mkdir -p "$seeds/recording_reader_fuzz" "$seeds/ini_file_fuzz" "$seeds/edit_fuzz"
+mkdir -p "$seeds/recording_reader_fuzz" "$seeds/export_render_fuzz" "$seeds/ini_file_fuzz" "$seeds/edit_fuzz"
 "$build/bin/fuzz_seed_corpus" "$seeds/recording_reader_fuzz" "$seeds/ini_file_fuzz"
-# The editor reads what the reader reads: the same recordings.
+# The exporter and the editor read what the reader reads: the same recordings.
+cp "$seeds/recording_reader_fuzz"/* "$seeds/export_render_fuzz/"
 cp "$seeds/recording_reader_fuzz"/* "$seeds/edit_fuzz/"
-for target in recording_reader_fuzz ini_file_fuzz edit_fuzz; do
+for target in recording_reader_fuzz export_render_fuzz ini_file_fuzz edit_fuzz; do
   if [ -d "tests/fuzz/found/$target" ]; then cp tests/fuzz/found/"$target"/* "$seeds/$target/" 2>/dev/null || true; fi
 done
 
 status=0
-for target in recording_reader_fuzz ini_file_fuzz edit_fuzz; do
+for target in recording_reader_fuzz export_render_fuzz ini_file_fuzz edit_fuzz; do
   dict=tests/fuzz/recording.dict
   [ "$target" = ini_file_fuzz ] && dict=tests/fuzz/ini.dict
   corpus="$build/corpus/$target"

@@ -188,5 +188,56 @@ TEST(PlayerPng, NeverWritesOverTheRecordingItself) {
   EXPECT_EQ(RunCommand(Player + " --png 0 " + dir / "rec.exe " + dir / "other.png").status, 0);
 }
 
+// The PNG is staged beside its name and renamed into place: nothing under the name is written
+// through (a link, a dangling link, a FIFO, a device), and a failed write leaves the earlier file.
+TEST(PlayerPng, WritesOnlyANewFileUnderItsName) {
+  TempDir dir;
+  RecordingBuilder rec(40, 30, 8);
+  rec.AddFrame(rec.PaintRegion({0, 0, 40, 30}, 1));
+  rec.stub = testing::ReadFile("/bin/true");
+  WriteFile(dir / "rec.exe", rec.Finished());
+  const Bytes old{'o', 'l', 'd'};
+  WriteFile(dir / "victim.txt", old);
+  WriteFile(dir / "earlier.png", old);
+  std::filesystem::create_directory(dir / "elsewhere");
+  std::filesystem::create_symlink("victim.txt", dir / "link.png");
+  std::filesystem::create_symlink("elsewhere/new.png", dir / "dangling.png");
+  ASSERT_EQ(RunCommand("mkfifo " + dir / "fifo.png").status, 0);
+  const std::string png = " --png 0 " + dir / "rec.exe ";
+  struct Case {
+    std::string name, command;
+    int status;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"a link", Player + png + dir / "link.png", 0, ""},
+      {"a dangling link", Player + png + dir / "dangling.png", 0, ""},
+      {"a FIFO", "timeout 20 " + Player + png + dir / "fifo.png", 1, "fifo.png is not a regular file"},
+      {"a device", Player + png + "/dev/null", 1, "/dev/null is not a regular file"},
+      {"a failed write", "trap '' XFSZ; ulimit -f 0; " + Player + png + dir / "earlier.png", 1,
+       "cannot write " + dir / "earlier.png: File too large"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto r = StderrOf("bash -c " + testing::Quote(c.command));
+    EXPECT_EQ(r.status, c.status) << r.output;
+    if (c.status != 0) {
+      EXPECT_EQ(r.output.rfind("quorvane-play: ", 0), 0u) << r.output;  // one line, no libpng's before it
+      EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+    }
+  }
+  EXPECT_EQ(testing::ReadFile(dir / "victim.txt"), old);
+  EXPECT_EQ(testing::ReadFile(dir / "earlier.png"), old);
+  EXPECT_FALSE(std::filesystem::exists(dir / "elsewhere/new.png"));
+  for (const char* name : {"link.png", "dangling.png"}) {
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(dir / name))) << name;
+    EXPECT_EQ(testing::ReadFile(dir / name).at(1), 'P') << name;
+  }
+  EXPECT_TRUE(std::filesystem::is_fifo(dir / "fifo.png"));
+  size_t entries = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir.Path())) entries += e.path().filename() != "" ? 1 : 0;
+  EXPECT_EQ(entries, 7u) << "a staging file was left beside the outputs";
+}
+
 }  // namespace
 }  // namespace quorvane

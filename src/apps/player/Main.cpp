@@ -1,8 +1,10 @@
 // HeadFile.hdf and quorvane-play: the program at the head of every recording. Run as a
 // recording it finds the data behind its own ELF image and plays it; run bare it plays, reports
 // on or exports the file it is given.
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <new>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "player/PngWriter.h"
 #include "player/RgbConverter.h"
 #include "player/StubReplacer.h"
+#include "util/StagedOutput.h"
 
 using namespace quorvane;
 
@@ -72,18 +75,19 @@ int WritePng(const PlayerCommand& cmd, const RecordingReader& reader) {
                  reader.Frames().size(), static_cast<long long>(cmd.frame));
     return 1;
   }
+  // Staged and renamed into place: an earlier picture stays whole until the new one is, and a
+  // link, FIFO or device under the name is never written through.
+  StagedOutput out(cmd.out, true, reader.Path());
+  const int signals[] = {SIGINT, SIGTERM, SIGHUP, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+  StagedOutput::RemoveStagingOn(signals, static_cast<int>(std::size(signals)));
   const FrameCanvas canvas = reader.RebuildAt(static_cast<size_t>(cmd.frame));
   const RgbConverter converter(reader.BitsPerPixel(), reader.ColourTable());
   const int32_t w = canvas.Width();
-  PngWriter::Write(cmd.out, w, canvas.Height(),
-                   [&](int32_t y, uint32_t* row) { converter.Convert(canvas, 0, y, w, 1, row, w); });
+  PngWriter::Write(
+      out.StagingPath(), w, canvas.Height(),
+      [&](int32_t y, uint32_t* row) { converter.Convert(canvas, 0, y, w, 1, row, w); }, out.Path());
+  out.Commit();
   return 0;
-}
-
-// The PNG would be written over the recording it is taken from (the same file by any name).
-bool OutputIsInput(const std::string& out, const std::string& in) {
-  std::error_code ec;
-  return std::filesystem::equivalent(out, in, ec) && !ec;
 }
 
 }  // namespace
@@ -114,10 +118,6 @@ int main(int argc, char** argv) {
     }
   }
   const std::string shown = cmd.file.empty() ? self.path : cmd.file;
-  if (cmd.mode == PlayerCommand::Mode::Png && OutputIsInput(cmd.out, shown)) {
-    std::fprintf(stderr, "quorvane-play: %s is the recording itself; the PNG needs another name\n", cmd.out.c_str());
-    return 1;
-  }
   int32_t width = 0, height = 0;  // the screen, once the file has told it
   try {
     const RecordingReader reader = OpenFor(cmd, self);

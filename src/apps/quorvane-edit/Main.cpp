@@ -17,7 +17,7 @@
 #include "edit/EditCommandLine.h"
 #include "edit/EditError.h"
 #include "edit/RecordingEditor.h"
-#include "export/StagedOutput.h"
+#include "util/StagedOutput.h"
 #ifdef _WIN32
 #include "platform/win32/WideTextWin32.h"
 #endif
@@ -59,7 +59,7 @@ int Run(const std::vector<std::string>& args) {
   bool progressShown = false;
   try {
     RecordingEditor editor(cmd.request);
-    StagedOutput staged(cmd.request.output, cmd.request.force);
+    StagedOutput staged(cmd.request.output, cmd.request.force, cmd.request.input);
     // A line that rewrites itself, at most a few times a second, and only on a terminal.
     auto last = std::chrono::steady_clock::now();
     const auto progress = [&](size_t done, size_t total) {

@@ -7,12 +7,14 @@
 #include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "export/ExportCommand.h"
 #include "export/ExportJob.h"
 #include "util/ReadoutText.h"
+#include "util/StagedOutput.h"
 
 using namespace quorvane;
 
@@ -20,7 +22,14 @@ namespace {
 
 std::atomic<bool> stopRequested{false};
 
-void RequestStop(int) { stopRequested = true; }
+// The first interrupt stops the export between frames; a second one (an encoder step may take
+// long) takes the staging files away at once.
+void RequestStop(int) {
+  if (stopRequested.exchange(true)) {
+    StagedOutput::RemoveAllStaging();
+    _exit(130);
+  }
+}
 
 }  // namespace
 
@@ -40,6 +49,9 @@ int main(int argc, char** argv) {
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
   sigaction(SIGHUP, &action, nullptr);
+  // A crash takes them away too; only SIGKILL can leave one (".NAME.XXXXXX" beside the output).
+  const int fatal[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+  StagedOutput::RemoveStagingOn(fatal, static_cast<int>(std::size(fatal)));
 
   try {
     ExportJob job(cmd, std::cerr, isatty(STDERR_FILENO) == 1, stopRequested);

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/PlayerStubSearch.h"
 #include "app/RecordCommandLine.h"
 #include "platform/win32/ClickWatcherWin32.h"
 #include "platform/win32/MicSourceWin32.h"
@@ -30,11 +31,24 @@ using namespace quorvane;
 
 namespace {
 
+std::wstring ExecutablePath() {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (n == 0) return {};
+    if (n < path.size()) {
+      path.resize(n);
+      return path;
+    }
+    path.resize(path.size() * 2);
+  }
+}
+
 constexpr const char* Usage =
     "usage: quorvane-record [--fps 1..20] [--depth 4|8|16|32] [--no-clicks] [--no-layered] [--sound]\n"
     "                       [--seconds N] [--stub PATH] OUTPUT\n"
-    "Records the primary screen into OUTPUT, a copy of the player stub (HeadFile.hdf in the\n"
-    "current folder unless --stub names another) followed by the recording.\n"
+    "Records the primary screen into OUTPUT, a copy of the player stub (HeadFile.hdf beside this\n"
+    "program, else in the current folder, unless --stub names another) followed by the recording.\n"
     "Defaults: 6 fps, 8 bits, clicks marked, layered windows captured, no sound, until stopped.\n"
     "Ctrl+C stops and completes the file.\n";
 
@@ -90,7 +104,13 @@ class ConsoleListener final : public RecorderListener {
 };
 
 int Record(const RecordCommandLine& options) {
-  const std::string stub = options.StubPath().empty() ? "HeadFile.hdf" : options.StubPath();
+  const std::string stub = options.StubPath().empty()
+                               ? PlayerStubSearch::Find(WideTextWin32::ToUtf8(ExecutablePath()), "")
+                               : options.StubPath();
+  if (const std::string problem = PlayerStubSearch::Problem(stub); !problem.empty()) {
+    std::fprintf(stderr, "quorvane-record: %s; nothing was recorded\n", problem.c_str());
+    return 1;
+  }
   // Otherwise, on a screen scaled above 100 %, Windows hands us a scaled-down copy of the screen.
   SetProcessDPIAware();
   DWORD mode = 0;

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,8 +43,8 @@ constexpr const char* Usage =
     "usage: quorvane-record [--fps 1..20] [--depth 4|8|16|32] [--no-clicks] [--no-layered] [--sound]\n"
     "                       [--seconds N] [--stub PATH] [--backend x11|portal] OUTPUT\n"
     "Records the screen of $DISPLAY into OUTPUT, a copy of the player stub followed by the\n"
-    "recording. The stub is --stub PATH, else HeadFile.hdf in the current directory, beside this\n"
-    "program, or in ../lib/quorvane/ from this program's directory.\n"
+    "recording. The stub is --stub PATH, else HeadFile.hdf beside this program, in ../lib/quorvane/\n"
+    "from this program's directory, or in the current directory; a stub others may write is refused.\n"
     "Defaults: 6 fps, 8 bits, clicks marked, layered windows captured, no sound, until stopped.\n"
     "SIGINT/SIGTERM/SIGHUP stop and complete the file, SIGUSR1 pauses, SIGUSR2 resumes.\n"
     "--backend portal records a Wayland session through the screen cast portal and PipeWire (the\n"
@@ -268,6 +269,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
+    if (const std::string problem = PlayerStubSearch::Problem(options.stub); !problem.empty())
+      throw std::runtime_error(problem + "; nothing was recorded");
     return Record(options);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "quorvane-record: %s\n", e.what());

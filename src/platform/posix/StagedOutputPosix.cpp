@@ -1,3 +1,8 @@
+// The staging files not yet committed are kept in a list that a signal handler may walk: its
+// entries are allocated before they are linked, and the list changes only with every signal
+// blocked, so that a crash or an interrupt can remove them without leaving a hidden file behind.
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -6,46 +11,131 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 
-#include "export/ExportError.h"
-#include "export/StagedOutput.h"
+#include "util/StagedOutput.h"
+#include "util/StagedOutputError.h"
 
 namespace quorvane {
 
-StagedOutput::StagedOutput(const std::string& path, bool replace) : path_(path) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  const fs::file_status status = fs::status(path, ec);
-  if (fs::exists(status)) {
-    if (fs::is_directory(status)) throw ExportError(path + " is a folder");
-    if (!replace) throw ExportError(path + " exists; --force replaces it");
+struct StagedOutput::Entry {
+  std::string path;
+  Entry* prev = nullptr;
+  Entry* next = nullptr;
+};
+
+namespace {
+
+StagedOutput::Entry* liveStaging = nullptr;
+
+// Blocks every signal for its lifetime.
+class SignalsHeld {
+ public:
+  SignalsHeld() {
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &saved_);
   }
-  const fs::path target(path);
-  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  ~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+ private:
+  sigset_t saved_;
+};
+
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+void RemoveAndDie(int signal) {
+  StagedOutput::RemoveAllStaging();
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigaction(signal, &action, nullptr);
+  raise(signal);
+}
+
+}  // namespace
+
+StagedOutput::StagedOutput(const std::string& path, bool replace, const std::string& input) : path_(path) {
+  auto fail = [&](const std::string& why) { throw StagedOutputError(path + why); };
+  struct stat at {};
+  if (lstat(path.c_str(), &at) == 0) {
+    struct stat in {
+    }, through{};
+    if (!input.empty() && stat(input.c_str(), &in) == 0 &&
+        (SameFile(at, in) || (stat(path.c_str(), &through) == 0 && SameFile(through, in))))
+      fail(" is the recording itself; the output needs another name");
+    if (S_ISDIR(at.st_mode)) fail(" is a folder");
+    if (!S_ISREG(at.st_mode) && !S_ISLNK(at.st_mode)) fail(" is not a regular file; it is not written to");
+    if (!replace) fail(" exists; --force replaces it");
+  } else if (errno != ENOENT) {
+    fail(std::string(": ") + std::strerror(errno));
+  }
+  const std::filesystem::path target(path);
+  const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
   std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-  const int fd = mkstemp(pattern.data());
-  if (fd < 0) throw ExportError("cannot write " + path + ": " + std::strerror(errno));
-  // mkstemp makes the file private; give it what any new file would get.
+  auto entry = std::make_unique<Entry>();
+  entry->path = pattern;
+  int fd = -1;
+  {
+    // Linked as soon as the file exists, so that no signal finds it unlisted.
+    const SignalsHeld held;
+    fd = mkostemp(entry->path.data(), O_CLOEXEC);
+    if (fd >= 0) {
+      entry->next = liveStaging;
+      if (liveStaging) liveStaging->prev = entry.get();
+      liveStaging = entry.get();
+    }
+  }
+  if (fd < 0) throw StagedOutputError("cannot write " + path + ": " + std::strerror(errno));
+  // mkostemp makes the file private; give it what any new file would get.
   const mode_t mask = umask(0);
   umask(mask);
   fchmod(fd, 0666 & ~mask);
   close(fd);
-  staging_ = pattern;
+  staging_ = entry->path;
+  entry_ = entry.release();
 }
 
 StagedOutput::StagedOutput(StagedOutput&& other) noexcept
-    : path_(std::move(other.path_)), staging_(std::move(other.staging_)), committed_(other.committed_) {
+    : path_(std::move(other.path_)),
+      staging_(std::move(other.staging_)),
+      entry_(other.entry_),
+      committed_(other.committed_) {
   other.staging_.clear();
+  other.entry_ = nullptr;
 }
 
 StagedOutput::~StagedOutput() {
-  if (!committed_ && !staging_.empty()) std::remove(staging_.c_str());
+  if (!entry_) return;
+  {
+    const SignalsHeld held;
+    if (!committed_) std::remove(staging_.c_str());
+    if (entry_->prev) entry_->prev->next = entry_->next;
+    if (entry_->next) entry_->next->prev = entry_->prev;
+    if (liveStaging == entry_) liveStaging = entry_->next;
+  }
+  delete entry_;
 }
 
 void StagedOutput::Commit() {
+  const SignalsHeld held;  // not removed by a signal once it carries the final name
   if (std::rename(staging_.c_str(), path_.c_str()) != 0)
-    throw ExportError("cannot rename " + staging_ + " to " + path_ + ": " + std::strerror(errno));
+    throw StagedOutputError("cannot rename " + staging_ + " to " + path_ + ": " + std::strerror(errno));
   committed_ = true;
+  entry_->path.clear();
+}
+
+void StagedOutput::RemoveAllStaging() noexcept {
+  for (const Entry* e = liveStaging; e; e = e->next)
+    if (!e->path.empty()) unlink(e->path.c_str());
+}
+
+void StagedOutput::RemoveStagingOn(const int* signals, int count) {
+  struct sigaction action {};
+  action.sa_handler = RemoveAndDie;
+  sigfillset(&action.sa_mask);
+  for (int i = 0; i < count; ++i) sigaction(signals[i], &action, nullptr);
 }
 
 }  // namespace quorvane

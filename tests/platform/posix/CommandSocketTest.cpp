@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <poll.h>
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <filesystem>
@@ -73,6 +74,74 @@ std::string RawExchange(const std::string& path, const std::string& bytes) {
   while ((got = recv(fd, buffer, sizeof buffer, 0)) > 0) answer.append(buffer, size_t(got));
   close(fd);
   return answer;
+}
+
+// A caller connected without blocking, that has said nothing yet; -1 when it cannot connect.
+int SilentCaller(const std::string& path) {
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+  if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// What a caller has heard: "" while nothing came, "<closed>" when dropped without an answer.
+std::string Heard(int fd) {
+  char buffer[64];
+  const ssize_t got = recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+  if (got == 0) return "<closed>";
+  return got < 0 ? "" : std::string(buffer, size_t(got));
+}
+
+// Callers that connect and say nothing are held without holding the loop: the server answers
+// others meanwhile, keeps at most MaxClients (dropping the oldest) and drops each at its time-out;
+// a crowd of callers is queued by the listener rather than refused.
+TEST(CommandSocketTest, SilentCallersNeitherHoldTheLoopNorKeepOthersOut) {
+  TempDir dir;
+  const std::string path = dir / "quorvane/command";
+  CommandSocketServer server(path);
+  std::vector<std::string> taken;
+  const auto serveOnce = [&] {
+    pollfd p{server.FileDescriptor(), POLLIN, 0};
+    ASSERT_GT(poll(&p, 1, 10000), 0) << "the server's descriptor never became readable";
+    server.AcceptPending([&](const std::string& word) {
+      taken.push_back(word);
+      return true;
+    });
+  };
+  std::vector<int> silent;
+  for (int i = 0; i < 12; ++i) silent.push_back(SilentCaller(path));
+  ASSERT_EQ(std::count(silent.begin(), silent.end(), -1), 0);
+  serveOnce();
+  for (const int fd : silent) EXPECT_EQ(Heard(fd), "") << "a silent caller was answered or dropped at once";
+
+  const int speaker = SilentCaller(path);
+  ASSERT_GE(speaker, 0);
+  ASSERT_EQ(send(speaker, "start\n", 6, MSG_NOSIGNAL), 6);
+  while (Heard(speaker).empty() && taken.empty()) serveOnce();
+  EXPECT_EQ(taken, std::vector<std::string>{"start"});
+  close(speaker);
+  for (const int fd : silent) EXPECT_EQ(Heard(fd), "") << "the silent callers wait on";
+
+  // Seven more: the three oldest make room.
+  const int extra = CommandSocketServer::MaxClients - 12 + 3;
+  for (int i = 0; i < extra; ++i) silent.push_back(SilentCaller(path));
+  serveOnce();
+  for (size_t i = 0; i < silent.size(); ++i) EXPECT_EQ(Heard(silent[i]), i < 3 ? "<closed>" : "") << i;
+  // The time-out drops the rest, answered with nothing.
+  while (Heard(silent.back()) != "<closed>") serveOnce();
+  for (size_t i = 3; i < silent.size(); ++i) EXPECT_EQ(Heard(silent[i]), "<closed>") << i;
+  for (const int fd : silent) close(fd);
+
+  // Forty callers at once wait in the listener's queue.
+  std::vector<int> crowd;
+  for (int i = 0; i < 40; ++i) crowd.push_back(SilentCaller(path));
+  EXPECT_EQ(std::count(crowd.begin(), crowd.end(), -1), 0);
+  for (const int fd : crowd) close(fd);
 }
 
 TEST(CommandSocketTest, AWordIsAnsweredAndForeignWordsAreRefused) {
