@@ -165,7 +165,10 @@ class RecordingFollower {
       if (!canvas_) canvas_ = reader.NewCanvas();
       for (; applied_ < reader.Frames().size(); ++applied_) reader.ApplyFrame(applied_, *canvas_);
     } catch (const std::exception&) {
-      // A frame still being written: the next look reads it.
+      // A frame still being written, which may have left the screen half changed: the next look
+      // starts again from the first frame.
+      canvas_.reset();
+      applied_ = 0;
     }
     return applied_ > 0 ? &*canvas_ : nullptr;
   }
@@ -209,7 +212,8 @@ TEST_F(QuorvaneRecordPortal, AMovingSquareGivesItsPicturesExactlyAndRegionsAroun
     for (int k = 1; k < P::Steps; ++k) {
       square.Write(std::to_string(k) + "\n");
       ASSERT_EQ(square.ReadLine(10s), "drawn " + std::to_string(k));
-      ASSERT_TRUE(recorded(k)) << "step " << k;
+      ASSERT_TRUE(recorded(k)) << "step " << k << "; the recording shows step "
+                               << (follower.Latest() ? pictures.StepOf(*follower.Latest()) : -2);
     }
     recorder.Signal(SIGTERM);
     ASSERT_EQ(ExitCode(recorder.Wait(patience)), 0);
