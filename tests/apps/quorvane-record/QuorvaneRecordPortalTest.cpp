@@ -186,7 +186,9 @@ class RecordingFollower {
 // left, three right, 17 rows above and below), or nothing while it rests. The wlroots portal
 // sends a later session's first picture once the screen changes: the square's window does that.
 // Each step is drawn only once the recording shows the one before, so that a busy machine (a
-// compositor or a recorder that falls behind) cannot merge two steps into one frame.
+// compositor or a recorder that falls behind) cannot merge two steps into one frame; and a step
+// that the recording does not show for a while is drawn again, since a busy wlroots portal can
+// leave a change uncast until the next one.
 TEST_F(QuorvaneRecordPortal, AMovingSquareGivesItsPicturesExactlyAndRegionsAroundItOnly) {
   for (const int32_t bits : {32, 16, 8, 4}) {
     SCOPED_TRACE(std::to_string(bits) + " bits");
@@ -197,12 +199,21 @@ TEST_F(QuorvaneRecordPortal, AMovingSquareGivesItsPicturesExactlyAndRegionsAroun
         PortalCommand({"--backend", "portal", "--depth", std::to_string(bits), "--fps", "10", "--no-clicks"}));
     ChildProcess square({QUORVANE_SQUARE});
     RecordingFollower follower(output_, StubLength);
+    auto draw = [&](int k) {
+      square.Write(std::to_string(k) + "\n");
+      return square.ReadLine(10s) == "drawn " + std::to_string(k);
+    };
     // Waits until the recording shows step k, and then for a few frames more (a still screen).
     auto recorded = [&](int k) {
       const auto end = std::chrono::steady_clock::now() + patience;
+      auto redraw = std::chrono::steady_clock::now() + 2s;
       while (std::chrono::steady_clock::now() < end && !recorder.Wait(0ms)) {
         const FrameCanvas* latest = follower.Latest();
         if (latest && pictures.StepOf(*latest) == k) return WaitForFrames(Frames() + 3, &recorder);
+        if (std::chrono::steady_clock::now() > redraw) {
+          if (!draw(k)) return false;
+          redraw = std::chrono::steady_clock::now() + 2s;
+        }
         std::this_thread::sleep_for(20ms);
       }
       return false;
@@ -210,8 +221,7 @@ TEST_F(QuorvaneRecordPortal, AMovingSquareGivesItsPicturesExactlyAndRegionsAroun
     ASSERT_EQ(square.ReadLine(10s), "drawn 0");
     ASSERT_TRUE(recorded(0)) << "step 0";
     for (int k = 1; k < P::Steps; ++k) {
-      square.Write(std::to_string(k) + "\n");
-      ASSERT_EQ(square.ReadLine(10s), "drawn " + std::to_string(k));
+      ASSERT_TRUE(draw(k)) << "step " << k;
       ASSERT_TRUE(recorded(k)) << "step " << k << "; the recording shows step "
                                << (follower.Latest() ? pictures.StepOf(*follower.Latest()) : -2);
     }
