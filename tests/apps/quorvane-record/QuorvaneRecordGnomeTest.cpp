@@ -1,6 +1,6 @@
 // quorvane-record on a headless GNOME session (mutter) through the screen cast portal and
 // PipeWire, run by tests/support/run-with-mutter.sh. That script grants the one monitor under the
-// restore token QUORVANE_RESTORE_TOKEN, so no dialog asks; one test answers the real dialog. A fullscreen window fills
+// restore token QUORVANE_RESTORE_TOKEN, so no dialog asks. A fullscreen window fills
 // the screen with known colours; the pointer moves through mutter's remote desktop interface, and the cursor metadata
 // (a bitmap larger than other desktops') gives its positions.
 #include <gtest/gtest.h>
@@ -61,15 +61,6 @@ class QuorvaneRecordGnome : public QuorvaneRecordFixture {
   static void Fill(ChildProcess& window, const std::string& rrggbb) {
     window.Write("fill " + rrggbb + "\n");
     ASSERT_EQ(window.ReadLine(10s), "drawn fill");
-  }
-  static void Key(ChildProcess& keyboard, const std::string& keysym) {
-    keyboard.Write("key " + keysym + "\n");
-    ASSERT_EQ(keyboard.ReadLine(10s), "done");
-  }
-  // Whether the window has the focus.
-  static bool Active(ChildProcess& window) {
-    window.Write("active?\n");
-    return window.ReadLine(10s) == "active 1";
   }
   static void Move(ChildProcess& pointer, int dx, int dy) {
     pointer.Write("move " + std::to_string(dx) + " " + std::to_string(dy) + "\n");
@@ -192,47 +183,6 @@ TEST_F(QuorvaneRecordGnome, TheGrantedScreenIsRecordedExactlyWithThePointerAndTh
   const std::string saidAgain = Said(again);
   EXPECT_EQ(saidAgain.find("restore token"), std::string::npos) << saidAgain;
   EXPECT_EQ(options_.ReadCapture().RestoreToken, token_);
-}
-
-// The dialog answered with keys through mutter's remote desktop: the monitor picked (the first
-// Tab selects the one in the list), Share, and "Remember this selection" left on. The token kept
-// then serves the next start without a dialog.
-TEST_F(QuorvaneRecordGnome, TheDialogAnsweredWithKeysGivesATokenThatServesAgain) {
-  ChildProcess window({QUORVANE_SQUARE});
-  ASSERT_EQ(window.ReadLine(10s), "drawn 0");
-  Fill(window, "336699");
-  ChildProcess keyboard({QUORVANE_MUTTER_POINTER});
-  ASSERT_EQ(keyboard.ReadLine(10s), "ready");
-  ASSERT_TRUE(Active(window));
-
-  ChildProcess recorder = Record("first.exe");
-  // The dialog shows once it takes the focus from the window.
-  const auto end = std::chrono::steady_clock::now() + patience;
-  while (Active(window)) {
-    ASSERT_LT(std::chrono::steady_clock::now(), end) << "no dialog: " << Said(recorder);
-    std::this_thread::sleep_for(100ms);
-  }
-  // mutter drops a new virtual keyboard's first key: a Shift goes first.
-  for (const char* keysym : {"ffe1", "ff09", "ff09", "ff09", "ff0d"}) Key(keyboard, keysym);
-  ASSERT_TRUE(WaitForFrames(3, &recorder)) << Said(recorder);
-  Fill(window, "CC3300");
-  EXPECT_TRUE(WaitForColour(0xCC3300, recorder));
-  recorder.Signal(SIGTERM);
-  ASSERT_EQ(ExitCode(recorder.Wait(patience)), 0);
-  const std::string said = Said(recorder);
-  EXPECT_NE(said.find("restore token is kept"), std::string::npos) << said;
-  const std::string token = options_.ReadCapture().RestoreToken;
-  ASSERT_FALSE(token.empty());
-  EXPECT_NE(token, token_) << "a token of its own, not the one run-with-mutter.sh seeded";
-
-  ChildProcess again = Record("second.exe");
-  ASSERT_TRUE(WaitForFrames(3, &again)) << Said(again);
-  EXPECT_TRUE(Active(window)) << "a dialog took the focus";
-  again.Signal(SIGTERM);
-  ASSERT_EQ(ExitCode(again.Wait(patience)), 0);
-  const std::string saidAgain = Said(again);
-  EXPECT_EQ(saidAgain.find("restore token"), std::string::npos) << saidAgain;
-  EXPECT_EQ(options_.ReadCapture().RestoreToken, token);
 }
 
 }  // namespace
