@@ -18,9 +18,12 @@
 namespace quorvane {
 
 namespace {
-constexpr int32_t MaxCursor = 256;
 constexpr int32_t DamageRegions = 16;
-size_t CursorMetaSize() { return sizeof(spa_meta_cursor) + sizeof(spa_meta_bitmap) + MaxCursor * MaxCursor * 4; }
+// Room for the pointer's position and a side x side bitmap. Compositors differ in the bitmap they
+// offer (mutter a 384 x 384 one), and two fixed sizes that differ drop the metadata: a range.
+int32_t CursorMetaSize(int32_t side) {
+  return int32_t(sizeof(spa_meta_cursor) + sizeof(spa_meta_bitmap)) + side * side * 4;
+}
 }  // namespace
 
 struct PipeWireScreen::Stream {
@@ -99,7 +102,7 @@ struct PipeWireScreen::Stream {
                                    SPA_POD_CHOICE_FLAGS_Int((1 << SPA_DATA_MemPtr) | (1 << SPA_DATA_MemFd))));
     params[1] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
         &b, SPA_TYPE_OBJECT_ParamMeta, SPA_PARAM_Meta, SPA_PARAM_META_type, SPA_POD_Id(SPA_META_Cursor),
-        SPA_PARAM_META_size, SPA_POD_Int(int32_t(CursorMetaSize()))));
+        SPA_PARAM_META_size, SPA_POD_CHOICE_RANGE_Int(CursorMetaSize(256), CursorMetaSize(1), CursorMetaSize(1024))));
     // Where the picture changed, so that the scan compares only those rows.
     params[2] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
         &b, SPA_TYPE_OBJECT_ParamMeta, SPA_PARAM_Meta, SPA_PARAM_META_type, SPA_POD_Id(SPA_META_VideoDamage),
@@ -144,6 +147,7 @@ struct PipeWireScreen::Stream {
     spa_buffer* b = buffer->buffer;
     {
       std::lock_guard lock(self->mutex);
+      // Only the position is read, and only from metadata that holds it, whatever bitmap follows.
       if (auto* cursor =
               static_cast<spa_meta_cursor*>(spa_buffer_find_meta_data(b, SPA_META_Cursor, sizeof(spa_meta_cursor)));
           cursor) {
@@ -157,8 +161,10 @@ struct PipeWireScreen::Stream {
       // A picture that cannot be read is skipped: the next one holds its changes too, but not its
       // damage.
       if (d.chunk && (d.chunk->flags & SPA_CHUNK_FLAG_CORRUPTED)) self->damage.MarkUnknown();
-      // A buffer without pixels (a cursor-only update, or corrupt) keeps the last frame.
-      if (d.data && d.chunk && self->width > 0 && self->height > 0 && !(d.chunk->flags & SPA_CHUNK_FLAG_CORRUPTED)) {
+      // A buffer without pixels (a cursor-only update, which mutter sends with an empty chunk over
+      // an old picture, or corrupt) keeps the last frame.
+      if (d.data && d.chunk && d.chunk->size > 0 && self->width > 0 && self->height > 0 &&
+          !(d.chunk->flags & SPA_CHUNK_FLAG_CORRUPTED)) {
         const size_t stride = d.chunk->stride > 0 ? size_t(d.chunk->stride) : rowBytes;
         const size_t offset = d.chunk->offset % (d.maxsize ? d.maxsize : 1);
         if (stride >= rowBytes && offset + stride * size_t(self->height - 1) + rowBytes <= d.maxsize) {

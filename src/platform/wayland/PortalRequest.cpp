@@ -56,7 +56,7 @@ int PortalRequest::OnResponse(sd_bus_message* m, void* userdata, sd_bus_error*) 
   return 0;
 }
 
-sd_bus_message* PortalRequest::Run(std::chrono::seconds limit) {
+sd_bus_message* PortalRequest::Run(std::chrono::seconds limit, const std::function<void()>& onLate) {
   Watch(OnResponse, this);
   sd_bus_error error = SD_BUS_ERROR_NULL;
   sd_bus_message* reply = nullptr;
@@ -68,11 +68,16 @@ sd_bus_message* PortalRequest::Run(std::chrono::seconds limit) {
     throw std::runtime_error(portal_ + " refused " + method_ + ": " + text);
   }
   const auto end = std::chrono::steady_clock::now() + limit;
+  bool late = false;
   while (!answered_) {
     const int processed = sd_bus_process(bus_, nullptr);
     if (processed < 0) Fail("the session bus", processed);
     if (processed > 0) continue;
-    if (std::chrono::steady_clock::now() > end) throw std::runtime_error(portal_ + " did not answer " + method_);
+    if (!late && std::chrono::steady_clock::now() > end) {
+      if (!onLate) throw std::runtime_error(portal_ + " did not answer " + method_);
+      late = true;
+      onLate();
+    }
     const int waited = sd_bus_wait(bus_, 500000);
     if (waited < 0) Fail("the session bus", waited);
   }

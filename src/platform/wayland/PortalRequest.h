@@ -32,8 +32,10 @@ class PortalRequest final {
 
   // Sends the call and waits up to `limit` for the outcome: the results, ready to be read from
   // their a{sv}. Throws std::runtime_error when the portal refuses the call, the user cancels, it
-  // fails or no answer comes in time.
-  sd_bus_message* Run(std::chrono::seconds limit);
+  // fails or no answer comes in time. With `onLate`, no answer in time calls it once and the wait
+  // goes on: a dialog may be open, and a session closed under an open dialog crashes GNOME's
+  // portal (43), after which no call succeeds until it restarts.
+  sd_bus_message* Run(std::chrono::seconds limit, const std::function<void()>& onLate = {});
   // Sends the call without waiting. `onReply` gets the call's reply (an error, say), `onResponse`
   // the outcome; both until this object goes.
   void Send(sd_bus_message_handler_t onReply, sd_bus_message_handler_t onResponse, void* userdata);

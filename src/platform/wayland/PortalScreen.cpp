@@ -18,7 +18,7 @@ void PortalScreen::Drop() {
 
 void PortalScreen::OpenSession() {
   const std::string token = hooks_.readToken ? hooks_.readToken() : "";
-  portal_ = std::make_unique<ScreenCastPortal>(token);
+  portal_ = std::make_unique<ScreenCastPortal>(token, hooks_.say);
   try {
     cast_ = std::make_unique<PipeWireScreen>(portal_->TakePipeWireFd(), portal_->NodeId());
   } catch (...) {

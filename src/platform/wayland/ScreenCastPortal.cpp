@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <stdexcept>
 
 namespace quorvane {
@@ -22,6 +23,8 @@ constexpr uint32_t CursorEmbedded = 2, CursorMetadata = 4;
 constexpr uint32_t PersistUntilRevoked = 2;
 // The user may take a while in the portal's dialog.
 constexpr auto AnswerLimit = std::chrono::seconds(120);
+constexpr const char* StillWaiting =
+    "the screen cast portal has not answered in 120 s: its dialog may be waiting for your answer (still waiting)";
 constexpr const char* PortalError = "the screen cast portal";
 
 void Check(int r, const std::string& what) {
@@ -43,7 +46,7 @@ class Message {
 
 }  // namespace
 
-ScreenCastPortal::ScreenCastPortal(const std::string& restoreToken) {
+ScreenCastPortal::ScreenCastPortal(const std::string& restoreToken, std::function<void(const std::string&)> say) {
   Check(sd_bus_open_user(&bus_), "no session bus");
   try {
     uint32_t cursorModes = 0;
@@ -55,6 +58,10 @@ ScreenCastPortal::ScreenCastPortal(const std::string& restoreToken) {
       throw std::runtime_error("no screen cast portal on the session bus (" + text + ")");
     }
     cursorMetadata_ = (cursorModes & CursorMetadata) != 0;
+    // The steps that may show a dialog wait for its answer rather than close the session under it.
+    const auto onLate = [&] {
+      if (say) say(StillWaiting);
+    };
 
     {
       PortalRequest call(bus_, ScreenCast, "CreateSession", PortalError);
@@ -83,7 +90,7 @@ ScreenCastPortal::ScreenCastPortal(const std::string& restoreToken) {
       PortalRequest::AppendOption(m, "persist_mode", "u", PersistUntilRevoked);
       if (!restoreToken.empty()) PortalRequest::AppendOption(m, "restore_token", "s", restoreToken.c_str());
       Check(sd_bus_message_close_container(m), "options");
-      call.Run(AnswerLimit);
+      call.Run(AnswerLimit, onLate);
     }
     {
       PortalRequest call(bus_, ScreenCast, "Start", PortalError);
@@ -92,7 +99,7 @@ ScreenCastPortal::ScreenCastPortal(const std::string& restoreToken) {
       Check(sd_bus_message_open_container(m, 'a', "{sv}"), "options");
       PortalRequest::AppendOption(m, "handle_token", "s", call.Token().c_str());
       Check(sd_bus_message_close_container(m), "options");
-      sd_bus_message* results = call.Run(AnswerLimit);
+      sd_bus_message* results = call.Run(AnswerLimit, onLate);
       bool haveStream = false;
       PortalRequest::ReadOptions(results, [&](const std::string& key) {
         if (key == "restore_token") {

@@ -4,6 +4,7 @@
 // metadata when the portal offers it, and the PipeWire remote that carries the frames. The
 // session is closed when this object goes.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 struct sd_bus;
@@ -14,8 +15,9 @@ class ScreenCastPortal final {
  public:
   // Runs CreateSession, SelectSources and Start (the portal's dialog may appear, unless
   // `restoreToken` still names a choice), then OpenPipeWireRemote. Throws std::runtime_error
-  // saying which step failed.
-  explicit ScreenCastPortal(const std::string& restoreToken);
+  // saying which step failed. A dialog left unanswered for long is waited for, after `say` has
+  // told so.
+  ScreenCastPortal(const std::string& restoreToken, std::function<void(const std::string&)> say);
   ~ScreenCastPortal();
   ScreenCastPortal(const ScreenCastPortal&) = delete;
   ScreenCastPortal& operator=(const ScreenCastPortal&) = delete;

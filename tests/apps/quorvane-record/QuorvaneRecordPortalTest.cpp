@@ -8,8 +8,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "app/IniFile.h"
 #include "app/OptionsFile.h"
@@ -150,11 +152,43 @@ class SquarePictures {
   std::vector<std::vector<uint8_t>> squareRows_;
 };
 
+// The screen that a growing recording shows at its last frame, brought up to date by applying
+// only the frames added since the last look.
+class RecordingFollower {
+ public:
+  RecordingFollower(std::string path, int64_t stubLength) : path_(std::move(path)), stubLength_(stubLength) {}
+
+  // The last frame's screen, or nothing while the file holds no frame yet.
+  const FrameCanvas* Latest() {
+    try {
+      RecordingReader reader = RecordingReader::Open(path_, stubLength_);
+      if (!canvas_) canvas_ = reader.NewCanvas();
+      for (; applied_ < reader.Frames().size(); ++applied_) reader.ApplyFrame(applied_, *canvas_);
+    } catch (const std::exception&) {
+      // A frame still being written, which may have left the screen half changed: the next look
+      // starts again from the first frame.
+      canvas_.reset();
+      applied_ = 0;
+    }
+    return applied_ > 0 ? &*canvas_ : nullptr;
+  }
+
+ private:
+  std::string path_;
+  int64_t stubLength_;
+  std::optional<FrameCanvas> canvas_;
+  size_t applied_ = 0;
+};
+
 // A window that fills the screen draws a square that moves right in steps, recorded at each
 // depth: every frame equals one step's picture exactly, the steps come in order, and each packet
 // holds only regions around the square's old and new places (the scanner's margins: one word
 // left, three right, 17 rows above and below), or nothing while it rests. The wlroots portal
 // sends a later session's first picture once the screen changes: the square's window does that.
+// Each step is drawn only once the recording shows the one before, so that a busy machine (a
+// compositor or a recorder that falls behind) cannot merge two steps into one frame; and a step
+// that the recording does not show for a while is drawn again, since a busy wlroots portal can
+// leave a change uncast until the next one.
 TEST_F(QuorvaneRecordPortal, AMovingSquareGivesItsPicturesExactlyAndRegionsAroundItOnly) {
   for (const int32_t bits : {32, 16, 8, 4}) {
     SCOPED_TRACE(std::to_string(bits) + " bits");
@@ -164,15 +198,33 @@ TEST_F(QuorvaneRecordPortal, AMovingSquareGivesItsPicturesExactlyAndRegionsAroun
     ChildProcess recorder(
         PortalCommand({"--backend", "portal", "--depth", std::to_string(bits), "--fps", "10", "--no-clicks"}));
     ChildProcess square({QUORVANE_SQUARE});
-    ASSERT_EQ(square.ReadLine(10s), "drawn 0");
-    ASSERT_TRUE(WaitForFrames(3, &recorder));
-    std::this_thread::sleep_for(600ms);
-    for (int k = 1; k < P::Steps; ++k) {
+    RecordingFollower follower(output_, StubLength);
+    auto draw = [&](int k) {
       square.Write(std::to_string(k) + "\n");
-      ASSERT_EQ(square.ReadLine(10s), "drawn " + std::to_string(k));
-      std::this_thread::sleep_for(400ms);
+      return square.ReadLine(10s) == "drawn " + std::to_string(k);
+    };
+    // Waits until the recording shows step k, and then for a few frames more (a still screen).
+    auto recorded = [&](int k) {
+      const auto end = std::chrono::steady_clock::now() + patience;
+      auto redraw = std::chrono::steady_clock::now() + 2s;
+      while (std::chrono::steady_clock::now() < end && !recorder.Wait(0ms)) {
+        const FrameCanvas* latest = follower.Latest();
+        if (latest && pictures.StepOf(*latest) == k) return WaitForFrames(Frames() + 3, &recorder);
+        if (std::chrono::steady_clock::now() > redraw) {
+          if (!draw(k)) return false;
+          redraw = std::chrono::steady_clock::now() + 2s;
+        }
+        std::this_thread::sleep_for(20ms);
+      }
+      return false;
+    };
+    ASSERT_EQ(square.ReadLine(10s), "drawn 0");
+    ASSERT_TRUE(recorded(0)) << "step 0";
+    for (int k = 1; k < P::Steps; ++k) {
+      ASSERT_TRUE(draw(k)) << "step " << k;
+      ASSERT_TRUE(recorded(k)) << "step " << k << "; the recording shows step "
+                               << (follower.Latest() ? pictures.StepOf(*follower.Latest()) : -2);
     }
-    std::this_thread::sleep_for(300ms);
     recorder.Signal(SIGTERM);
     ASSERT_EQ(ExitCode(recorder.Wait(patience)), 0);
 
