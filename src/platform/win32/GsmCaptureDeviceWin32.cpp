@@ -24,6 +24,9 @@ std::string Says(const char* what, MMRESULT result) {
   std::string said = waveInGetErrorTextW(result, text, MAXERRORLENGTH) == MMSYSERR_NOERROR
                          ? WideTextWin32::ToUtf8(text)
                          : "wave input error " + std::to_string(result);
+  // The recorder's message goes on after it: no full stop or line break of the system's own.
+  while (!said.empty() && (said.back() == '.' || said.back() == '\n' || said.back() == '\r' || said.back() == ' '))
+    said.pop_back();
   return std::string(what) + ": " + said;
 }
 }  // namespace

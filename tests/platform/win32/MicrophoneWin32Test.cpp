@@ -167,8 +167,10 @@ TEST(MicrophoneWin32Test, WithoutASoundServerTheFailureIsReportedAndTheRecording
   ASSERT_EQ(run.code, 0u) << run.errors;
   // One message, carrying the wave input's own text, and no second one for the silence.
   const std::string warning = "quorvane-record: warning: The microphone failed: cannot open the sound input: ";
-  EXPECT_NE(run.errors.find(warning), std::string::npos) << run.errors;
-  EXPECT_EQ(run.errors.find("warning", run.errors.find(warning) + 1), std::string::npos) << run.errors;
+  const size_t at = run.errors.find(warning);
+  ASSERT_NE(at, std::string::npos) << run.errors;
+  EXPECT_EQ(run.errors.find("warning", at + warning.size()), std::string::npos) << run.errors;
+  EXPECT_EQ(run.errors.find("..", at), std::string::npos) << run.errors;
   const RecordingReader reader = RecordingReader::Open(out, int64_t(test::FakePlayerStub().size()));
   EXPECT_TRUE(reader.Finished());
   EXPECT_EQ(reader.Header().HasSound, 1);
