@@ -1,10 +1,11 @@
-// The microphone's costs: encoding on the worker thread, and one buffer's trip through the
-// component on the user-interface thread.
+// The microphone's costs: encoding on the worker thread, and a push of blocks on its way to the
+// user-interface thread.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "audio/GsmMicrophone.h"
@@ -35,45 +36,32 @@ class DirectDispatcher : public UiDispatcher {
   void Post(std::function<void()> work) override { work(); }
 };
 
-// A device that hands every queued buffer straight back, full.
+// A device whose blocks the benchmark pushes itself, as its thread would.
 class LoopbackInput : public GsmCaptureDevice {
  public:
-  int32_t Open(const Gsm610WaveFormat&, Callbacks c) override {
-    callbacks = std::move(c);
-    return 0;
+  std::string Start(Handlers h) override {
+    handlers = std::move(h);
+    return {};
   }
-  int32_t AddBuffer(CaptureBuffer* h) override {
-    queued = h;
-    return 0;
-  }
-  int32_t Start() override { return 0; }
-  void Reset() override { queued = nullptr; }
-  void Close() override {}
-  void ReturnOne() {
-    CaptureBuffer* h = queued;
-    h->BytesRecorded = 975;
-    callbacks.BufferFilled(h);
-  }
-  Callbacks callbacks;
-  CaptureBuffer* queued = nullptr;
+  void Stop() override { handlers = {}; }
+  Handlers handlers;
 };
 
-// One filled buffer of the recorder's size: post, copy for the handler, clear, queue again.
-void BM_BufferCycle(benchmark::State& state) {
+// Two blocks, as PulseAudio's fragments bring them: into the backlog, posted, handed to the handler.
+void BM_BlockDelivery(benchmark::State& state) {
   DirectDispatcher ui;
   auto device = std::make_unique<LoopbackInput>();
   LoopbackInput* input = device.get();
   GsmMicrophone mic(ui, std::move(device));
   std::vector<uint8_t> sink;
   sink.reserve(1024);
-  mic.SetAudioHandler([&](Microphone*, const uint8_t* data, int32_t size) { sink.assign(data, data + size); });
-  mic.SetBufferSize(1024);
-  mic.Open(8000, 1625);
-  for (auto _ : state) input->ReturnOne();
+  mic.Open([&](const uint8_t* data, size_t size) { sink.assign(data, data + size); }, nullptr);
+  const std::vector<uint8_t> blocks(2 * GsmCaptureDevice::BlockBytes, 0x5a);
+  for (auto _ : state) input->handlers.Blocks(blocks.data(), blocks.size());
   state.SetItemsProcessed(state.iterations());
   mic.Close();
 }
-BENCHMARK(BM_BufferCycle);
+BENCHMARK(BM_BlockDelivery);
 
 }  // namespace
 }  // namespace quorvane

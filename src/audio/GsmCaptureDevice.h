@@ -1,54 +1,34 @@
 #pragma once
-// The capture device under GsmMicrophone: a device that fills the caller's buffers with GSM 6.10
-// blocks and returns each filled buffer. The component owns every buffer; the device only borrows
-// a queued one until it returns it. Results are 0 for success or an error code of the device.
+// The sound input under GsmMicrophone: a device that records 8000 Hz mono from the default input,
+// encodes it to GSM 6.10 and pushes whole 65-byte blocks (320 samples each, the WAV49 layout the
+// recording file stores) to its owner from a thread of its own.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
 
 namespace quorvane {
 
-// One buffer as the device sees it: the caller's data block and how much of it was recorded.
-struct CaptureBuffer {
-  uint8_t* Data = nullptr;
-  uint32_t BufferLength = 0;
-  uint32_t BytesRecorded = 0;
-};
-
-// WAVE_FORMAT_GSM610 as a wave header describes it.
-struct Gsm610WaveFormat {
-  static constexpr uint16_t FormatGsm610 = 49;
-  static constexpr uint16_t BytesPerBlock = 65;
-  static constexpr uint16_t SamplesInBlock = 320;
-  uint16_t FormatTag = FormatGsm610;
-  uint16_t Channels = 1;
-  uint32_t SamplesPerSec = 8000;
-  uint32_t AvgBytesPerSec = 1625;
-  uint16_t BlockAlign = BytesPerBlock;
-  uint16_t BitsPerSample = 0;
-  uint16_t CbSize = 2;
-  uint16_t SamplesPerBlock = SamplesInBlock;
-};
-
 class GsmCaptureDevice {
  public:
-  // Both are called on the device's own thread, never after Reset has returned.
-  struct Callbacks {
-    std::function<void(CaptureBuffer*)> BufferFilled;
-    std::function<void(const char* operation, int32_t code)> Failed;  // found while recording
+  static constexpr int SampleRate = 8000;
+  static constexpr int SamplesPerBlock = 320;
+  static constexpr size_t BlockBytes = 65;
+
+  // Both run on the device's own thread, never once Stop has returned.
+  struct Handlers {
+    // Whole blocks, in the order they were recorded.
+    std::function<void(const uint8_t* blocks, size_t bytes)> Blocks;
+    // Recording has ended for good, in the sound system's words; at most once per Start.
+    std::function<void(const std::string& message)> Failed;
   };
 
-  static constexpr int32_t NoError = 0;
-  static constexpr int32_t BadFormat = 32;  // the format is not one this device records
-  static constexpr int32_t NotOpen = 5;     // the call needs an open device
-
   virtual ~GsmCaptureDevice() = default;
-  virtual int32_t Open(const Gsm610WaveFormat& format, Callbacks callbacks) = 0;
-  // Queues a buffer to be filled; buffers come back in the order they were queued.
-  virtual int32_t AddBuffer(CaptureBuffer* header) = 0;
-  virtual int32_t Start() = 0;
-  // Stops recording and forgets every queued buffer; no callback runs once it returns.
-  virtual void Reset() = 0;
-  virtual void Close() = 0;
+  // Begins recording; an empty result, or why the device could not start in the sound system's
+  // words (then no handler ever runs). Failures found later arrive through Handlers::Failed.
+  virtual std::string Start(Handlers handlers) = 0;
+  // Ends recording; harmless when not started.
+  virtual void Stop() = 0;
 };
 
 }  // namespace quorvane

@@ -1,113 +1,108 @@
 #include "audio/GsmMicrophone.h"
 
-#include <algorithm>
-#include <cstring>
+#include <mutex>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace quorvane {
 
-GsmMicrophone::GsmMicrophone(UiDispatcher& window, std::unique_ptr<GsmCaptureDevice> device)
-    : window_(window), device_(std::move(device)), windowHandle_(std::make_shared<GsmMicrophone*>(this)) {
+// What one Open shares between the device's thread and the user-interface thread. Posts hold it
+// weakly and Close marks it closed, so nothing of an earlier Open reaches a later one.
+struct GsmMicrophone::Session {
+  AudioHandler audio;
+  ProblemHandler problem;
+
+  std::mutex mutex;
+  bool closed = false;
+  bool posted = false;  // a delivery is on its way to the user-interface thread
+  std::vector<uint8_t> backlog;
+  std::string failure;
+  bool failed = false;  // the failure was taken (it is reported once)
+};
+
+GsmMicrophone::GsmMicrophone(UiDispatcher& ui, std::unique_ptr<GsmCaptureDevice> device)
+    : ui_(ui), device_(std::move(device)) {
   if (!device_) throw std::invalid_argument("GsmMicrophone needs a capture device");
 }
 
-GsmMicrophone::~GsmMicrophone() {
-  destroying_ = true;
-  if (active_) Close();
-  buffers_.clear();
-  windowHandle_.reset();
-}
+GsmMicrophone::~GsmMicrophone() { Close(); }
 
-void GsmMicrophone::SetBufferSize(uint32_t bytes) {
-  if (!active_) bufferSize_ = bytes;
-}
+std::string GsmMicrophone::Open(AudioHandler audio, ProblemHandler problem) {
+  Close();
+  auto session = std::make_shared<Session>();
+  session->audio = std::move(audio);
+  session->problem = std::move(problem);
 
-void GsmMicrophone::SetNumBuffers(int count) {
-  if (active_ || count < MinNumBuffers || count > MaxNumBuffers) return;
-  numBuffers_ = static_cast<uint8_t>(count);
-}
-
-void GsmMicrophone::OnDeviceError(const std::string& operation, int32_t code) {
-  if (onProblem_) onProblem_(operation + " failed (error " + std::to_string(code) + ")");
-}
-
-void GsmMicrophone::Open(int32_t samplesPerSec, int32_t avgBytesPerSec) {
-  if (active_) return;
-  const uint32_t session = ++session_;
-
-  Gsm610WaveFormat format;
-  format.SamplesPerSec = static_cast<uint32_t>(samplesPerSec);
-  format.AvgBytesPerSec = static_cast<uint32_t>(avgBytesPerSec);
-
-  // Called on the device's thread: everything is handed over to the user-interface thread.
-  std::weak_ptr<GsmMicrophone*> handle = windowHandle_;
-  UiDispatcher& window = window_;
-  GsmCaptureDevice::Callbacks callbacks;
-  callbacks.BufferFilled = [&window, handle, session](CaptureBuffer* header) {
-    window.Post([handle, session, header] {
-      if (auto self = handle.lock()) (*self)->OnBufferReturned(session, header);
+  // Called on the device's thread.
+  UiDispatcher& ui = ui_;
+  auto post = [&ui](const std::shared_ptr<Session>& s) {
+    s->posted = true;
+    ui.Post([weak = std::weak_ptr<Session>(s)] {
+      if (auto live = weak.lock()) Deliver(live);
     });
   };
-  callbacks.Failed = [&window, handle](const char* operation, int32_t code) {
-    window.Post([handle, op = std::string(operation), code] {
-      if (auto self = handle.lock()) (*self)->OnDeviceError(op, code);
-    });
+  GsmCaptureDevice::Handlers handlers;
+  handlers.Blocks = [session, post](const uint8_t* blocks, size_t bytes) {
+    std::lock_guard<std::mutex> lock(session->mutex);
+    if (session->closed) return;
+    std::vector<uint8_t>& backlog = session->backlog;
+    backlog.insert(backlog.end(), blocks, blocks + bytes);
+    if (backlog.size() > MaxBacklogBytes) {
+      const size_t excess = backlog.size() - MaxBacklogBytes;
+      const size_t drop =
+          (excess + GsmCaptureDevice::BlockBytes - 1) / GsmCaptureDevice::BlockBytes * GsmCaptureDevice::BlockBytes;
+      backlog.erase(backlog.begin(), backlog.begin() + static_cast<std::ptrdiff_t>(drop));
+    }
+    if (!session->posted) post(session);
+  };
+  handlers.Failed = [session, post](const std::string& message) {
+    std::lock_guard<std::mutex> lock(session->mutex);
+    if (session->closed || !session->failure.empty()) return;
+    session->failure = message.empty() ? "the sound input stopped" : message;
+    if (!session->posted) post(session);
   };
 
-  if (int32_t r = device_->Open(format, std::move(callbacks))) OnDeviceError("WaveIn-Open", r);
-  for (int i = 0; i < numBuffers_; ++i) AddBuffer();
-  if (int32_t r = device_->Start()) OnDeviceError("WaveIn-Start", r);
-  active_ = true;
-}
-
-void GsmMicrophone::AddBuffer() {
-  auto buffer = std::make_unique<Buffer>();
-  buffer->Block = std::make_unique_for_overwrite<uint8_t[]>(bufferSize_);
-  buffer->Header.Data = buffer->Block.get();
-  buffer->Header.BufferLength = bufferSize_;
-  buffer->Header.BytesRecorded = 0;
-  CaptureBuffer* header = &buffer->Header;
-  buffers_.push_back(std::move(buffer));
-  if (int32_t r = device_->AddBuffer(header)) OnDeviceError("WaveIn-AddBuffer", r);
-}
-
-void GsmMicrophone::OnBufferReturned(uint32_t session, CaptureBuffer* header) {
-  if (session == session_) BufferDone(header);
-}
-
-void GsmMicrophone::BufferDone(CaptureBuffer* header) {
-  if (!active_) {
-    if (!destroying_) FreeBuffer(header);
-    return;
+  std::string error = device_->Start(std::move(handlers));
+  if (!error.empty()) {
+    device_->Stop();
+    return error;
   }
-  // Only a buffer of ours goes back into the queue.
-  auto own = std::find_if(buffers_.begin(), buffers_.end(), [header](const auto& b) { return &b->Header == header; });
-  if (own == buffers_.end()) return;
-
-  const uint32_t count = std::min(header->BytesRecorded, header->BufferLength);
-  if (onAudio_) {
-    // The handler sees a copy; when it throws, the copy goes and this buffer stays out of the
-    // queue until Close frees it.
-    std::vector<uint8_t> copy(header->Data, header->Data + count);
-    onAudio_(this, copy.empty() ? nullptr : copy.data(), static_cast<int32_t>(count));
-  }
-  header->BufferLength = bufferSize_;
-  header->BytesRecorded = 0;
-  std::memset(header->Data, 0, bufferSize_);
-  if (int32_t r = device_->AddBuffer(header)) OnDeviceError("WaveIn-AddBuffer", r);
+  session_ = std::move(session);
+  return {};
 }
 
-void GsmMicrophone::FreeBuffer(CaptureBuffer* header) {
-  auto it = std::find_if(buffers_.begin(), buffers_.end(), [header](const auto& b) { return &b->Header == header; });
-  if (it != buffers_.end()) buffers_.erase(it);
+void GsmMicrophone::Deliver(const std::shared_ptr<Session>& session) {
+  std::vector<uint8_t> blocks;
+  std::string failure;
+  {
+    std::lock_guard<std::mutex> lock(session->mutex);
+    session->posted = false;
+    if (session->closed) return;
+    blocks.swap(session->backlog);
+    if (!session->failed && !session->failure.empty()) {
+      session->failed = true;
+      failure = session->failure;
+    }
+  }
+  if (!blocks.empty() && session->audio) session->audio(blocks.data(), blocks.size());
+  if (failure.empty() || !session->problem) return;
+  {
+    // The audio handler may have closed the microphone.
+    std::lock_guard<std::mutex> lock(session->mutex);
+    if (session->closed) return;
+  }
+  session->problem(failure);
 }
 
 void GsmMicrophone::Close() {
-  if (!active_) return;
-  active_ = false;
-  device_->Reset();
-  device_->Close();
-  while (!buffers_.empty()) FreeBuffer(&buffers_.back()->Header);
+  if (!session_) return;
+  {
+    std::lock_guard<std::mutex> lock(session_->mutex);
+    session_->closed = true;
+  }
+  device_->Stop();
+  session_.reset();
 }
 
 }  // namespace quorvane

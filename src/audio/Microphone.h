@@ -1,26 +1,27 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
 
 namespace quorvane {
 
-// What the recorder needs of a microphone component (GsmMicrophone): GSM 6.10 bytes in the
-// WAVE_FORMAT_GSM610 layout, handed over buffer by buffer on the user-interface thread.
+// What the recorder needs of a microphone (GsmMicrophone): GSM 6.10 sound, 8000 Hz mono, in whole
+// 65-byte blocks of the layout the recording file stores, handed over on the user-interface thread.
 class Microphone {
  public:
-  // Data is valid only during the call; Size may be 0.
-  using AudioHandler = std::function<void(Microphone* sender, const uint8_t* data, int32_t size)>;
-  // A failure of the device, on the user-interface thread. The component goes on (it stays
-  // active and records nothing), so this is the only way its owner learns of it.
-  using ProblemHandler = std::function<void(const std::string& what)>;
+  // Whole blocks, in recording order; the bytes are valid only during the call.
+  using AudioHandler = std::function<void(const uint8_t* blocks, size_t bytes)>;
+  // Recording has failed after Open; the microphone records nothing more until it is opened again.
+  // At most once per Open, in the sound system's words.
+  using ProblemHandler = std::function<void(const std::string& message)>;
+
   virtual ~Microphone() = default;
-  virtual void SetBufferSize(uint32_t bytes) = 0;  // ignored while active
-  virtual void SetAudioHandler(AudioHandler handler) = 0;
-  virtual void Open(int32_t samplesPerSec, int32_t avgBytesPerSec) = 0;  // always ends active
+  // Starts recording. Returns an empty text, or why the microphone could not be opened (then no
+  // handler is ever called).
+  virtual std::string Open(AudioHandler audio, ProblemHandler problem) = 0;
+  // Stops recording; no handler runs once it has returned. Harmless when not open.
   virtual void Close() = 0;
-  virtual bool Active() const = 0;
-  virtual void SetProblemHandler(ProblemHandler /*handler*/) {}
 };
 
 }  // namespace quorvane

@@ -14,9 +14,6 @@
 namespace quorvane {
 
 namespace {
-constexpr int32_t SamplesPerSec = 8000;
-constexpr int32_t AvgBytesPerSec = 1625;
-constexpr uint32_t RecordingBufferSize = 1024;
 constexpr size_t GsmBlockSize = 65;
 
 // The whole player stub, read and checked before the output is touched.
@@ -66,6 +63,7 @@ Recorder::StartResult Recorder::Start(const std::string& outputPath) {
   pendingAudio_.clear();
   clicks_.Clear();
   startProblems_.clear();
+  soundFailed_ = false;
   starting_ = true;
   struct StartingGuard {
     bool& flag;
@@ -77,13 +75,11 @@ Recorder::StartResult Recorder::Start(const std::string& outputPath) {
     if (settings_.RecordSound) {
       sound_ = listener_.CreateMicrophone();
       if (sound_) {
-        sound_->SetBufferSize(RecordingBufferSize);
-        sound_->SetAudioHandler([this](Microphone*, const uint8_t* data, int32_t size) { OnAudio(data, size); });
-        sound_->SetProblemHandler([this](const std::string& what) {
-          ReportSoundProblem("The microphone failed: " + what + ". The recording goes on without sound.");
-        });
-        sound_->Open(SamplesPerSec, AvgBytesPerSec);
-        settings_.RecordSound = sound_->Active();
+        // A microphone that fails keeps the recording's sound flag: its frames carry no audio.
+        const std::string failure =
+            sound_->Open([this](const uint8_t* blocks, size_t bytes) { OnAudio(blocks, static_cast<int32_t>(bytes)); },
+                         [this](const std::string& what) { ReportSoundFailure(what); });
+        if (!failure.empty()) ReportSoundFailure(failure);
       } else {
         settings_.RecordSound = false;  // this shell has no microphone at all
       }
@@ -171,8 +167,14 @@ void Recorder::ReportSoundProblem(const std::string& message) {
     listener_.OnSoundProblem(message);
 }
 
+void Recorder::ReportSoundFailure(const std::string& what) {
+  // Its silence from now on has this one cause, already told.
+  soundFailed_ = true;
+  ReportSoundProblem("The microphone failed: " + what + ". The recording goes on without sound.");
+}
+
 void Recorder::CheckMicrophoneSpeaks() {
-  if (!sound_ || !settings_.RecordSound || silenceReported_) return;
+  if (!sound_ || !settings_.RecordSound || silenceReported_ || soundFailed_) return;
   const uint32_t silent = clock_.Milliseconds() - lastAudioMs_;
   if (silent < SilentMicrophoneMs) return;
   silenceReported_ = true;

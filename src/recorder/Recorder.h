@@ -80,6 +80,7 @@ class Recorder {
   void WriteFrame(std::vector<uint8_t>& packet);
   void ReleaseFailedStart();
   void ReportSoundProblem(const std::string& message);
+  void ReportSoundFailure(const std::string& what);
   void CheckMicrophoneSpeaks();
   void FinishFile(bool rewriteHeader);
   void Fail(const std::string& what);
@@ -110,6 +111,7 @@ class Recorder {
   // problems it had while the start was still under way (reported once the start has succeeded).
   uint32_t lastAudioMs_ = 0;
   bool silenceReported_ = false;
+  bool soundFailed_ = false;  // reported once; no silence report follows
   bool starting_ = false;
   std::vector<std::string> startProblems_;
 };

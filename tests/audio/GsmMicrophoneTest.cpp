@@ -1,14 +1,13 @@
-// GsmMicrophone against a scripted device: the test fills queued buffers itself and decides when the
-// notifications reach the component, so late and out-of-order deliveries can be staged exactly.
+// GsmMicrophone against a scripted device: the test pushes blocks and failures itself, as the
+// device's thread would, and decides when the posts reach the user-interface thread, so late
+// and piled-up deliveries can be staged exactly.
 #include "audio/GsmMicrophone.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <stdexcept>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "audio/QueueDispatcher.h"
@@ -17,328 +16,178 @@ namespace quorvane {
 namespace {
 
 struct DeviceLog {
-  int Opens = 0, Starts = 0, Resets = 0, Closes = 0, Adds = 0;
-  Gsm610WaveFormat Format;
-  std::vector<CaptureBuffer*> Queue;  // free buffers, oldest first
-  GsmCaptureDevice::Callbacks Callbacks;
-  int32_t OpenResult = 0, AddResult = 0, StartResult = 0;
+  int Starts = 0, Stops = 0;
+  bool Running = false;
+  std::string StartError;  // what the next Start answers
+  GsmCaptureDevice::Handlers Handlers;
 };
 
 class FakeCaptureDevice : public GsmCaptureDevice {
  public:
   explicit FakeCaptureDevice(DeviceLog& log) : log_(log) {}
-  int32_t Open(const Gsm610WaveFormat& format, Callbacks callbacks) override {
-    ++log_.Opens;
-    log_.Format = format;
-    log_.Callbacks = std::move(callbacks);
-    return log_.OpenResult;
-  }
-  int32_t AddBuffer(CaptureBuffer* header) override {
-    ++log_.Adds;
-    if (log_.AddResult == 0) log_.Queue.push_back(header);
-    return log_.AddResult;
-  }
-  int32_t Start() override {
+  std::string Start(Handlers handlers) override {
     ++log_.Starts;
-    return log_.StartResult;
+    if (!log_.StartError.empty()) return log_.StartError;
+    log_.Handlers = std::move(handlers);
+    log_.Running = true;
+    return {};
   }
-  void Reset() override {
-    ++log_.Resets;
-    log_.Queue.clear();
+  void Stop() override {
+    ++log_.Stops;
+    log_.Running = false;
   }
-  void Close() override { ++log_.Closes; }
 
  private:
   DeviceLog& log_;
 };
 
-// Records what reaches the error hook.
-class ObservedGsmMicrophone : public GsmMicrophone {
- public:
-  using GsmMicrophone::GsmMicrophone;
-  std::vector<std::pair<std::string, int32_t>> Errors;
-
- protected:
-  void OnDeviceError(const std::string& operation, int32_t code) override {
-    Errors.emplace_back(operation, code);
-    GsmMicrophone::OnDeviceError(operation, code);
-  }
-};
-
-struct Delivery {
-  Microphone* Sender;
-  std::vector<uint8_t> Bytes;
-  bool DataNull;
-};
+// `n` whole blocks, each byte telling its block and place.
+std::vector<uint8_t> Blocks(size_t n, uint8_t seed) {
+  std::vector<uint8_t> v(n * GsmCaptureDevice::BlockBytes);
+  for (size_t i = 0; i < v.size(); ++i) v[i] = static_cast<uint8_t>(seed + i * 7);
+  return v;
+}
 
 class GsmMicrophoneTest : public ::testing::Test {
  protected:
-  GsmMicrophoneTest() : mic(ui, std::make_unique<FakeCaptureDevice>(device)) {
-    mic.SetAudioHandler([this](Microphone* sender, const uint8_t* data, int32_t size) {
-      deliveries.push_back({sender, std::vector<uint8_t>(data, data + size), data == nullptr});
-      if (throwNext) {
-        throwNext = false;
-        throw std::runtime_error("handler failed");
-      }
-    });
-  }
+  GsmMicrophoneTest() : mic(ui, std::make_unique<FakeCaptureDevice>(device)) {}
 
-  // The device fills the oldest free buffer with `bytes` and returns it (the post waits in `ui`).
-  CaptureBuffer* Fill(const std::vector<uint8_t>& bytes) {
-    EXPECT_FALSE(device.Queue.empty());
-    CaptureBuffer* h = device.Queue.front();
-    device.Queue.erase(device.Queue.begin());
-    std::copy(bytes.begin(), bytes.end(), h->Data);
-    h->BytesRecorded = static_cast<uint32_t>(bytes.size());
-    device.Callbacks.BufferFilled(h);
-    return h;
+  std::string Open() {
+    return mic.Open(
+        [this](const uint8_t* data, size_t size) {
+          deliveries.emplace_back(data, data + size);
+          if (throwNext) {
+            throwNext = false;
+            throw std::runtime_error("handler failed");
+          }
+        },
+        [this](const std::string& what) { problems.push_back(what); });
   }
-
-  static std::vector<uint8_t> Bytes(size_t n, uint8_t seed) {
-    std::vector<uint8_t> v(n);
-    for (size_t i = 0; i < n; ++i) v[i] = static_cast<uint8_t>(seed + i * 7);
-    return v;
-  }
+  // What the device's thread does with freshly encoded blocks.
+  void Push(const std::vector<uint8_t>& bytes) { device.Handlers.Blocks(bytes.data(), bytes.size()); }
 
   DeviceLog device;
   test::QueueDispatcher ui;
-  ObservedGsmMicrophone mic;
-  std::vector<Delivery> deliveries;
+  GsmMicrophone mic;
+  std::vector<std::vector<uint8_t>> deliveries;
+  std::vector<std::string> problems;
   bool throwNext = false;
 };
 
-TEST_F(GsmMicrophoneTest, StartsInactiveWithDefaults) {
-  EXPECT_FALSE(mic.Active());
-  EXPECT_EQ(mic.BufferSize(), 8192u);
-  EXPECT_EQ(mic.NumBuffers(), 4);
-  EXPECT_EQ(mic.BufferCount(), 0u);
-  EXPECT_EQ(device.Opens, 0);
-}
-
-TEST_F(GsmMicrophoneTest, OpenAsksForGsm610AndQueuesNumBuffersOfBufferSize) {
-  mic.SetBufferSize(1024);
-  mic.Open(8000, 1625);
-  ASSERT_TRUE(mic.Active());
-  const Gsm610WaveFormat& f = device.Format;
-  EXPECT_EQ(f.FormatTag, 49);
-  EXPECT_EQ(f.Channels, 1);
-  EXPECT_EQ(f.SamplesPerSec, 8000u);
-  EXPECT_EQ(f.AvgBytesPerSec, 1625u);
-  EXPECT_EQ(f.BlockAlign, 65);
-  EXPECT_EQ(f.BitsPerSample, 0);
-  EXPECT_EQ(f.CbSize, 2);
-  EXPECT_EQ(f.SamplesPerBlock, 320);
-  ASSERT_EQ(device.Queue.size(), 4u);
-  for (CaptureBuffer* h : device.Queue) {
-    EXPECT_EQ(h->BufferLength, 1024u);
-    EXPECT_EQ(h->BytesRecorded, 0u);
-  }
+// Blocks pushed while the user-interface thread is busy wait in one post and arrive together,
+// in order; nothing is handed over outside that thread.
+TEST_F(GsmMicrophoneTest, PushedBlocksReachTheHandlerOnTheUiThreadInOrderInOnePiece) {
+  ASSERT_EQ(Open(), "");
   EXPECT_EQ(device.Starts, 1);
-  EXPECT_TRUE(mic.Errors.empty());
-}
-
-TEST_F(GsmMicrophoneTest, OpenTwiceOpensNoSecondDeviceAndAddsNoBuffers) {
-  mic.Open(8000, 1625);
-  mic.SetBufferSize(1024);
-  mic.Open(8000, 1625);
-  EXPECT_EQ(device.Opens, 1);
-  EXPECT_EQ(device.Starts, 1);
-  EXPECT_EQ(device.Adds, 4);
-  EXPECT_EQ(mic.BufferCount(), 4u);
-  EXPECT_EQ(device.Queue.front()->BufferLength, 8192u);
-}
-
-// Whatever the device answers, Open ends active and every failure reaches the hook, labelled.
-TEST_F(GsmMicrophoneTest, OpenEndsActiveWhenTheDeviceFails) {
-  device.OpenResult = 2;
-  device.AddResult = 5;
-  device.StartResult = 7;
-  mic.SetNumBuffers(2);
-  mic.Open(8000, 1625);
-  EXPECT_TRUE(mic.Active());
-  using E = std::pair<std::string, int32_t>;
-  EXPECT_EQ(
-      mic.Errors,
-      (std::vector<E>{{"WaveIn-Open", 2}, {"WaveIn-AddBuffer", 5}, {"WaveIn-AddBuffer", 5}, {"WaveIn-Start", 7}}));
-  EXPECT_EQ(ui.RunPending(), 0u);
+  const auto a = Blocks(2, 1), b = Blocks(1, 50), c = Blocks(15, 99);
+  Push(a);
+  Push(b);
   EXPECT_TRUE(deliveries.empty());
-  mic.Close();
-  EXPECT_FALSE(mic.Active());
-  EXPECT_EQ(mic.BufferCount(), 0u);
+  EXPECT_EQ(ui.Pending(), 1u) << "one post carries all that piles up";
+  EXPECT_EQ(ui.RunPending(), 1u);
+  Push(c);
+  EXPECT_EQ(ui.RunPending(), 1u);
+
+  std::vector<uint8_t> ab = a;
+  ab.insert(ab.end(), b.begin(), b.end());
+  EXPECT_EQ(deliveries, (std::vector<std::vector<uint8_t>>{ab, c}));
+  EXPECT_TRUE(problems.empty());
 }
 
-TEST_F(GsmMicrophoneTest, SettersAreIgnoredWhileActiveAndApplyAtTheNextOpen) {
-  mic.SetBufferSize(1024);
-  mic.SetNumBuffers(3);
-  mic.Open(8000, 1625);
-  mic.SetBufferSize(65);
-  mic.SetNumBuffers(10);
-  EXPECT_EQ(mic.BufferSize(), 1024u);
-  EXPECT_EQ(mic.NumBuffers(), 3);
-  EXPECT_EQ(device.Queue.size(), 3u);
-  mic.Close();
-
-  mic.SetBufferSize(65);
-  mic.SetNumBuffers(10);
-  mic.Open(8000, 1625);
-  EXPECT_EQ(device.Queue.size(), 10u);
-  EXPECT_EQ(device.Queue.back()->BufferLength, 65u);
-}
-
-TEST_F(GsmMicrophoneTest, NumBuffersKeepsToTwoToSixtyFour) {
-  const std::pair<int, int> cases[] = {{2, 2}, {64, 64}, {1, 4}, {65, 4}, {0, 4}, {-3, 4}, {300, 4}};
-  for (auto [given, kept] : cases) {
-    mic.SetNumBuffers(4);
-    mic.SetNumBuffers(given);
-    EXPECT_EQ(mic.NumBuffers(), kept) << "given " << given;
+TEST_F(GsmMicrophoneTest, AStallLongerThanTheBacklogKeepsTheNewestWholeBlocks) {
+  ASSERT_EQ(Open(), "");
+  constexpr size_t Limit = GsmMicrophone::MaxBacklogBytes / GsmCaptureDevice::BlockBytes;
+  std::vector<uint8_t> all;
+  for (size_t i = 0; i < Limit + 10; ++i) {
+    const auto block = Blocks(1, static_cast<uint8_t>(i));
+    all.insert(all.end(), block.begin(), block.end());
+    Push(block);
   }
-}
-
-TEST_F(GsmMicrophoneTest, HandlerGetsACopyOfTheRecordedBytesAndTheBufferIsRequeuedCleared) {
-  mic.SetBufferSize(1024);
-  mic.Open(8000, 1625);
-  const auto first = Bytes(975, 1);
-  const auto second = Bytes(650, 9);
-  CaptureBuffer* h1 = Fill(first);
-  CaptureBuffer* h2 = Fill(second);
-  EXPECT_TRUE(deliveries.empty()) << "nothing is handed over outside the user-interface thread";
-  EXPECT_EQ(ui.RunPending(), 2u);
-
-  ASSERT_EQ(deliveries.size(), 2u);
-  EXPECT_EQ(deliveries[0].Sender, &mic);
-  EXPECT_EQ(deliveries[0].Bytes, first);
-  EXPECT_EQ(deliveries[1].Bytes, second);
-  // Both went back to the end of the queue, cleared to their full length.
-  ASSERT_EQ(device.Queue.size(), 4u);
-  EXPECT_EQ(device.Queue[2], h1);
-  EXPECT_EQ(device.Queue[3], h2);
-  for (CaptureBuffer* h : {h1, h2}) {
-    EXPECT_EQ(h->BytesRecorded, 0u);
-    EXPECT_EQ(h->BufferLength, 1024u);
-    EXPECT_TRUE(std::all_of(h->Data, h->Data + 1024, [](uint8_t b) { return b == 0; }));
-  }
-  EXPECT_EQ(mic.BufferCount(), 4u) << "buffers are recycled, never reallocated";
-}
-
-TEST_F(GsmMicrophoneTest, HandlerDataIsNotTheDeviceBuffer) {
-  const uint8_t* seen = nullptr;
-  CaptureBuffer* h = nullptr;
-  mic.SetAudioHandler([&](Microphone*, const uint8_t* data, int32_t) { seen = data; });
-  mic.Open(8000, 1625);
-  h = Fill(Bytes(130, 3));
-  ui.RunPending();
-  ASSERT_NE(seen, nullptr);
-  EXPECT_NE(seen, h->Data);
-}
-
-TEST_F(GsmMicrophoneTest, AnEmptyBufferCallsTheHandlerWithSizeZero) {
-  mic.Open(8000, 1625);
-  Fill({});
   ui.RunPending();
   ASSERT_EQ(deliveries.size(), 1u);
-  EXPECT_TRUE(deliveries[0].Bytes.empty());
-  EXPECT_EQ(device.Queue.size(), 4u);
+  EXPECT_EQ(deliveries[0].size(), GsmMicrophone::MaxBacklogBytes);
+  EXPECT_TRUE(std::equal(deliveries[0].begin(), deliveries[0].end(), all.end() - deliveries[0].size()));
 }
 
-TEST_F(GsmMicrophoneTest, WithoutAHandlerBuffersStillCirculate) {
-  mic.SetAudioHandler(nullptr);
-  mic.Open(8000, 1625);
-  for (int i = 0; i < 10; ++i) {
-    Fill(Bytes(65, 1));
-    ui.RunPending();
-  }
-  EXPECT_EQ(device.Queue.size(), 4u);
+// A device that cannot start says why through Open; nothing is ever delivered.
+TEST_F(GsmMicrophoneTest, ADeviceThatCannotStartFailsOpenWithItsOwnText) {
+  device.StartError = "cannot connect to the PulseAudio server: Connection refused";
+  EXPECT_EQ(Open(), device.StartError);
+  EXPECT_EQ(ui.Pending(), 0u);
+  EXPECT_TRUE(problems.empty()) << "the failure is told once, by Open";
+  mic.Close();
+  device.StartError.clear();
+  EXPECT_EQ(Open(), "") << "a later Open tries again";
 }
 
-TEST_F(GsmMicrophoneTest, CloseStopsTheDeviceAndFreesEveryBufferOnce) {
-  mic.Open(8000, 1625);
-  mic.Close();
-  EXPECT_FALSE(mic.Active());
-  EXPECT_EQ(mic.BufferCount(), 0u);
-  EXPECT_EQ(device.Resets, 1);
-  EXPECT_EQ(device.Closes, 1);
-  mic.Close();
-  EXPECT_EQ(device.Resets, 1);
-  EXPECT_EQ(device.Closes, 1);
+// A failure while recording reaches the problem handler once, after the sound recorded before it.
+TEST_F(GsmMicrophoneTest, AFailureWhileRecordingIsToldOnceAfterTheSoundBeforeIt) {
+  ASSERT_EQ(Open(), "");
+  Push(Blocks(1, 3));
+  device.Handlers.Failed("recording from PulseAudio stopped: Connection terminated");
+  device.Handlers.Failed("recording from PulseAudio stopped: Connection terminated");
+  EXPECT_TRUE(problems.empty());
+  ui.RunPending();
+  ui.RunPending();
+  EXPECT_EQ(deliveries.size(), 1u);
+  EXPECT_EQ(problems, std::vector<std::string>{"recording from PulseAudio stopped: Connection terminated"});
+
+  device.Handlers.Failed("something else");
+  ui.RunPending();
+  EXPECT_EQ(problems.size(), 1u);
 }
 
-TEST_F(GsmMicrophoneTest, ABufferArrivingAfterCloseChangesNothing) {
-  mic.Open(8000, 1625);
-  Fill(Bytes(975, 5));  // returned by the device, not yet seen by the component
+TEST_F(GsmMicrophoneTest, NothingArrivesAfterCloseNorFromAnEarlierOpen) {
+  ASSERT_EQ(Open(), "");
+  Push(Blocks(1, 5));  // pushed, not yet seen
+  const GsmCaptureDevice::Handlers earlier = device.Handlers;
   mic.Close();
+  EXPECT_EQ(device.Stops, 1);
+  EXPECT_FALSE(device.Running);
   EXPECT_EQ(ui.RunPending(), 1u);
   EXPECT_TRUE(deliveries.empty());
-  EXPECT_EQ(mic.BufferCount(), 0u);
-}
 
-// A freed buffer's address may come back at the next Open; the old notification must not be
-// taken for the new buffer.
-TEST_F(GsmMicrophoneTest, ALateBufferFromAnEarlierOpenDoesNotTouchTheNextOne) {
-  mic.SetNumBuffers(2);
-  mic.Open(8000, 1625);
-  Fill(Bytes(65, 5));
-  mic.Close();
-  mic.Open(8000, 1625);
+  ASSERT_EQ(Open(), "");
+  earlier.Blocks(Blocks(1, 6).data(), GsmCaptureDevice::BlockBytes);
+  earlier.Failed("an old failure");
   ui.RunPending();
   EXPECT_TRUE(deliveries.empty());
-  EXPECT_EQ(device.Queue.size(), 2u);
-  EXPECT_EQ(mic.BufferCount(), 2u);
+  EXPECT_TRUE(problems.empty());
+  Push(Blocks(1, 7));
+  ui.RunPending();
+  EXPECT_EQ(deliveries, std::vector<std::vector<uint8_t>>{Blocks(1, 7)});
 }
 
-TEST_F(GsmMicrophoneTest, AHandlerThatThrowsKeepsItsBufferOutOfTheQueueUntilClose) {
-  mic.SetBufferSize(1024);
-  mic.Open(8000, 1625);
+TEST_F(GsmMicrophoneTest, AHandlerThatThrowsDoesNotStopTheSound) {
+  ASSERT_EQ(Open(), "");
   throwNext = true;
-  CaptureBuffer* failed = Fill(Bytes(975, 1));
+  Push(Blocks(1, 1));
   EXPECT_THROW(ui.RunPending(), std::runtime_error);
-  EXPECT_EQ(device.Queue.size(), 3u);
-  EXPECT_EQ(std::count(device.Queue.begin(), device.Queue.end(), failed), 0);
-
-  // The others go on circulating.
-  Fill(Bytes(650, 2));
+  Push(Blocks(1, 2));
   ui.RunPending();
-  ASSERT_EQ(deliveries.size(), 2u);
-  EXPECT_EQ(deliveries[1].Bytes, Bytes(650, 2));
-  EXPECT_EQ(device.Queue.size(), 3u);
+  EXPECT_EQ(deliveries, (std::vector<std::vector<uint8_t>>{Blocks(1, 1), Blocks(1, 2)}));
+}
 
+TEST_F(GsmMicrophoneTest, OpenAgainRestartsTheDeviceAndCloseIsHarmlessTwice) {
+  ASSERT_EQ(Open(), "");
+  ASSERT_EQ(Open(), "");
+  EXPECT_EQ(device.Starts, 2);
+  EXPECT_EQ(device.Stops, 1);
   mic.Close();
-  EXPECT_EQ(mic.BufferCount(), 0u);
+  mic.Close();
+  EXPECT_EQ(device.Stops, 2);
 }
 
-TEST_F(GsmMicrophoneTest, AHeaderThatIsNotOursIsIgnored) {
-  mic.Open(8000, 1625);
-  uint8_t block[65] = {};
-  CaptureBuffer stranger{block, 65, 65};
-  device.Callbacks.BufferFilled(&stranger);
-  ui.RunPending();
-  EXPECT_TRUE(deliveries.empty());
-  EXPECT_EQ(device.Queue.size(), 4u);
-}
-
-TEST_F(GsmMicrophoneTest, DeviceFailuresWhileRecordingReachTheHookOnTheUiThread) {
-  mic.Open(8000, 1625);
-  device.Callbacks.Failed("WaveIn-Record", 3);
-  EXPECT_TRUE(mic.Errors.empty());
-  ui.RunPending();
-  ASSERT_EQ(mic.Errors.size(), 1u);
-  EXPECT_EQ(mic.Errors[0], std::make_pair(std::string("WaveIn-Record"), 3));
-  EXPECT_TRUE(mic.Active());
-}
-
-TEST(GsmMicrophoneLifetime, DestroyingAnActiveComponentClosesItAndLatePostsDoNothing) {
+TEST(GsmMicrophoneLifetime, DestroyingAnOpenMicrophoneStopsTheDeviceAndLatePostsDoNothing) {
   DeviceLog device;
   test::QueueDispatcher ui;
   int calls = 0;
   {
     GsmMicrophone mic(ui, std::make_unique<FakeCaptureDevice>(device));
-    mic.SetAudioHandler([&](Microphone*, const uint8_t*, int32_t) { ++calls; });
-    mic.Open(8000, 1625);
-    CaptureBuffer* h = device.Queue.front();
-    h->BytesRecorded = 65;
-    device.Callbacks.BufferFilled(h);
+    ASSERT_EQ(mic.Open([&](const uint8_t*, size_t) { ++calls; }, nullptr), "");
+    device.Handlers.Blocks(Blocks(1, 1).data(), GsmCaptureDevice::BlockBytes);
   }
-  EXPECT_EQ(device.Resets, 1);
-  EXPECT_EQ(device.Closes, 1);
+  EXPECT_EQ(device.Stops, 1);
   EXPECT_EQ(ui.RunPending(), 1u);
   EXPECT_EQ(calls, 0);
 }

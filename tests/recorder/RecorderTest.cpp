@@ -57,28 +57,20 @@ struct Host : RecorderListener {
 struct FakeSound : Microphone {
   explicit FakeSound(Host& h) : host(h) { host.sound = this; }
   ~FakeSound() override { host.sound = nullptr; }
-  void SetBufferSize(uint32_t b) override {
-    if (!active) bufferSize = b;
-  }
-  void SetAudioHandler(AudioHandler e) override { handler = std::move(e); }
-  void SetProblemHandler(ProblemHandler p) override { problem = std::move(p); }
-  void Open(int32_t s, int32_t a) override {
-    active = true, rate = s, bytesPerSec = a;
-    if (failOnOpen) problem("WaveIn-Open failed (error 6)");
+  std::string Open(AudioHandler audio, ProblemHandler p) override {
+    ++opens;
+    handler = std::move(audio), problem = std::move(p);
+    return failOnOpen ? "cannot connect to the PulseAudio server: Connection refused" : "";
   }
   void Close() override {
-    active = false, ++closes;
+    ++closes;
     if (failClose) throw std::runtime_error("the sound server hung up");
   }
-  bool Active() const override { return active; }
-  void Deliver(const std::vector<uint8_t>& bytes) { handler(this, bytes.data(), int32_t(bytes.size())); }
+  void Deliver(const std::vector<uint8_t>& bytes) { handler(bytes.data(), bytes.size()); }
   Host& host;
   AudioHandler handler;
   ProblemHandler problem;
-  bool active = false;
-  uint32_t bufferSize = 8192;
-  int32_t rate = 0, bytesPerSec = 0;
-  int closes = 0;
+  int opens = 0, closes = 0;
   bool failClose = false;
   static inline bool failOnOpen = false;
 };
@@ -556,9 +548,7 @@ TEST_F(RecorderTest, TheMicrophoneIsDrivenForARecordingWithSound) {
   recorder.Settings().RecordSound = true;
   Start();
   ASSERT_NE(host.sound, nullptr);
-  EXPECT_EQ(host.sound->bufferSize, 1024u);
-  EXPECT_EQ(host.sound->rate, 8000);
-  EXPECT_EQ(host.sound->bytesPerSec, 1625);
+  EXPECT_EQ(host.sound->opens, 1);
   EXPECT_EQ(File().header.HasSound, 1);
   recorder.Stop();
   EXPECT_EQ(host.sound, nullptr);
@@ -606,17 +596,34 @@ TEST_F(RecorderTest, AudioIsAppendedInOrderAndNothingOfAPauseIsKept) {
   EXPECT_EQ(p.frames[2].AudioSize, 0);
 }
 
-TEST_F(RecorderTest, AMicrophoneThatFailsOrFallsSilentIsReportedOnceAndTheRecordingGoesOn) {
+// One cause, one message: a microphone that fails is not reported again for its silence.
+TEST_F(RecorderTest, AMicrophoneThatCannotOpenIsReportedOnceWithItsTextAndTheRecordingGoesOn) {
   recorder.Settings().RecordSound = true;
-  FakeSound::failOnOpen = true;  // the device fails while the start is under way
+  FakeSound::failOnOpen = true;
   Start();
   FakeSound::failOnOpen = false;
-  ASSERT_EQ(host.soundProblems.size(), 1u);
-  EXPECT_NE(host.soundProblems[0].find("WaveIn-Open"), std::string::npos) << host.soundProblems[0];
+  EXPECT_EQ(host.soundProblems,
+            std::vector<std::string>{"The microphone failed: cannot connect to the PulseAudio server: Connection "
+                                     "refused. The recording goes on without sound."});
   EXPECT_EQ(host.states, std::vector<RecorderState>{RecorderState::Recording}) << "reported after the start";
+  for (int i = 0; i < 5; ++i) {
+    clock.Advance(2000);
+    recorder.Tick();
+  }
+  EXPECT_EQ(host.soundProblems.size(), 1u);
+  recorder.Stop();
+  const Parsed p = File();
+  EXPECT_EQ(p.header.HasSound, 1) << "the sound flag stays, with no audio in the frames";
+  ASSERT_EQ(p.frames.size(), 5u);
+  for (const auto& frame : p.frames) EXPECT_EQ(frame.AudioSize, 0);
+}
+
+TEST_F(RecorderTest, AMicrophoneThatFallsSilentOrFailsWhileRecordingIsReportedOnceAndTheRecordingGoesOn) {
+  recorder.Settings().RecordSound = true;
+  Start();
+  EXPECT_TRUE(host.soundProblems.empty());
 
   // Silence: one report per stretch of silence, none while sound comes.
-  host.soundProblems.clear();
   clock.Advance(1000);
   recorder.Tick();
   EXPECT_TRUE(host.soundProblems.empty());
@@ -632,8 +639,16 @@ TEST_F(RecorderTest, AMicrophoneThatFailsOrFallsSilentIsReportedOnceAndTheRecord
   clock.Advance(1500);
   recorder.Tick();
   EXPECT_EQ(host.soundProblems.size(), 2u);
-  // A failure mid-recording is reported at once; the recording goes on.
-  host.sound->problem("WaveIn-Record failed (error 7)");
+
+  // A failure mid-recording is reported at once, and its silence is not reported again.
+  host.sound->Deliver(std::vector<uint8_t>(65, 1));
+  host.sound->problem("recording from PulseAudio stopped: Connection terminated");
+  ASSERT_EQ(host.soundProblems.size(), 3u);
+  EXPECT_EQ(host.soundProblems[2],
+            "The microphone failed: recording from PulseAudio stopped: Connection terminated. The recording goes on "
+            "without sound.");
+  clock.Advance(5000);
+  recorder.Tick();
   EXPECT_EQ(host.soundProblems.size(), 3u);
   EXPECT_EQ(recorder.State(), RecorderState::Recording);
   recorder.Stop();

@@ -4,10 +4,9 @@
 #include <pulse/mainloop.h>
 #include <pulse/stream.h>
 
-#include <algorithm>
 #include <cstring>
 #include <exception>
-#include <memory>
+#include <vector>
 
 #include "platform/gsm/GsmEncoder.h"
 
@@ -29,137 +28,109 @@ struct StreamFree {
     pa_stream_unref(s);
   }
 };
-using MainloopPtr = std::unique_ptr<pa_mainloop, MainloopFree>;
-using ContextPtr = std::unique_ptr<pa_context, ContextFree>;
 using StreamPtr = std::unique_ptr<pa_stream, StreamFree>;
 
 constexpr size_t BlockPcmBytes = GsmEncoder::SamplesPerBlock * sizeof(int16_t);
-constexpr uint32_t BlockBytes = GsmEncoder::BytesPerBlock;
+
+std::string Says(const char* what, int error) { return std::string(what) + ": " + pa_strerror(error); }
 
 }  // namespace
 
+// The main loop and the context. Start creates and connects them on the caller's thread; from
+// then on only the worker touches them (pa_mainloop_wakeup excepted, which any thread may call).
+struct GsmCaptureDevicePulse::Connection {
+  std::unique_ptr<pa_mainloop, MainloopFree> loop;
+  std::unique_ptr<pa_context, ContextFree> context;  // freed before the loop
+};
+
 GsmCaptureDevicePulse::GsmCaptureDevicePulse(std::string clientName) : clientName_(std::move(clientName)) {}
 
-GsmCaptureDevicePulse::~GsmCaptureDevicePulse() { Close(); }
+GsmCaptureDevicePulse::~GsmCaptureDevicePulse() { Stop(); }
 
-int32_t GsmCaptureDevicePulse::Open(const Gsm610WaveFormat& format, Callbacks callbacks) {
-  if (format.FormatTag != Gsm610WaveFormat::FormatGsm610 || format.Channels != 1 || format.BlockAlign != BlockBytes ||
-      format.SamplesPerBlock != GsmEncoder::SamplesPerBlock || format.SamplesPerSec == 0 ||
-      format.SamplesPerSec > PA_RATE_MAX)
-    return BadFormat;
-  Close();
-  format_ = format;
-  callbacks_ = std::move(callbacks);
-  open_ = true;
-  return NoError;
-}
-
-int32_t GsmCaptureDevicePulse::AddBuffer(CaptureBuffer* header) {
-  if (!open_) return NotOpen;
-  blocks_.Queue(header);
-  return NoError;
-}
-
-int32_t GsmCaptureDevicePulse::Start() {
-  if (!open_) return NotOpen;
-  if (worker_.joinable()) return NoError;
+std::string GsmCaptureDevicePulse::Start(Handlers handlers) {
+  Stop();
+  auto connection = std::make_unique<Connection>();
+  connection->loop.reset(pa_mainloop_new());
+  if (!connection->loop) return Says("cannot use PulseAudio", PA_ERR_INTERNAL);
+  connection->context.reset(pa_context_new(pa_mainloop_get_api(connection->loop.get()), clientName_.c_str()));
+  if (!connection->context) return Says("cannot use PulseAudio", PA_ERR_INTERNAL);
+  // A recorder never starts a sound server of its own.
+  if (pa_context_connect(connection->context.get(), nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
+    return Says("cannot connect to the PulseAudio server", pa_context_errno(connection->context.get()));
+  connection_ = std::move(connection);
+  handlers_ = std::move(handlers);
   stop_ = false;
   worker_ = std::thread([this] { Run(); });
-  return NoError;
+  return {};
 }
 
-void GsmCaptureDevicePulse::Reset() {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    stop_ = true;
-    if (mainloop_) pa_mainloop_wakeup(mainloop_);
-  }
+void GsmCaptureDevicePulse::Stop() {
+  stop_ = true;
+  if (connection_) pa_mainloop_wakeup(connection_->loop.get());
   if (worker_.joinable()) worker_.join();
-  blocks_.Clear();
-}
-
-void GsmCaptureDevicePulse::Close() {
-  Reset();
-  open_ = false;
-  callbacks_ = {};
-}
-
-void GsmCaptureDevicePulse::Fail(const char* operation, int32_t code) {
-  if (callbacks_.Failed) callbacks_.Failed(operation, code);
+  connection_.reset();
+  handlers_ = {};
 }
 
 void GsmCaptureDevicePulse::Run() {
+  std::string failure;
   try {
-    Record();
-  } catch (const std::exception&) {
-    Fail("WaveIn-Record", PA_ERR_INTERNAL);
+    failure = Record();
+  } catch (const std::exception& e) {
+    failure = std::string("recording stopped: ") + e.what();
   }
+  if (!failure.empty() && !stop_ && handlers_.Failed) handlers_.Failed(failure);
 }
 
-void GsmCaptureDevicePulse::Record() {
+std::string GsmCaptureDevicePulse::Record() {
   GsmEncoder encoder;
-  MainloopPtr loop(pa_mainloop_new());
-  if (!loop) return Fail("WaveIn-Open", PA_ERR_INTERNAL);
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (stop_) return;
-    mainloop_ = loop.get();
-  }
-  // Reset may wake the loop only while it exists.
-  struct Unpublish {
-    GsmCaptureDevicePulse* self;
-    ~Unpublish() {
-      std::lock_guard<std::mutex> lock(self->mutex_);
-      self->mainloop_ = nullptr;
-    }
-  } unpublish{this};
-
-  ContextPtr context(pa_context_new(pa_mainloop_get_api(loop.get()), clientName_.c_str()));
-  if (!context) return Fail("WaveIn-Open", PA_ERR_INTERNAL);
-  // A recorder never starts a sound server of its own.
-  if (pa_context_connect(context.get(), nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
-    return Fail("WaveIn-Open", pa_context_errno(context.get()));
+  pa_mainloop* loop = connection_->loop.get();
+  pa_context* context = connection_->context.get();
   while (!stop_) {
-    const pa_context_state_t state = pa_context_get_state(context.get());
+    const pa_context_state_t state = pa_context_get_state(context);
     if (state == PA_CONTEXT_READY) break;
-    if (!PA_CONTEXT_IS_GOOD(state)) return Fail("WaveIn-Open", pa_context_errno(context.get()));
-    if (pa_mainloop_iterate(loop.get(), 1, nullptr) < 0) return Fail("WaveIn-Open", PA_ERR_INTERNAL);
+    if (!PA_CONTEXT_IS_GOOD(state)) return Says("cannot connect to the PulseAudio server", pa_context_errno(context));
+    if (pa_mainloop_iterate(loop, 1, nullptr) < 0) return Says("PulseAudio's main loop failed", PA_ERR_INTERNAL);
   }
-  if (stop_) return;
+  if (stop_) return {};
 
-  const pa_sample_spec spec{PA_SAMPLE_S16NE, format_.SamplesPerSec, 1};
-  StreamPtr stream(pa_stream_new(context.get(), "Microphone", &spec, nullptr));
-  if (!stream) return Fail("WaveIn-Open", pa_context_errno(context.get()));
+  const pa_sample_spec spec{PA_SAMPLE_S16NE, GsmCaptureDevice::SampleRate, 1};
+  StreamPtr stream(pa_stream_new(context, "Microphone", &spec, nullptr));
+  if (!stream) return Says("cannot record from PulseAudio", pa_context_errno(context));
   // Fragments of two blocks keep the latency low without waking the worker for every sample.
   pa_buffer_attr attr;
   std::memset(&attr, 0xff, sizeof attr);
   attr.fragsize = static_cast<uint32_t>(2 * BlockPcmBytes);
   if (pa_stream_connect_record(stream.get(), nullptr, &attr, PA_STREAM_ADJUST_LATENCY) < 0)
-    return Fail("WaveIn-Open", pa_context_errno(context.get()));
+    return Says("cannot record from the default PulseAudio source", pa_context_errno(context));
 
   bool recording = false;  // the stream has been ready: a failure now ends a running recording
   while (!stop_) {
     const pa_stream_state_t state = pa_stream_get_state(stream.get());
     if (!PA_STREAM_IS_GOOD(state))
-      return Fail(recording ? "WaveIn-Record" : "WaveIn-Open", pa_context_errno(context.get()));
+      return Says(recording ? "recording from PulseAudio stopped" : "cannot record from the default PulseAudio source",
+                  pa_context_errno(context));
     if (state == PA_STREAM_READY) {
       recording = true;
-      if (!Drain(stream.get(), encoder)) return Fail("WaveIn-Record", pa_context_errno(context.get()));
+      if (!Drain(stream.get(), encoder)) return Says("recording from PulseAudio stopped", pa_context_errno(context));
     }
-    if (pa_mainloop_iterate(loop.get(), 1, nullptr) < 0) return Fail("WaveIn-Record", PA_ERR_INTERNAL);
+    if (pa_mainloop_iterate(loop, 1, nullptr) < 0) return Says("PulseAudio's main loop failed", PA_ERR_INTERNAL);
   }
+  return {};
 }
 
 bool GsmCaptureDevicePulse::Drain(pa_stream* stream, GsmEncoder& encoder) {
+  std::vector<uint8_t> blocks;
   while (pa_stream_readable_size(stream) > 0) {
     const void* data = nullptr;
     size_t bytes = 0;
     if (pa_stream_peek(stream, &data, &bytes) < 0) return false;
     if (bytes == 0) break;
     // A hole (no data) carries nothing to record.
-    if (data) blocks_.AddSamples(static_cast<const uint8_t*>(data), bytes, encoder, callbacks_.BufferFilled);
+    if (data) encoder.Encode(static_cast<const uint8_t*>(data), bytes, blocks);
     pa_stream_drop(stream);
   }
+  if (!blocks.empty() && handlers_.Blocks) handlers_.Blocks(blocks.data(), blocks.size());
   return true;
 }
 

@@ -1,20 +1,15 @@
 #pragma once
-// A capture device on PulseAudio: a worker thread records 16-bit mono samples from the default
-// source, encodes them to GSM 6.10 blocks and fills the queued buffers with whole blocks. With no
-// free buffer the worker drops what it records, as a sound card does. Without a server or a
-// source the device stays silent and reports the failure once through Callbacks::Failed.
-#include <array>
+// A capture device on PulseAudio: Start connects to the server (a server that is not there fails
+// Start at once); a worker thread then waits for the connection, records 16-bit mono samples from
+// the default source, encodes them to GSM 6.10 and pushes the whole blocks. A failure after Start
+// ends the worker and reaches the owner once, with PulseAudio's own text.
 #include <atomic>
-#include <cstdint>
-#include <mutex>
+#include <memory>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "audio/GsmCaptureDevice.h"
-#include "platform/gsm/GsmBlockFiller.h"
 
-struct pa_mainloop;
 struct pa_stream;
 
 namespace quorvane {
@@ -28,29 +23,22 @@ class GsmCaptureDevicePulse : public GsmCaptureDevice {
   GsmCaptureDevicePulse(const GsmCaptureDevicePulse&) = delete;
   GsmCaptureDevicePulse& operator=(const GsmCaptureDevicePulse&) = delete;
 
-  int32_t Open(const Gsm610WaveFormat& format, Callbacks callbacks) override;
-  int32_t AddBuffer(CaptureBuffer* header) override;
-  int32_t Start() override;
-  void Reset() override;
-  void Close() override;
+  std::string Start(Handlers handlers) override;
+  void Stop() override;
 
  private:
+  struct Connection;
+
   void Run();
-  void Record();
+  // Empty when Stop ended the recording, else why it ended.
+  std::string Record();
   bool Drain(pa_stream* stream, GsmEncoder& encoder);
-  void Fail(const char* operation, int32_t code);
 
   const std::string clientName_;
-  bool open_ = false;
-  Gsm610WaveFormat format_;
-  Callbacks callbacks_;
-
-  std::mutex mutex_;
-  pa_mainloop* mainloop_ = nullptr;  // the worker's loop while it runs (guarded by mutex_)
+  Handlers handlers_;
+  std::unique_ptr<Connection> connection_;  // created by Start, used by the worker until Stop
   std::atomic<bool> stop_{false};
   std::thread worker_;
-
-  GsmBlockFiller blocks_;
 };
 
 }  // namespace quorvane

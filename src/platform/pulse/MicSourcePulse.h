@@ -7,7 +7,7 @@
 namespace quorvane {
 
 // The microphone of a recording with sound: GsmMicrophone on the default PulseAudio source.
-// `ui` receives the filled buffers and must outlive the component.
+// `ui` receives the sound and must outlive the microphone.
 std::unique_ptr<Microphone> CreateMicSourcePulse(UiDispatcher& ui);
 
 }  // namespace quorvane

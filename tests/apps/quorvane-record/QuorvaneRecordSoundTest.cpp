@@ -44,8 +44,10 @@ TEST_F(QuorvaneRecordSoundTest, RecordsTheMicrophone) {
   const std::vector<int16_t> pcm = test::DecodeGsm610(audio);
   const double decoded = pcm.size() / 8000.0;
   const double recorded = r.Header().DurationMs / 1000.0;
+  // The microphone opens first of all in the start and hands over its sound block by block, so
+  // the sound of the rest of the start (grabbing the screen, writing the file's head) comes on top.
   EXPECT_GT(decoded, recorded - 1.5);
-  EXPECT_LT(decoded, recorded + 0.1);
+  EXPECT_LT(decoded, recorded + 0.5);
   EXPECT_NEAR(test::StrongestFrequency(pcm, 8000), 440, 5);
 }
 

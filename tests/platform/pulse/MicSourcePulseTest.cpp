@@ -4,18 +4,18 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "audio/Gsm610Audio.h"
-#include "audio/GsmMicrophone.h"
 #include "audio/PulseTest.h"
 #include "audio/QueueDispatcher.h"
 #include "platform/gsm/GsmEncoder.h"
-#include "platform/pulse/GsmCaptureDevicePulse.h"
 #include "platform/pulse/MicSourcePulse.h"
 #include "support/TempDir.h"
 
@@ -28,25 +28,19 @@ using Clock = std::chrono::steady_clock;
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 double Seconds(const std::vector<int16_t>& samples) { return samples.size() / 8000.0; }
 
-// Joins every buffer handed to the audio handler.
+// Joins every delivery of sound and keeps the problems told.
 struct Sink {
   std::vector<uint8_t> Bytes;
-  std::vector<int32_t> Sizes;
-  void Attach(Microphone& mic) {
-    mic.SetAudioHandler([this](Microphone*, const uint8_t* data, int32_t size) {
-      Bytes.insert(Bytes.end(), data, data + size);
-      Sizes.push_back(size);
-    });
+  std::vector<size_t> Sizes;
+  std::vector<std::string> Problems;
+  std::string Open(Microphone& mic) {
+    return mic.Open(
+        [this](const uint8_t* data, size_t size) {
+          Bytes.insert(Bytes.end(), data, data + size);
+          Sizes.push_back(size);
+        },
+        [this](const std::string& what) { Problems.push_back(what); });
   }
-};
-
-class ObservedGsmMicrophone : public GsmMicrophone {
- public:
-  using GsmMicrophone::GsmMicrophone;
-  std::vector<std::string> Errors;
-
- protected:
-  void OnDeviceError(const std::string& operation, int32_t) override { Errors.push_back(operation); }
 };
 
 class MicSourcePulseTest : public test::PulseTest<> {
@@ -57,23 +51,20 @@ class MicSourcePulseTest : public test::PulseTest<> {
 TEST_F(MicSourcePulseTest, FiveSecondsOfTheSourceDecodeToFiveSecondsOf440Hz) {
   std::unique_ptr<Microphone> mic = CreateMicSourcePulse(ui);
   Sink sink;
-  sink.Attach(*mic);
-  mic->SetBufferSize(1024);
   const auto started = Clock::now();
-  mic->Open(8000, 1625);
-  ASSERT_TRUE(mic->Active());
+  ASSERT_EQ(sink.Open(*mic), "") << ServerLog();
   ui.RunFor(5s);
   mic->Close();
   const double recorded = Seconds(Clock::now() - started);
   ui.RunPending();
 
-  // Whole blocks only, as many as fit the recorder's 1024 bytes.
   ASSERT_FALSE(sink.Sizes.empty()) << ServerLog();
-  for (int32_t size : sink.Sizes) EXPECT_EQ(size, 975);
+  for (size_t size : sink.Sizes) EXPECT_EQ(size % 65, 0u) << "whole blocks only";
+  EXPECT_TRUE(sink.Problems.empty()) << sink.Problems.front();
 
   const std::vector<int16_t> pcm = test::DecodeGsm610(sink.Bytes);
-  // The tail of the last, unfinished buffer (under 0.6 s) and the connection time are missing;
-  // a loaded machine may take a while to connect.
+  // The connection time and the samples of an unfinished block are missing; a loaded machine may
+  // take a while to connect.
   EXPECT_GT(Seconds(pcm), recorded - 1.5);
   EXPECT_LE(Seconds(pcm), recorded + 0.05);
   EXPECT_NEAR(test::StrongestFrequency(pcm, 8000), 440, 5);
@@ -94,60 +85,44 @@ TEST_F(MicSourcePulseTest, FiveSecondsOfTheSourceDecodeToFiveSecondsOf440Hz) {
   EXPECT_NEAR(test::StrongestFrequency(ffmpeg, 8000), 440, 5);
 }
 
-// With the user-interface thread busy, only the queued buffers fill; what comes after is dropped
-// rather than stored, and recording resumes as soon as buffers come back.
-TEST_F(MicSourcePulseTest, WithNoFreeBufferTheRecordedSoundIsDropped) {
-  GsmMicrophone mic(ui, std::make_unique<GsmCaptureDevicePulse>());
-  Sink sink;
-  sink.Attach(mic);
-  mic.SetBufferSize(325);  // 0.2 s per buffer
-  mic.SetNumBuffers(2);
-  const auto started = Clock::now();
-  mic.Open(8000, 1625);
-  // Both buffers come back filled, then nothing more can be recorded until they are requeued.
-  const auto deadline = Clock::now() + 30s;
-  while (ui.Pending() < 2 && Clock::now() < deadline) std::this_thread::sleep_for(10ms);
-  ASSERT_EQ(ui.Pending(), 2u) << ServerLog();
-  std::this_thread::sleep_for(1500ms);
-  EXPECT_EQ(ui.Pending(), 2u);
-
-  ui.RunPending();
-  ASSERT_TRUE(ui.RunUntil([&] { return sink.Sizes.size() >= 6; }, 30s));
-  mic.Close();
-  const double elapsed = Seconds(Clock::now() - started);
-  const std::vector<int16_t> pcm = test::DecodeGsm610(sink.Bytes);
-  // Kept instead of dropped, the 1.5 s of the stall would be there too.
-  EXPECT_LT(Seconds(pcm), elapsed - 1.0);
-}
-
-TEST_F(MicSourcePulseTest, ABufferReturnedAfterCloseIsNotDelivered) {
+// With the user-interface thread busy, the sound recorded meanwhile waits in one post and arrives
+// whole once the thread is back.
+TEST_F(MicSourcePulseTest, ABusyUserInterfaceThreadGetsTheSoundOfItsStallInOnePiece) {
   std::unique_ptr<Microphone> mic = CreateMicSourcePulse(ui);
   Sink sink;
-  sink.Attach(*mic);
-  mic->SetBufferSize(130);
-  mic->Open(8000, 1625);
+  ASSERT_EQ(sink.Open(*mic), "");
   ASSERT_TRUE(ui.RunUntil([&] { return !sink.Sizes.empty(); }, 30s)) << ServerLog();
-  const auto deadline = Clock::now() + 30s;
-  while (ui.Pending() == 0 && Clock::now() < deadline) std::this_thread::sleep_for(5ms);
-  ASSERT_GT(ui.Pending(), 0u);
-  const size_t delivered = sink.Sizes.size();
-  mic->Close();
+  const auto stalled = Clock::now();
+  const size_t before = sink.Bytes.size();
+  std::this_thread::sleep_for(1500ms);
+  EXPECT_EQ(ui.Pending(), 1u);
   ui.RunPending();
-  EXPECT_EQ(sink.Sizes.size(), delivered);
-  EXPECT_FALSE(mic->Active());
+  const double stall = Seconds(Clock::now() - stalled);
+  mic->Close();
+  ASSERT_EQ(sink.Sizes.size(), 2u);
+  const double delivered =
+      Seconds(test::DecodeGsm610(std::vector<uint8_t>(sink.Bytes.begin() + before, sink.Bytes.end())));
+  EXPECT_GT(delivered, stall - 0.5) << "the stall's sound is kept";
+  EXPECT_LE(delivered, stall + 0.05);
 }
 
-TEST_F(MicSourcePulseTest, TheComponentCanBeOpenedAgainAfterClose) {
+TEST_F(MicSourcePulseTest, NothingIsDeliveredAfterCloseAndTheMicrophoneOpensAgain) {
   std::unique_ptr<Microphone> mic = CreateMicSourcePulse(ui);
   Sink sink;
-  sink.Attach(*mic);
-  mic->SetBufferSize(130);
   for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
     const size_t before = sink.Sizes.size();
-    mic->Open(8000, 1625);
-    ASSERT_TRUE(ui.RunUntil([&] { return sink.Sizes.size() >= before + 3; }, 30s)) << "round " << round;
+    ASSERT_EQ(sink.Open(*mic), "");
+    ASSERT_TRUE(ui.RunUntil([&] { return sink.Sizes.size() >= before + 3; }, 30s)) << ServerLog();
+    const auto deadline = Clock::now() + 30s;
+    while (ui.Pending() == 0 && Clock::now() < deadline) std::this_thread::sleep_for(5ms);
+    ASSERT_GT(ui.Pending(), 0u);
+    const size_t delivered = sink.Sizes.size();
     mic->Close();
+    ui.RunPending();
+    EXPECT_EQ(sink.Sizes.size(), delivered) << "sound pushed before Close came after it";
   }
+  EXPECT_TRUE(sink.Problems.empty());
 }
 
 // Points the clients at a socket where no server listens, for one test.
@@ -168,27 +143,15 @@ class NoServerTest : public ::testing::Test {
   test::QueueDispatcher ui;
 };
 
-TEST_F(NoServerTest, OpenEndsActiveTheFailureReachesTheHookAndNoBufferComes) {
-  ObservedGsmMicrophone mic(ui, std::make_unique<GsmCaptureDevicePulse>());
-  Sink sink;
-  sink.Attach(mic);
-  mic.SetBufferSize(1024);
-  mic.Open(8000, 1625);
-  EXPECT_TRUE(mic.Active());
-  ASSERT_TRUE(ui.RunUntil([&] { return !mic.Errors.empty(); }, 30s));
-  EXPECT_EQ(mic.Errors[0], "WaveIn-Open");
-  ui.RunFor(1s);
-  EXPECT_TRUE(sink.Sizes.empty());
-  mic.Close();
-  EXPECT_FALSE(mic.Active());
-}
-
-TEST_F(NoServerTest, TheFactorysComponentEndsActiveToo) {
+// The one message is Open's, in PulseAudio's words; nothing follows it.
+TEST_F(NoServerTest, OpenFailsOnceWithPulseAudiosTextAndNothingFollows) {
   std::unique_ptr<Microphone> mic = CreateMicSourcePulse(ui);
-  mic->Open(8000, 1625);
-  EXPECT_TRUE(mic->Active());
+  Sink sink;
+  EXPECT_EQ(sink.Open(*mic), "cannot connect to the PulseAudio server: Connection refused");
+  ui.RunFor(1s);
+  EXPECT_TRUE(sink.Problems.empty());
+  EXPECT_TRUE(sink.Sizes.empty());
   mic->Close();
-  EXPECT_FALSE(mic->Active());
 }
 
 // A server of its own for one test, which the test may stop or freeze; PULSE_SERVER is restored
@@ -212,22 +175,18 @@ class OwnServerTest : public ::testing::Test {
   test::QueueDispatcher ui;
 };
 
-TEST_F(OwnServerTest, TheServerEndingMidRecordingEndsTheSoundButNotTheComponent) {
-  ObservedGsmMicrophone mic(ui, std::make_unique<GsmCaptureDevicePulse>());
+TEST_F(OwnServerTest, TheServerEndingMidRecordingIsToldOnceInPulseAudiosWords) {
+  std::unique_ptr<Microphone> mic = CreateMicSourcePulse(ui);
   Sink sink;
-  sink.Attach(mic);
-  mic.SetBufferSize(130);
-  mic.Open(8000, 1625);
+  ASSERT_EQ(sink.Open(*mic), "");
   ASSERT_TRUE(ui.RunUntil([&] { return sink.Sizes.size() >= 2; }, 30s)) << server->Log();
   server.reset();
-  ASSERT_TRUE(ui.RunUntil([&] { return !mic.Errors.empty(); }, 30s));
-  EXPECT_EQ(mic.Errors[0], "WaveIn-Record");
+  ASSERT_TRUE(ui.RunUntil([&] { return !sink.Problems.empty(); }, 30s));
   const size_t delivered = sink.Sizes.size();
-  ui.RunFor(500ms);
+  ui.RunFor(1s);
+  EXPECT_EQ(sink.Problems, std::vector<std::string>{"recording from PulseAudio stopped: Connection terminated"});
   EXPECT_EQ(sink.Sizes.size(), delivered);
-  EXPECT_TRUE(mic.Active());
-  mic.Close();
-  EXPECT_FALSE(mic.Active());
+  mic->Close();
 }
 
 // A server that stops answering, before the connection or while recording, never holds up Close
@@ -237,17 +196,14 @@ TEST_F(OwnServerTest, CloseReturnsWhenTheServerHangs) {
     SCOPED_TRACE(frozenBeforeOpen ? "hung before Open" : "hung while recording");
     std::unique_ptr<Microphone> mic = CreateMicSourcePulse(ui);
     Sink sink;
-    sink.Attach(*mic);
-    mic->SetBufferSize(130);
     if (frozenBeforeOpen) server->Freeze();
-    mic->Open(8000, 1625);
+    EXPECT_EQ(sink.Open(*mic), "");
     if (!frozenBeforeOpen) {
       ASSERT_TRUE(ui.RunUntil([&] { return !sink.Sizes.empty(); }, 30s));
       server->Freeze();
     }
     ui.RunFor(300ms);
     mic->Close();  // a hang here ends the test by its timeout
-    EXPECT_FALSE(mic->Active());
     ui.RunPending();
     server->Thaw();
   }
@@ -275,6 +231,25 @@ TEST(Gsm610EncoderPulseTest, BlocksDecodeToTheEncodedTone) {
       test::RunShell("sox -q '" + (dir / "tone.wav") + "' -t raw -e signed -b 16 -L '" + (dir / "tone.raw") + "'"), 0);
   // sox carries its own copy of the same codec: the samples match exactly.
   EXPECT_EQ(test::ReadRawS16(dir / "tone.raw"), pcm);
+}
+
+// Samples come in whatever amounts the sound system hands over; the blocks do not depend on them.
+TEST(Gsm610EncoderPulseTest, SamplesInAnyAmountsGiveTheSameBlocks) {
+  std::vector<int16_t> tone(8000);
+  for (size_t i = 0; i < tone.size(); ++i) tone[i] = static_cast<int16_t>(8000 * std::sin(2 * M_PI * 440 * i / 8000.0));
+  const auto* pcm = reinterpret_cast<const uint8_t*>(tone.data());
+  const size_t bytes = tone.size() * sizeof(int16_t);
+
+  GsmEncoder whole;
+  std::vector<uint8_t> expected(25 * 65);
+  for (int b = 0; b < 25; ++b) whole.EncodeBlock(tone.data() + b * 320, expected.data() + b * 65);
+
+  for (size_t chunk : {size_t{1}, size_t{333}, size_t{640}, size_t{4001}, bytes}) {
+    GsmEncoder encoder;
+    std::vector<uint8_t> blocks;
+    for (size_t at = 0; at < bytes; at += chunk) encoder.Encode(pcm + at, std::min(chunk, bytes - at), blocks);
+    EXPECT_EQ(blocks, expected) << "in chunks of " << chunk << " bytes";
+  }
 }
 
 }  // namespace

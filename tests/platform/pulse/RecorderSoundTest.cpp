@@ -34,7 +34,9 @@ constexpr int64_t StubLength = 0x400;
 struct MicHost : RecorderListener {
   explicit MicHost(UiDispatcher& ui) : ui(ui) {}
   std::unique_ptr<Microphone> CreateMicrophone() override { return CreateMicSourcePulse(ui); }
+  void OnSoundProblem(const std::string& message) override { problems.push_back(message); }
   UiDispatcher& ui;
+  std::vector<std::string> problems;
 };
 
 // One recorder on a small fake screen, writing into a temp folder.
@@ -55,6 +57,7 @@ class SoundRecording {
 
   std::string Path() const { return dir_ / "rec.exe"; }
   Recorder& Rec() { return recorder_; }
+  const std::vector<std::string>& Problems() const { return host_.problems; }
 
   void Start() {
     ASSERT_EQ(recorder_.Start(Path()), Recorder::StartResult::Started);
@@ -154,16 +157,20 @@ TEST_F(RecorderPauseSoundTest, SoundOfAPauseDoesNotReachTheFile) {
   EXPECT_LT(decoded, recorded + 0.1);
 }
 
-// With no server to reach, the recording still runs with sound on and carries no audio.
-TEST(RecorderNoServerTest, HasSoundIsSetAndEveryFrameIsSilent) {
+// With no server to reach, the recording still runs with sound on and carries no audio; the user
+// hears of it once, in PulseAudio's words, and not again for the silence that follows.
+TEST(RecorderNoServerTest, HasSoundIsSetEveryFrameIsSilentAndTheFailureIsToldOnce) {
   test::TempDir nowhere;
   setenv("PULSE_SERVER", ("unix:" + (nowhere / "no-server")).c_str(), 1);
   SoundRecording rec(6);
   rec.Start();
   EXPECT_TRUE(rec.Rec().Settings().RecordSound);
-  rec.Run(2s);
+  rec.Run(std::chrono::milliseconds(Recorder::SilentMicrophoneMs + 1000));
   const RecordingReader r = rec.Stop();
   unsetenv("PULSE_SERVER");
+  EXPECT_EQ(rec.Problems(), std::vector<std::string>{"The microphone failed: cannot connect to the PulseAudio "
+                                                     "server: Connection refused. The recording goes on without "
+                                                     "sound."});
   EXPECT_EQ(r.Header().HasSound, 1);
   ASSERT_GT(r.Frames().size(), 5u);
   for (const RecordingFrame& f : r.Frames()) EXPECT_EQ(f.AudioSize, 0);

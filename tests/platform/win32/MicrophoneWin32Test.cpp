@@ -2,7 +2,7 @@
 // private PulseAudio server whose default source is a pipe fed with a 440 Hz tone in real time;
 // Wine's winepulse reaches it through PULSE_SERVER): the recording's joined audio, in whole
 // 65-byte GSM 6.10 blocks, decodes to about the recorded length, at 440 Hz. Without a sound
-// server the device's failure is reported and the recording goes on silent.
+// server the device's failure is reported once and the recording goes on silent.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -104,67 +104,51 @@ TEST(MicrophoneWin32Test, QuorvaneRecordWithSoundRecordsTheTonePlayedIntoTheDefa
   EXPECT_NEAR(test::LoudestFrequency(second, AudioTimeline::SampleRate, 200, 1000), 440, 5);
 }
 
-// The device itself: whole blocks into the queued buffers in their order, a buffer too small for
-// a block left aside, and silence once Reset has returned.
-TEST(MicrophoneWin32Test, TheDeviceFillsQueuedBuffersWithWholeBlocksInOrderAndStopsAtReset) {
+// The device itself: whole blocks in recording order from its thread, a decodable tone, and
+// silence once Stop has returned.
+TEST(MicrophoneWin32Test, TheDevicePushesWholeBlocksOfTheToneAndNothingAfterStop) {
   if (!std::getenv("PULSE_SERVER")) GTEST_SKIP() << "no private PulseAudio server (run under run-with-pulse.sh)";
   GsmCaptureDeviceWin32 device;
-  Gsm610WaveFormat wrong;
-  wrong.BlockAlign = 64;
-  EXPECT_EQ(device.Open(wrong, {}), GsmCaptureDevice::BadFormat);
-  EXPECT_EQ(device.Start(), GsmCaptureDevice::NotOpen);
-
   std::mutex mutex;
-  std::vector<CaptureBuffer*> filled;
+  std::vector<uint8_t> blocks;
+  std::vector<size_t> pushes;
   std::vector<std::string> failures;
-  GsmCaptureDevice::Callbacks callbacks;
-  callbacks.BufferFilled = [&](CaptureBuffer* b) {
+  GsmCaptureDevice::Handlers handlers;
+  handlers.Blocks = [&](const uint8_t* data, size_t bytes) {
     std::lock_guard<std::mutex> lock(mutex);
-    filled.push_back(b);
+    blocks.insert(blocks.end(), data, data + bytes);
+    pushes.push_back(bytes);
   };
-  callbacks.Failed = [&](const char* operation, int32_t code) {
+  handlers.Failed = [&](const std::string& message) {
     std::lock_guard<std::mutex> lock(mutex);
-    failures.push_back(std::string(operation) + " " + std::to_string(code));
+    failures.push_back(message);
   };
-  ASSERT_EQ(device.Open(Gsm610WaveFormat{}, std::move(callbacks)), GsmCaptureDevice::NoError);
-  std::vector<std::vector<uint8_t>> blocks(6);
-  std::vector<CaptureBuffer> buffers(6);
-  for (size_t i = 0; i < buffers.size(); ++i) {
-    blocks[i].assign(i == 1 ? 64 : 660, 0);  // the second holds no whole block
-    buffers[i].Data = blocks[i].data();
-    buffers[i].BufferLength = static_cast<uint32_t>(blocks[i].size());
-    ASSERT_EQ(device.AddBuffer(&buffers[i]), GsmCaptureDevice::NoError);
-  }
-  ASSERT_EQ(device.Start(), GsmCaptureDevice::NoError);
+  ASSERT_EQ(device.Start(std::move(handlers)), "");
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   for (;;) {
     {
       std::lock_guard<std::mutex> lock(mutex);
-      if (filled.size() >= 2 || !failures.empty()) break;
+      if (blocks.size() >= 25 * 65 || !failures.empty()) break;  // a second of sound
     }
-    ASSERT_LT(std::chrono::steady_clock::now(), until) << "the device filled " << filled.size() << " buffers";
+    ASSERT_LT(std::chrono::steady_clock::now(), until) << "the device pushed " << blocks.size() << " bytes";
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  device.Reset();
-  size_t returned = 0;
+  device.Stop();
+  size_t pushed = 0;
   {
     std::lock_guard<std::mutex> lock(mutex);
-    returned = filled.size();
+    pushed = pushes.size();
   }
-  // Half a second more would fill the next buffer if the device still ran.
-  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
   std::lock_guard<std::mutex> lock(mutex);
-  EXPECT_EQ(filled.size(), returned) << "a buffer came back after Reset";
-  EXPECT_TRUE(failures.empty()) << failures.front();
-  const std::vector<CaptureBuffer*> order = {&buffers[0], &buffers[2], &buffers[3], &buffers[4], &buffers[5]};
-  ASSERT_GE(filled.size(), 2u);
-  ASSERT_LE(filled.size(), order.size());
-  for (size_t i = 0; i < filled.size(); ++i) {
-    EXPECT_EQ(filled[i], order[i]) << "buffer " << i << " out of order";
-    EXPECT_EQ(filled[i]->BytesRecorded, 650u) << "ten whole blocks of 65 bytes";
-  }
-  EXPECT_EQ(buffers[1].BytesRecorded, 0u);
-  device.Close();
+  EXPECT_EQ(pushes.size(), pushed) << "blocks came after Stop";
+  ASSERT_TRUE(failures.empty()) << failures.front();
+  for (size_t bytes : pushes) EXPECT_EQ(bytes % 65, 0u) << "whole GSM 6.10 blocks only";
+  AudioTimeline audio;
+  audio.Append(blocks.data(), blocks.size());
+  std::vector<int16_t> second(AudioTimeline::SampleRate);
+  ASSERT_EQ(audio.Read(audio.SampleCount() - second.size(), second.data(), second.size()), second.size());
+  EXPECT_NEAR(test::LoudestFrequency(second, AudioTimeline::SampleRate, 200, 1000), 440, 5);
 }
 
 // Run with PULSE_SERVER naming no server (Wine's drivers take it from the Linux environment it
@@ -181,8 +165,12 @@ TEST(MicrophoneWin32Test, WithoutASoundServerTheFailureIsReportedAndTheRecording
       RunRecorder(dir, L"--sound --fps 10 --depth 8 --no-clicks --seconds 2 --stub \"" + WideTextWin32::FromUtf8(stub) +
                            L"\" \"" + WideTextWin32::FromUtf8(out) + L"\"");
   ASSERT_EQ(run.code, 0u) << run.errors;
-  EXPECT_NE(run.errors.find("quorvane-record: warning: The microphone failed: WaveIn-Open failed"), std::string::npos)
-      << run.errors;
+  // One message, carrying the wave input's own text, and no second one for the silence.
+  const std::string warning = "quorvane-record: warning: The microphone failed: cannot open the sound input: ";
+  const size_t at = run.errors.find(warning);
+  ASSERT_NE(at, std::string::npos) << run.errors;
+  EXPECT_EQ(run.errors.find("warning", at + warning.size()), std::string::npos) << run.errors;
+  EXPECT_EQ(run.errors.find("..", at), std::string::npos) << run.errors;
   const RecordingReader reader = RecordingReader::Open(out, int64_t(test::FakePlayerStub().size()));
   EXPECT_TRUE(reader.Finished());
   EXPECT_EQ(reader.Header().HasSound, 1);
