@@ -13,6 +13,7 @@
 #include "platform/win32/WideTextWin32.h"
 #include "player/RgbConverter.h"
 #include "recorder/Recorder.h"
+#include "support/DesktopInputWin32.h"
 #include "support/FakePlayerStub.h"
 #include "support/FakeTickClock.h"
 #include "support/TempDir.h"
@@ -191,6 +192,39 @@ TEST(ScreenGrabberWin32Test, ARecordingOfTheSceneRebuildsItAndAClickSentAnywhere
   const int32_t width = reader.Header().Width;
   for (int32_t y = 0; y < SceneHeight; y += 7)
     for (int32_t x = 0; x < SceneWidth; ++x) ASSERT_EQ(picture[size_t(y) * width + x], SceneRgb(x)) << x << "," << y;
+}
+
+// A frame may keep the recording's thread busy for seconds; meanwhile the desktop's mouse must
+// not wait for the hook (the system would remove it), and the press reaches the handler later.
+TEST(ClickWatcherWin32Test, APressWhileTheThreadIsBusyIsTakenAtOnceAndDeliveredAfterwards) {
+  ClickWatcherWin32 clicks;
+  std::vector<MouseButton> presses;
+  ASSERT_TRUE(clicks.Start([&presses](MouseButton button) { presses.push_back(button); }));
+  const HANDLE sent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  ASSERT_NE(sent, nullptr);
+  std::thread user([sent] {
+    test::ClickAt({300, 200}, MOUSEEVENTF_RIGHTDOWN);
+    SetEvent(sent);
+  });
+  // Busy, as in a long tick: no message of this thread is taken.
+  const bool sentWhileBusy = WaitForSingleObject(sent, 15000) == WAIT_OBJECT_0;
+  EXPECT_TRUE(sentWhileBusy) << "the click waited for the busy thread";
+  EXPECT_TRUE(presses.empty()) << "presses reach the handler on the thread that started the watcher";
+  // A hook the busy thread had to answer would have let the system pass the press on without it.
+  EXPECT_TRUE(test::PumpUntil([&] { return WaitForSingleObject(sent, 0) == WAIT_OBJECT_0 && !presses.empty(); }));
+  user.join();
+  CloseHandle(sent);
+  EXPECT_EQ(presses, std::vector<MouseButton>{MouseButton::Right});
+
+  // The hook is still there; after the stop no press arrives.
+  test::ClickAt({310, 210});
+  EXPECT_TRUE(test::PumpUntil([&] { return presses.size() == 2; }));
+  EXPECT_EQ(presses, (std::vector<MouseButton>{MouseButton::Right, MouseButton::Left}));
+  EXPECT_TRUE(clicks.Stop());
+  test::ClickAt({320, 220});
+  test::PumpFor(200ms);
+  EXPECT_EQ(presses.size(), 2u);
+  EXPECT_FALSE(clicks.Stop());
 }
 
 TEST(QuorvaneRecordWin32Test, RecordsTheScreenForTheGivenSecondsAndCompletesTheFile) {
