@@ -121,8 +121,8 @@ int Play(const PlayerCommand& cmd, const RecordingReader& reader, const std::str
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   // The linker drops sections nothing refers to; this reference keeps the mark's.
   asm volatile("" : : "r"(kQuorvanePlayerStubMark));
-  // Pixels 1:1 on a screen scaled above 100 %, rather than the recording blown up and blurred.
-  SetProcessDPIAware();
+  // Pixels 1:1 on a screen scaled above 100 % (rather than the recording blown up and blurred)
+  // come from the manifest's per-monitor DPI awareness.
   UseStartersConsole();
   const Self self = FindSelf();
   const PlayerCommand cmd = PlayerCommand::Parse(Arguments(), self.carriesRecording);
