@@ -275,6 +275,9 @@ TEST_F(BarTest, ClosingDuringARecordingCompletesIt) {
 }
 
 TEST_F(BarTest, AFileThatCannotBeCompletedIsReportedAtCloseAndWithoutOne) {
+#ifdef _WIN32
+  GTEST_SKIP() << "on Windows no other program may cut a running recording short (OutputFileWin32Test)";
+#endif
   for (bool close : {true, false}) {
     SCOPED_TRACE(close ? "closed" : "destroyed without a close");
     CreateBar();

@@ -3,6 +3,7 @@
 // plays or reports on the file it is given. (No std::filesystem here: it alone would add a tenth
 // to the size every recording carries.)
 #include <windows.h>
+#include <io.h>
 #include <shellapi.h>
 
 #include <cstdio>
@@ -76,6 +77,23 @@ void Report(const std::string& text) {
   MessageBoxW(nullptr, WideTextWin32::FromUtf8(text).c_str(), L"Quorvane", MB_OK | MB_ICONERROR);
 }
 
+// cmd.exe gives a program of the window subsystem no stdout or stderr, and does not show what
+// goes nowhere: when the starter has a console, the missing ones are written to it.
+void UseStartersConsole() {
+  auto missing = [](DWORD which) {
+    const HANDLE h = GetStdHandle(which);
+    return h == nullptr || h == INVALID_HANDLE_VALUE || GetFileType(h) == FILE_TYPE_UNKNOWN;
+  };
+  const bool noOut = missing(STD_OUTPUT_HANDLE), noErr = missing(STD_ERROR_HANDLE);
+  if ((!noOut && !noErr) || !AttachConsole(ATTACH_PARENT_PROCESS)) return;
+  const auto reopen = [](FILE* stream, DWORD which) {
+    if (std::freopen("CONOUT$", "w", stream))
+      SetStdHandle(which, reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream))));
+  };
+  if (noOut) reopen(stdout, STD_OUTPUT_HANDLE);
+  if (noErr) reopen(stderr, STD_ERROR_HANDLE);
+}
+
 std::vector<std::string> Arguments() {
   int count = 0;
   wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
@@ -103,8 +121,9 @@ int Play(const PlayerCommand& cmd, const RecordingReader& reader, const std::str
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   // The linker drops sections nothing refers to; this reference keeps the mark's.
   asm volatile("" : : "r"(kQuorvanePlayerStubMark));
-  // Pixels 1:1 on a screen scaled above 100 %, rather than the recording blown up and blurred.
-  SetProcessDPIAware();
+  // Pixels 1:1 on a screen scaled above 100 % (rather than the recording blown up and blurred)
+  // come from the manifest's per-monitor DPI awareness.
+  UseStartersConsole();
   const Self self = FindSelf();
   const PlayerCommand cmd = PlayerCommand::Parse(Arguments(), self.carriesRecording);
   switch (cmd.mode) {

@@ -3,16 +3,20 @@
 //   quorvane-record [--fps 1..20] [--depth 4|8|16|32] [--no-clicks] [--no-layered] [--sound]
 //                   [--seconds N] [--stub PATH] OUTPUT
 //
-// Ctrl+C, Ctrl+Break and closing the console stop the recording and complete the file.
-// Everything runs on one thread in its message loop: the frame timer, the mouse hook (which the
-// system calls while the loop waits), the microphone's buffers and the stop request of the
-// console handler.
+// Ctrl+C, Ctrl+Break, closing the console and the end of the session stop the recording and
+// complete the file.
+// Everything runs on one thread in its message loop: the frame timer, the presses the mouse hook
+// (on a thread of its own) posts, the microphone's buffers and the stop request of the console
+// handler.
 #include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "app/PlayerStubSearch.h"
@@ -63,6 +67,41 @@ BOOL WINAPI OnConsoleEvent(DWORD) {
   return TRUE;
 }
 
+// Sign-out and shutdown: a console program is told of them through its console handler only when
+// it is a service, and message-only windows receive no WM_ENDSESSION, so a hidden top-level window
+// listens. The process may be ended as soon as WM_ENDSESSION returns: the file is completed first.
+constexpr wchar_t SessionWindowClass[] = L"QuorvaneRecordSession";
+
+LRESULT CALLBACK SessionWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_QUERYENDSESSION) return TRUE;
+  if (message == WM_ENDSESSION) {
+    auto* complete = reinterpret_cast<std::function<void()>*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (wParam && complete) (*complete)();
+    return 0;
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+struct WindowDeleter {
+  void operator()(HWND window) const { DestroyWindow(window); }
+};
+using WindowHandle = std::unique_ptr<std::remove_pointer_t<HWND>, WindowDeleter>;
+
+// `complete` outlives the window.
+WindowHandle MakeSessionWindow(std::function<void()>* complete) {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = SessionWindowProc;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.lpszClassName = SessionWindowClass;
+  RegisterClassW(&wc);
+  WindowHandle window(CreateWindowExW(WS_EX_TOOLWINDOW, SessionWindowClass, L"quorvane-record", WS_POPUP, 0, 0, 0, 0,
+                                      nullptr, nullptr, wc.hInstance, nullptr));
+  if (!window)
+    throw std::runtime_error("cannot make the session's window: " + WideTextWin32::SystemMessage(GetLastError()));
+  SetWindowLongPtrW(window.get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(complete));
+  return window;
+}
+
 // The readouts on the console, as the bar shows them, and the microphone, whose buffers the
 // message loop receives through `ui`.
 class ConsoleListener final : public RecorderListener {
@@ -111,8 +150,6 @@ int Record(const RecordCommandLine& options) {
     std::fprintf(stderr, "quorvane-record: %s; nothing was recorded\n", problem.c_str());
     return 1;
   }
-  // Otherwise, on a screen scaled above 100 %, Windows hands us a scaled-down copy of the screen.
-  SetProcessDPIAware();
   DWORD mode = 0;
   UiDispatcherWin32 ui;
   ConsoleListener listener(GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0, ui);
@@ -147,6 +184,22 @@ int Record(const RecordCommandLine& options) {
       options.Seconds() > 0 ? SetTimer(nullptr, 0, static_cast<UINT>(options.Seconds() * 1000.0 + 0.5), nullptr) : 0;
 
   int status = 0;
+  bool stopped = false;
+  std::function<void()> complete = [&] {
+    if (stopped) return;
+    stopped = true;
+    try {
+      recorder.Stop();
+    } catch (const std::exception& e) {
+      listener.End();
+      std::fprintf(stderr, "quorvane-record: %s\n", e.what());
+      status = 1;
+    }
+    listener.End();
+    PostThreadMessageW(loopThread, StopMessage, 0, 0);
+  };
+  const WindowHandle sessionWindow = MakeSessionWindow(&complete);
+
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
     if (msg.message == StopMessage || (msg.message == WM_TIMER && deadline && msg.wParam == deadline)) break;
     if (msg.message == WM_TIMER && msg.wParam == tick) {
@@ -164,21 +217,14 @@ int Record(const RecordCommandLine& options) {
   }
   KillTimer(nullptr, tick);
   if (deadline) KillTimer(nullptr, deadline);
-  try {
-    recorder.Stop();
-  } catch (const std::exception& e) {
-    listener.End();
-    std::fprintf(stderr, "quorvane-record: %s\n", e.what());
-    status = 1;
-  }
-  listener.End();
+  complete();
   loopThread = 0;
   return status;
 }
 
 }  // namespace
 
-int wmain(int argc, wchar_t** wargv) {
+int Main(int argc, wchar_t** wargv) {
   // The options as UTF-8, which the rest of the program speaks.
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.push_back(WideTextWin32::ToUtf8(wargv[i]));
@@ -197,4 +243,13 @@ int wmain(int argc, wchar_t** wargv) {
     std::fprintf(stderr, "quorvane-record: %s\n", e.what());
     return 1;
   }
+}
+
+int wmain(int argc, wchar_t** wargv) {
+  // The messages are UTF-8 (paths in any script); the console's own code page comes back after.
+  const UINT consoleCodePage = GetConsoleOutputCP();
+  SetConsoleOutputCP(CP_UTF8);
+  const int status = Main(argc, wargv);
+  if (consoleCodePage) SetConsoleOutputCP(consoleCodePage);
+  return status;
 }

@@ -59,8 +59,6 @@ std::filesystem::path KnownFolder(int csidl) {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
-  // Otherwise, on a screen scaled above 100 %, Windows hands us a scaled-down copy of the screen.
-  SetProcessDPIAware();
   // The folder browser of the settings dialog needs COM on this thread.
   const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
   INITCOMMONCONTROLSEX controls{};

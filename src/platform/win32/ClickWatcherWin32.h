@@ -1,7 +1,14 @@
 #pragma once
-// Mouse button presses anywhere on the desktop through a low-level mouse hook. The system calls
-// the hook on the thread that installed it while that thread waits for messages, which is the
-// thread of the recording: presses reach the handler there, and every event goes on unchanged.
+// Mouse button presses anywhere on the desktop through a low-level mouse hook. The system waits
+// on the hook for every mouse event of the desktop, and removes a hook that keeps it waiting too
+// long, so the hook lives on a thread of its own that does nothing but wait for messages: the
+// recording's thread may be busy for seconds with a frame. Each press is posted to a hidden
+// window of the thread that started the watcher, where the handler runs; every event goes on
+// unchanged.
+#include <windows.h>
+
+#include <thread>
+
 #include "capture/ClickSource.h"
 
 namespace quorvane {
@@ -13,11 +20,16 @@ class ClickWatcherWin32 final : public ClickSource {
   ClickWatcherWin32(const ClickWatcherWin32&) = delete;
   ClickWatcherWin32& operator=(const ClickWatcherWin32&) = delete;
 
-  bool Start(PressHandler onPress) override;
+  bool Start(PressHandler onPress) override;  // on the thread that is to receive the presses
   bool Stop() override;
 
  private:
-  void* hook_ = nullptr;
+  static LRESULT CALLBACK ReceiverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+  PressHandler handler_;
+  HWND receiver_ = nullptr;  // message-only, on the starting thread
+  std::thread hookThread_;
+  DWORD hookThreadId_ = 0;
 };
 
 }  // namespace quorvane

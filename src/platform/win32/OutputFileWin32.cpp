@@ -33,12 +33,10 @@ void OutputFile::Create(const std::string& path, bool /*executable: on Windows t
   if (IsOpen()) Close();
   path_ = path;
   position_ = 0;
-  // Others may read the growing recording, cut it short (as a full disk or another program
-  // would) or delete it (a failed start removes it): what that does is found at the next write
-  // or at the stop, never hidden by a refused open elsewhere.
-  const HANDLE h = CreateFileW(WideTextWin32::FromUtf8(path).c_str(), GENERIC_READ | GENERIC_WRITE,
-                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, CREATE_ALWAYS,
-                               FILE_ATTRIBUTE_NORMAL, nullptr);
+  // Others may read the growing recording, but not write, replace or delete it while it is made:
+  // a second recorder given the same name is refused instead of cutting this one short.
+  const HANDLE h = CreateFileW(WideTextWin32::FromUtf8(path).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
+                               nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) Fail("Cannot create");
   handle_ = reinterpret_cast<intptr_t>(h);
 }
@@ -97,7 +95,15 @@ void OutputFile::Close() {
   if (!IsOpen()) return;
   const HANDLE h = Handle(handle_);
   handle_ = -1;
+  // The completed file reaches the disk before the stop says so (a power cut after the stop
+  // leaves it whole); a failure is reported as the close's own.
+  const bool flushed = FlushFileBuffers(h) != 0;
+  const DWORD flushError = GetLastError();
   if (!CloseHandle(h)) Fail("Cannot close");
+  if (!flushed) {
+    SetLastError(flushError);
+    Fail("Cannot write out");
+  }
 }
 
 }  // namespace quorvane

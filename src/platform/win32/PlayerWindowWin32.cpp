@@ -37,6 +37,9 @@ struct WindowState {
   int32_t width = 0, height = 0;
   std::vector<WPARAM> keys;
   bool closed = false;
+  // A move, a resize or the window menu ran the system's modal loop, during which this loop fed
+  // no sound: the sound is put back in step with the picture, as after a seek.
+  bool resync = false;
 };
 
 void Draw(HWND window, HDC dc, const WindowState& s) {
@@ -85,6 +88,10 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     case WM_CLOSE:
       if (s) s->closed = true;
       return 0;
+    case WM_EXITSIZEMOVE:
+    case WM_EXITMENULOOP:
+      if (s) s->resync = true;
+      break;
     default: break;
   }
   return DefWindowProcW(window, message, wParam, lParam);
@@ -105,10 +112,12 @@ int PlayerWindowWin32::Run() {
   const HINSTANCE instance = GetModuleHandleW(nullptr);
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;
+  wc.style = CS_HREDRAW | CS_VREDRAW;  // a paused picture is drawn again at every new size
   wc.lpfnWndProc = WindowProc;
   wc.hInstance = instance;
   wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  wc.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
+  wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));  // the program's own, when it carries one
+  if (!wc.hIcon) wc.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
   wc.lpszClassName = WindowClass;
   RegisterClassExW(&wc);
 
@@ -170,8 +179,9 @@ int PlayerWindowWin32::Run() {
       title = next;
       SetWindowTextW(window.get(), WideTextWin32::FromUtf8(title).c_str());
     }
-    if (clock_.Generation() != generation) {
+    if (clock_.Generation() != generation || state.resync) {
       generation = clock_.Generation();
+      state.resync = false;
       sound.Resync(position, clock_.Paused());
     }
     sound.Feed();

@@ -36,6 +36,7 @@ struct ScreenGrabberWin32::Impl {
   std::vector<uint8_t> rows;        // full-width rows of the last grab, bottom-up
   uint8_t tables[2][256 * 4] = {};  // the palette query's tables for 4 and 8 bits
   bool haveTable[2] = {false, false};
+  POINT pointer{0, 0};  // the last position the system told (none while the secure desktop shows)
 
   ~Impl() {
     if (snapshot) DeleteObject(snapshot);
@@ -163,9 +164,11 @@ void ScreenGrabberWin32::GrabRect(const Rect& area, int32_t bitsPerPixel, uint8_
 }
 
 Point ScreenGrabberWin32::PointerPosition() {
+  // On the secure desktop (elevation prompt, locked screen) GetCursorPos fails: the pointer
+  // stays where it was last seen rather than jumping to the corner.
   POINT p{0, 0};
-  GetCursorPos(&p);
-  return Point{p.x, p.y};
+  if (GetCursorPos(&p)) impl_->pointer = p;
+  return Point{impl_->pointer.x, impl_->pointer.y};
 }
 
 void ScreenGrabberWin32::BeginScan() {

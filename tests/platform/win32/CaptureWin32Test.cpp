@@ -13,6 +13,8 @@
 #include "platform/win32/WideTextWin32.h"
 #include "player/RgbConverter.h"
 #include "recorder/Recorder.h"
+#include "support/ChildProcessWin32.h"
+#include "support/DesktopInputWin32.h"
 #include "support/FakePlayerStub.h"
 #include "support/FakeTickClock.h"
 #include "support/TempDir.h"
@@ -191,6 +193,39 @@ TEST(ScreenGrabberWin32Test, ARecordingOfTheSceneRebuildsItAndAClickSentAnywhere
     for (int32_t x = 0; x < SceneWidth; ++x) ASSERT_EQ(picture[size_t(y) * width + x], SceneRgb(x)) << x << "," << y;
 }
 
+// A frame may keep the recording's thread busy for seconds; meanwhile the desktop's mouse must
+// not wait for the hook (the system would remove it), and the press reaches the handler later.
+TEST(ClickWatcherWin32Test, APressWhileTheThreadIsBusyIsTakenAtOnceAndDeliveredAfterwards) {
+  ClickWatcherWin32 clicks;
+  std::vector<MouseButton> presses;
+  ASSERT_TRUE(clicks.Start([&presses](MouseButton button) { presses.push_back(button); }));
+  const HANDLE sent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  ASSERT_NE(sent, nullptr);
+  std::thread user([sent] {
+    test::ClickAt({300, 200}, MOUSEEVENTF_RIGHTDOWN);
+    SetEvent(sent);
+  });
+  // Busy, as in a long tick: no message of this thread is taken.
+  const bool sentWhileBusy = WaitForSingleObject(sent, 15000) == WAIT_OBJECT_0;
+  EXPECT_TRUE(sentWhileBusy) << "the click waited for the busy thread";
+  EXPECT_TRUE(presses.empty()) << "presses reach the handler on the thread that started the watcher";
+  // A hook the busy thread had to answer would have let the system pass the press on without it.
+  EXPECT_TRUE(test::PumpUntil([&] { return WaitForSingleObject(sent, 0) == WAIT_OBJECT_0 && !presses.empty(); }));
+  user.join();
+  CloseHandle(sent);
+  EXPECT_EQ(presses, std::vector<MouseButton>{MouseButton::Right});
+
+  // The hook is still there; after the stop no press arrives.
+  test::ClickAt({310, 210});
+  EXPECT_TRUE(test::PumpUntil([&] { return presses.size() == 2; }));
+  EXPECT_EQ(presses, (std::vector<MouseButton>{MouseButton::Right, MouseButton::Left}));
+  EXPECT_TRUE(clicks.Stop());
+  test::ClickAt({320, 220});
+  test::PumpFor(200ms);
+  EXPECT_EQ(presses.size(), 2u);
+  EXPECT_FALSE(clicks.Stop());
+}
+
 TEST(QuorvaneRecordWin32Test, RecordsTheScreenForTheGivenSecondsAndCompletesTheFile) {
   Scene scene;
   test::TempDir dir;
@@ -226,6 +261,54 @@ TEST(QuorvaneRecordWin32Test, RecordsTheScreenForTheGivenSecondsAndCompletesTheF
     const uint32_t rgb = SceneRgb(x);  // pure colours survive 16 bits as they are
     ASSERT_EQ(picture[size_t(50) * reader.Header().Width + x], rgb) << x;
   }
+}
+
+// A hidden top-level window of a process, by class (message-only windows are not listed).
+HWND HiddenWindowOf(DWORD processId, const wchar_t* className) {
+  for (HWND w = FindWindowExW(nullptr, nullptr, className, nullptr); w;
+       w = FindWindowExW(nullptr, w, className, nullptr)) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    if (pid == processId) return w;
+  }
+  return nullptr;
+}
+
+int64_t SizeOf(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!GetFileAttributesExW(WideTextWin32::FromUtf8(path).c_str(), GetFileExInfoStandard, &data)) return -1;
+  return int64_t(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
+}
+
+// At sign-out the system asks every top-level window, then ends the process once WM_ENDSESSION
+// has returned: by then the file is complete.
+TEST(QuorvaneRecordWin32Test, TheEndOfTheSessionCompletesTheFileBeforeTheProcessIsEnded) {
+  test::TempDir dir;
+  const std::string stub = dir / "HeadFile.hdf";
+  test::WriteAll(stub, test::FakePlayerStub());
+  const std::string out = dir / "session.exe";
+  test::ChildProcessWin32 recorder(L"\"" + WideTextWin32::FromUtf8(QUORVANE_RECORD_EXE) +
+                                   L"\" --fps 10 --depth 8 --stub \"" + WideTextWin32::FromUtf8(stub) + L"\" \"" +
+                                   WideTextWin32::FromUtf8(out) + L"\"");
+  HWND session = nullptr;
+  ASSERT_TRUE(test::PumpUntil([&] { return (session = HiddenWindowOf(recorder.Id(), L"QuorvaneRecordSession")); }, 60s))
+      << "no top-level window to receive the end of the session";
+  // A few frames past the header.
+  const int64_t headerEnd = int64_t(test::FakePlayerStub().size()) + 4096;
+  EXPECT_TRUE(test::PumpUntil([&] { return SizeOf(out) > headerEnd; }, 60s));
+  DWORD_PTR answer = 0;
+  ASSERT_TRUE(SendMessageTimeoutW(session, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_NORMAL, 30000, &answer));
+  EXPECT_EQ(answer, DWORD_PTR(TRUE)) << "the session may end";
+  ASSERT_TRUE(SendMessageTimeoutW(session, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_NORMAL, 30000, &answer));
+  EXPECT_TRUE(recorder.Running() || recorder.ExitCode(0ms) == 0);
+  // The system's end of the process, with no chance to finish anything.
+  TerminateProcess(OpenProcess(PROCESS_TERMINATE, FALSE, recorder.Id()), 99);
+  recorder.ExitCode(10s);
+
+  const RecordingReader reader = RecordingReader::Open(out, int64_t(test::FakePlayerStub().size()));
+  EXPECT_TRUE(reader.Finished());
+  EXPECT_GE(reader.Frames().size(), 1u);
+  EXPECT_EQ(reader.Header().FrameCount, int32_t(reader.Frames().size()));
 }
 
 }  // namespace

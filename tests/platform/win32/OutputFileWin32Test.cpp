@@ -1,8 +1,11 @@
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
+#include "platform/win32/WideTextWin32.h"
 #include "support/TempDir.h"
 #include "util/FolderPath.h"
 #include "util/OutputFile.h"
@@ -59,6 +62,27 @@ TEST(OutputFileWin32Test, AnExistingFileIsReplacedAndAFailedReadSaysWhy) {
   }
   file.Close();
   EXPECT_EQ(ReadAll(path).size(), 2u);
+}
+
+TEST(OutputFileWin32Test, ARunningRecordingCanBeReadButNotReplacedWrittenOrDeleted) {
+  TempDir dir;
+  const std::string path = dir / "running.exe";
+  OutputFile first;
+  first.Create(path, true);
+  first.Write("recording", 9);
+  OutputFile second;  // a second recorder given the same name
+  EXPECT_THROW(second.Create(path, true), FileError);
+  EXPECT_FALSE(second.IsOpen());
+  const std::wstring wide = WideTextWin32::FromUtf8(path);
+  const HANDLE writer = CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  EXPECT_EQ(writer, INVALID_HANDLE_VALUE);
+  if (writer != INVALID_HANDLE_VALUE) CloseHandle(writer);
+  EXPECT_FALSE(DeleteFileW(wide.c_str()));
+  EXPECT_EQ(ReadAll(path).size(), 9u) << "readable while it is made";
+  first.Write("!", 1);
+  first.Close();
+  EXPECT_EQ(ReadAll(path), (std::vector<uint8_t>{'r', 'e', 'c', 'o', 'r', 'd', 'i', 'n', 'g', '!'}));
 }
 
 TEST(OutputFileWin32Test, AFolderThatDoesNotExistIsReportedWithThePathAndReason) {
