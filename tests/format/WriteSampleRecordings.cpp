@@ -43,14 +43,15 @@ struct Fnv1a64 {
 
 // A microphone that hands over whatever the script gives it.
 struct ScriptedMicrophone : Microphone {
-  void SetBufferSize(uint32_t) override {}
-  void SetAudioHandler(AudioHandler h) override { handler = std::move(h); }
-  void Open(int32_t, int32_t) override { active = true; }
-  void Close() override { active = false; }
-  bool Active() const override { return active; }
-  void Deliver(const Bytes& bytes) { handler(this, bytes.data(), static_cast<int32_t>(bytes.size())); }
+  std::string Open(AudioHandler audio, ProblemHandler) override {
+    handler = std::move(audio);
+    return {};
+  }
+  void Close() override { handler = nullptr; }
+  void Deliver(const Bytes& bytes) {
+    if (handler) handler(bytes.data(), bytes.size());
+  }
   AudioHandler handler;
-  bool active = false;
 };
 
 struct Host : RecorderListener {
