@@ -3,8 +3,10 @@
 #include <exception>
 #include <filesystem>
 
+#include "app/PlayerStubSearch.h"
 #include "app/SettingsDialog.h"
 #include "app/SettingsDialogView.h"
+#include "recorder/RecordingError.h"
 #include "util/FolderPath.h"
 #include "util/ReadoutText.h"
 
@@ -101,6 +103,9 @@ void BarController::StartFromDialog() {
       settings.StubPath = parts_.stubPath;
       Recorder::StartResult result;
       try {
+        // A stub others could have replaced would run for whoever plays the recording.
+        if (const std::string problem = PlayerStubSearch::Problem(parts_.stubPath); !problem.empty())
+          throw RecordingError(problem);
         result = recorder_->Start(path);
       } catch (...) {
         UnregisterHotKeys();

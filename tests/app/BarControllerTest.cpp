@@ -233,6 +233,20 @@ TEST_F(BarTest, MissingStubReportsClosesAndStillWritesTheOptions) {
   EXPECT_EQ(ini.ReadInteger("Option", "Frame", -1), 0);
 }
 
+#ifndef _WIN32
+TEST_F(BarTest, AStubOthersMayWriteIsRefusedNamingItAndNothingStarts) {
+  std::filesystem::permissions(dir / "HeadFile.hdf", std::filesystem::perms::others_write,
+                               std::filesystem::perm_options::add);
+  StartWith([](FakeSetView&) {});
+  ASSERT_EQ(view->boxes.size(), 1u);
+  EXPECT_NE(view->boxes[0].text.find("HeadFile.hdf"), std::string::npos) << view->boxes[0].text;
+  EXPECT_EQ(State(), RecorderState::Idle);
+  EXPECT_FALSE(view->closed);
+  EXPECT_EQ(hotKeys.unregistered.size(), hotKeys.registered.size());
+  EXPECT_FALSE(std::filesystem::exists(dir / "SCR_240307_090502.exe"));
+}
+#endif
+
 TEST_F(BarTest, AFolderThatCannotBeMadeIsReportedAndNothingStarts) {
   StartWith([this](FakeSetView& d) { d.path = dir / "missing/twice"; });
   ASSERT_EQ(view->boxes.size(), 1u);

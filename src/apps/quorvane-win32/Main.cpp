@@ -84,7 +84,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     UiDispatcherWin32 ui;
     parts.createMicrophone = [&ui] { return CreateMicSourceWin32(ui); };
     parts.executablePath = WideTextWin32::ToUtf8(executable.wstring());
-    // HeadFile.hdf in the current folder, else beside quorvane.exe.
+    // HeadFile.hdf beside quorvane.exe, else in the current folder.
     parts.stubPath = PlayerStubSearch::Find(parts.executablePath, "");
     // The options file lies beside the executable (quorvane.ini) when that folder can be written;
     // an installed program (Program Files) keeps it in %APPDATA%\Quorvane\quorvane.ini instead,

@@ -66,8 +66,8 @@ std::optional<int> AnswerWithoutTheBar(const BarCommandLine& commandLine) {
       std::fputs(
           "usage: quorvane [--backend x11|portal] [--command start|pause|resume|stop]\n"
           "Shows the recording bar: Start records the screen into a self-playing file, Pause and\n"
-          "Stop control it. The player stub HeadFile.hdf is looked for in the current directory,\n"
-          "beside this program, then in ../lib/quorvane/ from it.\n"
+          "Stop control it. The player stub HeadFile.hdf is looked for beside this program, then\n"
+          "in ../lib/quorvane/ from it, then in the current directory.\n"
           "--backend portal records a Wayland session through the screen cast portal and PipeWire\n"
           "(the default there), x11 the X server's screen; the options file's [Capture] Backend\n"
           "key chooses too. The portal's restore token is kept in that section.\n"
