@@ -21,23 +21,6 @@ bool EndsWith(const std::string& s, const std::string& tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-// A whole decimal number, no sign, no exponent.
-bool ParseDecimal(const std::string& s, double& out) {
-  if (s.empty() || s.front() == '.' || s.back() == '.') return false;
-  if (std::count(s.begin(), s.end(), '.') > 1) return false;
-  for (char c : s)
-    if (c != '.' && !std::isdigit(static_cast<unsigned char>(c))) return false;
-  out = std::strtod(s.c_str(), nullptr);
-  return std::isfinite(out);
-}
-
-bool ParseWhole(const std::string& s, int64_t& out) {
-  if (s.empty() || s.size() > 9 || !std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); }))
-    return false;
-  out = std::strtoll(s.c_str(), nullptr, 10);
-  return true;
-}
-
 }  // namespace
 
 int64_t ExportCommand::ParseTimeMs(const std::string& text) { return TimeArgument::ParseMs(text); }
@@ -87,17 +70,19 @@ ExportCommand ExportCommand::Parse(const std::vector<std::string>& args) {
     } else if (a == "--fps") {
       double fps = 0;
       if (!value(v)) return fail("--fps needs a rate");
-      if (!ParseDecimal(v, fps) || fps < 0.1 || fps > 120) return fail("--fps: not a rate from 0.1 to 120: " + v);
+      if (!TimeArgument::ParseDecimal(v, fps) || fps < 0.1 || fps > 120)
+        return fail("--fps: not a rate from 0.1 to 120: " + v);
       c.fps = fps;
     } else if (a == "--scale") {
       int64_t w = 0;
       if (!value(v)) return fail("--scale needs a width");
-      if (!ParseWhole(v, w) || w < 2 || w > 16384) return fail("--scale: not a width from 2 to 16384: " + v);
+      if (!TimeArgument::ParseWhole(v, w) || w < 2 || w > 16384)
+        return fail("--scale: not a width from 2 to 16384: " + v);
       c.scaleWidth = static_cast<int32_t>(w);
     } else if (a == "--crf") {
       int64_t crf = 0;
       if (!value(v)) return fail("--crf needs a number");
-      if (!ParseWhole(v, crf) || crf > 63) return fail("--crf: not a number from 0 to 63: " + v);
+      if (!TimeArgument::ParseWhole(v, crf) || crf > 63) return fail("--crf: not a number from 0 to 63: " + v);
       c.crf = static_cast<int32_t>(crf);
     } else if (a == "--no-pointer") {
       c.pointer = false;

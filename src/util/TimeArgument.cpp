@@ -8,10 +8,7 @@
 
 namespace quorvane {
 
-namespace {
-
-// A whole decimal number, no sign, no exponent.
-bool ParseDecimal(const std::string& s, double& out) {
+bool TimeArgument::ParseDecimal(const std::string& s, double& out) {
   if (s.empty() || s.front() == '.' || s.back() == '.') return false;
   if (std::count(s.begin(), s.end(), '.') > 1) return false;
   for (char c : s)
@@ -20,14 +17,12 @@ bool ParseDecimal(const std::string& s, double& out) {
   return std::isfinite(out);
 }
 
-bool ParseWhole(const std::string& s, int64_t& out) {
+bool TimeArgument::ParseWhole(const std::string& s, int64_t& out) {
   if (s.empty() || s.size() > 9 || !std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); }))
     return false;
   out = std::strtoll(s.c_str(), nullptr, 10);
   return true;
 }
-
-}  // namespace
 
 int64_t TimeArgument::ParseMs(const std::string& text) {
   std::vector<std::string> parts;
