@@ -14,6 +14,7 @@
 #include "format/RecordingFormatError.h"
 #include "format/StubLocator.h"
 #include "platform/win32/PlayerWindowWin32.h"
+#include "platform/win32/ProgramPathWin32.h"
 #include "platform/win32/WideTextWin32.h"
 #include "player/AudioTimeline.h"
 #include "player/InfoReport.h"
@@ -42,16 +43,8 @@ struct Self {
 
 Self FindSelf() {
   Self self;
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (n == 0) return self;
-    if (n < path.size()) {
-      path.resize(n);
-      break;
-    }
-    path.resize(path.size() * 2);
-  }
+  const std::wstring path = ProgramPathWin32::Get();
+  if (path.empty()) return self;
   self.path = WideTextWin32::ToUtf8(path);
   try {
     self.stubLength = StubLocator::Length(self.path);

@@ -23,6 +23,7 @@
 #include "app/RecordCommandLine.h"
 #include "platform/win32/ClickWatcherWin32.h"
 #include "platform/win32/MicSourceWin32.h"
+#include "platform/win32/ProgramPathWin32.h"
 #include "platform/win32/ScreenGrabberWin32.h"
 #include "platform/win32/UiDispatcherWin32.h"
 #include "platform/win32/WideTextWin32.h"
@@ -34,19 +35,6 @@
 using namespace quorvane;
 
 namespace {
-
-std::wstring ExecutablePath() {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (n == 0) return {};
-    if (n < path.size()) {
-      path.resize(n);
-      return path;
-    }
-    path.resize(path.size() * 2);
-  }
-}
 
 constexpr const char* Usage =
     "usage: quorvane-record [--fps 1..20] [--depth 4|8|16|32] [--no-clicks] [--no-layered] [--sound]\n"
@@ -144,7 +132,7 @@ class ConsoleListener final : public RecorderListener {
 
 int Record(const RecordCommandLine& options) {
   const std::string stub = options.StubPath().empty()
-                               ? PlayerStubSearch::Find(WideTextWin32::ToUtf8(ExecutablePath()), "")
+                               ? PlayerStubSearch::Find(WideTextWin32::ToUtf8(ProgramPathWin32::Get()), "")
                                : options.StubPath();
   if (const std::string problem = PlayerStubSearch::Problem(stub); !problem.empty()) {
     std::fprintf(stderr, "quorvane-record: %s; nothing was recorded\n", problem.c_str());

@@ -16,6 +16,7 @@
 #include "platform/win32/ClickWatcherWin32.h"
 #include "platform/win32/GlobalHotKeysWin32.h"
 #include "platform/win32/MicSourceWin32.h"
+#include "platform/win32/ProgramPathWin32.h"
 #include "platform/win32/ScreenGrabberWin32.h"
 #include "platform/win32/UiDispatcherWin32.h"
 #include "platform/win32/WideTextWin32.h"
@@ -25,19 +26,6 @@
 using namespace quorvane;
 
 namespace {
-
-std::wstring ExecutablePath() {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (n == 0) return {};
-    if (n < path.size()) {
-      path.resize(n);
-      return path;
-    }
-    path.resize(path.size() * 2);
-  }
-}
 
 // Whether a file can be made in `folder`: tried, since the folder's attributes say nothing of
 // its access rights (Program Files is not read-only, yet closed to users).
@@ -73,7 +61,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     GlobalHotKeysWin32 hotKeys;
     SteadyTickClock clock;
 
-    const std::filesystem::path executable = ExecutablePath();
+    const std::filesystem::path executable = ProgramPathWin32::Get();
     const bool besideWritable = FolderWritable(executable.parent_path());
     BarController::Parts parts;
     parts.screen = &screen;
