@@ -49,7 +49,7 @@ std::string PlayerStubSearch::Problem(const std::string& path) {
   if (!ec && size > static_cast<uintmax_t>(MaxStubBytes))
     return named + "is " + std::to_string(size >> 20) + " MB, more than the " + std::to_string(MaxStubBytes >> 20) +
            " MB a player stub may be";
-  if ((status.permissions() & (fs::perms::group_write | fs::perms::others_write)) != fs::perms::none)
+  if (FileOwner::OthersMayWrite(path))
     return named + "may be changed by other users (group or others may write it); chmod go-w makes it safe";
   if (FileOwner::AnotherUser(path)) return named + "belongs to another user";
   return {};
