@@ -57,7 +57,7 @@ test_packages=(
   # the fuzz targets (tests/fuzz/run.sh): clang with libFuzzer and the sanitizers
   clang-14 libclang-rt-14-dev
   # what the tests and benchmarks drive
-  xvfb xdotool x11-apps x11-utils trayer sox ffmpeg xterm imagemagick
+  xvfb xdotool x11-apps x11-utils trayer sox ffmpeg xterm imagemagick time
   # the Debian package (cpack's dpkg-shlibdeps, which needs file) and its desktop entry's check
   dpkg-dev file desktop-file-utils
   # the Windows programs, cross-built with MinGW-w64 and tested under Wine (whose sound reaches
