@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "format/FrameCanvas.h"
 #include "format/RecordingReader.h"
 #include "support/ChildProcess.h"
 #include "support/FakePlayerStub.h"
@@ -70,5 +71,18 @@ class QuorvaneRecordFixture : public ::testing::Test {
   TempDir dir_;
   std::string stub_, output_;
 };
+
+// Every pixel of a 32-bit screen is blue, green, red, zero of `rgb`.
+inline bool AllPixels(const FrameCanvas& canvas, uint32_t rgb) {
+  for (int32_t y = 0; y < canvas.Height(); ++y) {
+    const uint8_t* row = canvas.Row(y);
+    for (int32_t x = 0; x < canvas.Width(); ++x) {
+      const uint8_t* p = row + x * 4;
+      if (p[0] != (rgb & 0xFF) || p[1] != ((rgb >> 8) & 0xFF) || p[2] != ((rgb >> 16) & 0xFF) || p[3] != 0)
+        return false;
+    }
+  }
+  return true;
+}
 
 }  // namespace quorvane::test

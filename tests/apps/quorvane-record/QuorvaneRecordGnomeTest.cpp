@@ -23,19 +23,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Every pixel of a 32-bit screen is blue, green, red, zero of `rgb`.
-bool AllPixels(const FrameCanvas& canvas, uint32_t rgb) {
-  for (int32_t y = 0; y < canvas.Height(); ++y) {
-    const uint8_t* row = canvas.Row(y);
-    for (int32_t x = 0; x < canvas.Width(); ++x) {
-      const uint8_t* p = row + x * 4;
-      if (p[0] != (rgb & 0xFF) || p[1] != ((rgb >> 8) & 0xFF) || p[2] != ((rgb >> 16) & 0xFF) || p[3] != 0)
-        return false;
-    }
-  }
-  return true;
-}
-
 class QuorvaneRecordGnome : public QuorvaneRecordFixture {
  protected:
   void SetUp() override {
