@@ -10,7 +10,9 @@ prefix=$PWD/build-win/wine
 ctest_args=$(printf ' %q' "$@")
 tests/support/run-with-xvfb.sh bash -c "
   $runner '$prefix' --keep || { echo 'run-with-wine: the prefix could not be made' >&2; exit 1; }
-  ctest --test-dir build-win --output-on-failure -j2 --timeout 600 $ctest_args
+  # Now and then Wine fails to start a test program at all (no output, well under a second):
+  # a test fails only when it fails twice.
+  ctest --test-dir build-win --output-on-failure -j2 --timeout 600 --repeat until-pass:2 $ctest_args
   status=\$?
   $runner '$prefix' --stop
   exit \$status"
