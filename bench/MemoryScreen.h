@@ -12,7 +12,7 @@ namespace quorvane::bench {
 class MemoryScreen : public ScreenSource {
  public:
   MemoryScreen(int32_t w, int32_t h) : width(w), height(h), pixels(size_t(w) * h * 4, 0) {}
-  Size Open() override { return Size{width, height}; }
+  Rect Open() override { return Rect{0, 0, width, height}; }
   void QueryPalette(int32_t, uint8_t*) override {}
   void GrabRect(const Rect& area, int32_t, uint8_t* bits, bool) override {
     for (int32_t r = 0; r < area.Height; ++r)

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "capture/CaptureAreaResolver.h"
 #include "format/BitmapInfoHeader.h"
 #include "format/RegionBlock.h"
 #include "util/RowStride.h"
@@ -33,11 +34,11 @@ inline uint32_t WordAt(const uint8_t* p) {
 }
 }  // namespace
 
-void ScreenCapture::Prepare(int32_t bitsPerPixel, bool captureLayeredWindows) {
+void ScreenCapture::Prepare(int32_t bitsPerPixel, bool captureLayeredWindows, const CaptureArea& what) {
   if (bitsPerPixel != 4 && bitsPerPixel != 8 && bitsPerPixel != 16 && bitsPerPixel != 32)
     throw std::invalid_argument("Unsupported colour depth " + std::to_string(bitsPerPixel) + " bits");
-  // The whole primary screen is recorded.
-  const Rect area = Rect::At(Point{0, 0}, screen_.Open());
+  const Rect primary = screen_.Open();
+  const Rect area = CaptureAreaResolver::Resolve(what, primary, screen_);
   const int32_t width = area.Width, height = area.Height;
   // A screen the 32-bit image fields cannot describe is refused rather than overflowing them.
   if (width <= 0 || height <= 0 || static_cast<int64_t>(width) * 32 > std::numeric_limits<int32_t>::max() ||
@@ -55,8 +56,10 @@ void ScreenCapture::Prepare(int32_t bitsPerPixel, bool captureLayeredWindows) {
   f.HeaderSize = bitsPerPixel <= 8 ? BitmapInfoHeader::Size + 4 * (1 << bitsPerPixel) : BitmapInfoHeader::Size;
   f.CaptureLayeredWindows = captureLayeredWindows;
   format_ = f;
+  what_ = what;
   area_ = area;
   scanPhase_ = 0;
+  screen_.SetRecordedArea(area_);
 
   // Free the previous recording's buffers before allocating the new ones.
   dibHeader_ = {};
@@ -83,6 +86,17 @@ void ScreenCapture::Prepare(int32_t bitsPerPixel, bool captureLayeredWindows) {
 size_t ScreenCapture::MaxPacketSize() const {
   const size_t bands = static_cast<size_t>(format_.Height) / SampleStep + 2;
   return static_cast<size_t>(format_.ImageSize) + bands * RegionBlock::HeadSize;
+}
+
+bool ScreenCapture::FollowWindow() {
+  if (what_.What != CaptureArea::Kind::Window) return true;
+  const std::optional<Rect> frame = screen_.WindowFrame(what_.Window);
+  if (!frame) return false;
+  if (frame->Origin() != area_.Origin()) {
+    area_ = Rect::At(frame->Origin(), area_.Extent());
+    screen_.SetRecordedArea(area_);
+  }
+  return true;
 }
 
 Rect ScreenCapture::ToScreen(const Rect& picture) const {

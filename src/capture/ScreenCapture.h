@@ -7,13 +7,16 @@
 // rows between the samples. Where the screen source reports damage, a sampled row that is known
 // to equal the reference image is not grabbed again: the frames stay exactly the same.
 //
-// The recording's picture is a rectangle of the screen, `Area()` in screen coordinates (the whole
-// primary screen today). The scanner works in picture coordinates, row 0 being the picture's top
-// row; ToScreen and ToPicture are the one place where the two meet.
+// The recording's picture is a rectangle of the desktop, `Area()` in desktop coordinates: the
+// primary screen, every monitor, one monitor, a fixed area or a window's frame (CaptureArea). Its
+// size is fixed at the start; a followed window only moves it. The scanner works in picture
+// coordinates, row 0 being the picture's top row; ToScreen and ToPicture are the one place where
+// the two meet.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "capture/CaptureArea.h"
 #include "capture/CaptureFormat.h"
 #include "capture/ScreenSource.h"
 #include "util/Point.h"
@@ -27,10 +30,19 @@ class ScreenCapture {
 
   explicit ScreenCapture(ScreenSource& screen) : screen_(screen) {}
 
-  // Opens the screen and fixes the format for a recording of the whole screen at `bitsPerPixel`
-  // (4, 8, 16 or 32), replaces the four buffers with zero-filled ones, builds the bitmap header
-  // with its colour table and restarts the scan phase at row 0.
-  void Prepare(int32_t bitsPerPixel, bool captureLayeredWindows);
+  // The smallest area a recording takes, either way.
+  static constexpr int32_t MinimumAreaPx = 16;
+
+  // Opens the screen and fixes the format for a recording of `what` at `bitsPerPixel` (4, 8, 16
+  // or 32), replaces the four buffers with zero-filled ones, builds the bitmap header with its
+  // colour table and restarts the scan phase at row 0. Throws std::runtime_error with a message
+  // for the user when `what` cannot be recorded: a monitor or window that is not there, an area
+  // off the desktop or smaller than MinimumAreaPx a side.
+  void Prepare(int32_t bitsPerPixel, bool captureLayeredWindows, const CaptureArea& what = {});
+
+  // For a window's recording, moves the area to the window's frame as it is now; its size stays.
+  // False when the window has gone. True at once for every other kind of area.
+  bool FollowWindow();
 
   // One tick's scan: fills `packet` with this tick's RegionBlocks (top to bottom), splices them
   // into the reference image and advances the scan phase. Returns the pointer position sampled at
@@ -63,6 +75,7 @@ class ScreenCapture {
 
   ScreenSource& screen_;
   CaptureFormat format_;
+  CaptureArea what_;
   Rect area_;
   int32_t scanPhase_ = 0;
   std::vector<uint8_t> dibHeader_;

@@ -85,7 +85,7 @@ Recorder::StartResult Recorder::Start(const std::string& outputPath) {
       }
     }
 
-    capture_.Prepare(settings_.BitsPerPixel, settings_.CaptureLayeredWindows);
+    capture_.Prepare(settings_.BitsPerPixel, settings_.CaptureLayeredWindows, settings_.Area);
     framePacket_.reserve(capture_.MaxPacketSize());
     compressedPacket_.reserve(capture_.MaxPacketSize() / 2);
 
@@ -186,6 +186,12 @@ void Recorder::Tick() {
   if (state_ != RecorderState::Recording) return;
   CheckMicrophoneSpeaks();
   try {
+    if (!capture_.FollowWindow()) {
+      // The recorded window has closed: the recording ends as a stop ends it.
+      Stop();
+      listener_.OnRecordedWindowClosed();
+      return;
+    }
     ScanAndWrite();
   } catch (const std::exception& e) {
     Fail(e.what());

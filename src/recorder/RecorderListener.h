@@ -24,6 +24,8 @@ class RecorderListener {
   // The microphone of a running recording failed or has sent nothing for a while. The recording
   // goes on (its audio will have a gap); the user should hear of it.
   virtual void OnSoundProblem(const std::string& /*message*/) {}
+  // The window being recorded has closed. The recording has been stopped, its file completed.
+  virtual void OnRecordedWindowClosed() {}
   // The microphone for a recording with sound; null when this program has none.
   virtual std::unique_ptr<Microphone> CreateMicrophone() { return nullptr; }
 };

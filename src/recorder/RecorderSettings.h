@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <string>
 
+#include "capture/CaptureArea.h"
+
 namespace quorvane {
 
 // The options a recording start reads, set by the program before Recorder::Start.
@@ -12,6 +14,7 @@ struct RecorderSettings {
   bool MarkClicks = true;
   bool RecordSound = false;  // after a start: whether the microphone came up
   std::string StubPath = "HeadFile.hdf";
+  CaptureArea Area;  // what part of the desktop is recorded
 };
 
 }  // namespace quorvane

@@ -40,9 +40,9 @@ class FakeScreen : public ScreenSource {
   }
 
   // ScreenSource
-  Size Open() override {
+  Rect Open() override {
     ++opens;
-    return Size{width_, height_};
+    return Rect{0, 0, width_, height_};
   }
   void QueryPalette(int32_t bits, uint8_t* table) override {
     const int n = 1 << bits;

@@ -286,7 +286,7 @@ void PipeWireScreen::BeginScan() {
   format_ = format;
 }
 
-Size PipeWireScreen::Open() {
+Rect PipeWireScreen::Open() {
   if (width_ == 0) {
     if (!WaitForFirstFrame(5000)) {
       std::lock_guard lock(stream_->mutex);
@@ -301,7 +301,7 @@ Size PipeWireScreen::Open() {
     height_ = stream_->height;
   }
   if (snapshot_.empty()) BeginScan();
-  return Size{width_, height_};
+  return Rect{0, 0, width_, height_};
 }
 
 void PipeWireScreen::QueryPalette(int32_t bitsPerPixel, uint8_t* colourTable) {

@@ -31,7 +31,7 @@ class PipeWireScreen final : public ScreenSource {
   bool WaitForFirstFrame(int32_t limitMs);
   bool PointerFromMetadata() const;
 
-  Size Open() override;
+  Rect Open() override;
   void QueryPalette(int32_t bitsPerPixel, uint8_t* colourTable) override;
   void GrabRect(const Rect& area, int32_t bitsPerPixel, uint8_t* bits, bool captureLayeredWindows) override;
   Point PointerPosition() override;

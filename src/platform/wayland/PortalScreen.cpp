@@ -48,7 +48,7 @@ PipeWireScreen& PortalScreen::Cast() {
   return *cast_;
 }
 
-Size PortalScreen::Open() {
+Rect PortalScreen::Open() {
   if (!cast_) OpenSession();
   try {
     return cast_->Open();

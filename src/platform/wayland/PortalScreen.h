@@ -27,7 +27,7 @@ class PortalScreen final : public ScreenSource {
   PortalScreen& operator=(const PortalScreen&) = delete;
 
   // Opens the portal's session first when none is open (its dialog may appear).
-  Size Open() override;
+  Rect Open() override;
   void QueryPalette(int32_t bitsPerPixel, uint8_t* colourTable) override;
   void GrabRect(const Rect& area, int32_t bitsPerPixel, uint8_t* bits, bool captureLayeredWindows) override;
   Point PointerPosition() override;

@@ -91,10 +91,11 @@ ScreenGrabberWin32::ScreenGrabberWin32() : impl_(std::make_unique<Impl>()) {}
 
 ScreenGrabberWin32::~ScreenGrabberWin32() = default;
 
-Size ScreenGrabberWin32::Open() {
-  const Size size{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-  if (size.Width <= 0 || size.Height <= 0) throw std::runtime_error("the screen's size cannot be found");
-  return size;
+Rect ScreenGrabberWin32::Open() {
+  // The primary monitor's corner is the virtual screen's origin.
+  const Rect primary{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  if (primary.IsEmpty()) throw std::runtime_error("the screen's size cannot be found");
+  return primary;
 }
 
 void ScreenGrabberWin32::QueryPalette(int32_t bitsPerPixel, uint8_t* colourTable) {

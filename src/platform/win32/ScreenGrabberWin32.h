@@ -18,7 +18,7 @@ class ScreenGrabberWin32 final : public ScreenSource {
   ScreenGrabberWin32(const ScreenGrabberWin32&) = delete;
   ScreenGrabberWin32& operator=(const ScreenGrabberWin32&) = delete;
 
-  Size Open() override;
+  Rect Open() override;
   void QueryPalette(int32_t bitsPerPixel, uint8_t* colourTable) override;
   void GrabRect(const Rect& area, int32_t bitsPerPixel, uint8_t* bits, bool captureLayeredWindows) override;
   Point PointerPosition() override;

@@ -414,7 +414,7 @@ ScreenGrabberX11::ScreenGrabberX11(const char* displayName, GrabMode mode)
 
 ScreenGrabberX11::~ScreenGrabberX11() = default;
 
-Size ScreenGrabberX11::Open() {
+Rect ScreenGrabberX11::Open() {
   impl_->connection.ThrowIfLost();
   impl_->CheckFormat();
   impl_->QueryGeometry();
@@ -422,7 +422,7 @@ Size ScreenGrabberX11::Open() {
   impl_->PrepareStaging();
   impl_->snapshotKept = false;
   if (impl_->mode == GrabMode::TickSnapshot) impl_->WatchDamage();
-  return impl_->primary.Extent();
+  return impl_->primary;
 }
 
 void ScreenGrabberX11::QueryPalette(int32_t bitsPerPixel, uint8_t* colourTable) {
@@ -434,8 +434,7 @@ void ScreenGrabberX11::GrabRect(const Rect& area, int32_t bitsPerPixel, uint8_t*
   if (!bits || area.IsEmpty()) return;
   if (!d.formatKnown) Open();
   d.connection.ThrowIfLost();
-  // Screen coordinates start at the primary output's corner; the root window's at its own.
-  const Rect wanted{d.primary.Left + area.Left, d.primary.Top + area.Top, area.Width, area.Height};
+  const Rect wanted = area;  // desktop coordinates are the root window's
   if (d.mode == GrabMode::TickSnapshot && d.inScan) {
     if (!d.snapshotTaken) {
       d.snapshotTaken = true;
@@ -456,7 +455,7 @@ Point ScreenGrabberX11::PointerPosition() {
       XQueryPointer(d.Dpy(), d.connection.Root(), &rootReturn, &child, &rootX, &rootY, &winX, &winY, &mask);
   d.connection.ThrowIfLost();
   // On another X screen the pointer keeps its last position.
-  if (sameScreen) d.pointer = Point{rootX - d.primary.Left, rootY - d.primary.Top};
+  if (sameScreen) d.pointer = Point{rootX, rootY};
   return d.pointer;
 }
 

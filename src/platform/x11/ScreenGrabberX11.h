@@ -25,7 +25,7 @@ class ScreenGrabberX11 final : public ScreenSource {
   // Finds the primary output, sets up the shared memory for its grabs and, for TickSnapshot,
   // turns on damage reports. Throws std::runtime_error for a screen that is not TrueColor of
   // depth 16, 24 or 32.
-  Size Open() override;
+  Rect Open() override;
   void QueryPalette(int32_t bitsPerPixel, uint8_t* colourTable) override;
   void GrabRect(const Rect& area, int32_t bitsPerPixel, uint8_t* bits, bool captureLayeredWindows) override;
   Point PointerPosition() override;

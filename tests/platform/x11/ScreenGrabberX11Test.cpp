@@ -70,7 +70,7 @@ uint32_t ExpectedPrimary(int cell, int bits) {
 
 TEST_F(ScreenGrabberX11Test, OpenGivesTheRootWindowsSizeWithoutAPrimaryOutput) {
   ScreenGrabberX11 grabber;
-  EXPECT_EQ(grabber.Open(), (Size{width_, height_}));
+  EXPECT_EQ(grabber.Open(), (Rect{0, 0, width_, height_}));
   EXPECT_EQ(grabber.ScreenOrigin(), (Point{0, 0}));
   EXPECT_TRUE(grabber.UsesSharedMemory());
 }
@@ -78,7 +78,7 @@ TEST_F(ScreenGrabberX11Test, OpenGivesTheRootWindowsSizeWithoutAPrimaryOutput) {
 TEST_F(ScreenGrabberX11Test, RowsAtEachDepthMatchAKnownPicture) {
   test::RootPainterX11::Paint(dpy_, PrimaryPattern);
   ScreenGrabberX11 grabber;
-  const auto [w, h] = grabber.Open();
+  const auto [w, h] = grabber.Open().Extent();
   for (int bits : {4, 8, 16, 32}) {
     SCOPED_TRACE(std::to_string(bits) + " bits");
     const std::vector<uint8_t> image = Grab(grabber, Rect{0, 0, w, h}, bits);
@@ -110,7 +110,7 @@ TEST_F(ScreenGrabberX11Test, MidTonesAtEachDepthOnATwentyFourBitScreen) {
 TEST_F(ScreenGrabberX11Test, NarrowGrabsAtWordBoundariesAreSlicesOfFullRows) {
   test::RootPainterX11::Paint(dpy_, test::GradientPattern);
   ScreenGrabberX11 grabber;
-  const auto [w, h] = grabber.Open();
+  const auto [w, h] = grabber.Open().Extent();
   for (int bits : {4, 8, 16, 32}) {
     const int perWord = 32 / bits;
     const int32_t stride = RowStride(w * bits);
@@ -143,8 +143,8 @@ TEST_F(ScreenGrabberX11Test, GrabsAgreeWithAnIndependentCaptureAndAcrossGrabMode
   test::RootPainterX11::Paint(dpy_, test::GradientPattern);
   ScreenGrabberX11 rows(nullptr, ScreenGrabberX11::GrabMode::RowGrabs);
   ScreenGrabberX11 snapshot(nullptr, ScreenGrabberX11::GrabMode::TickSnapshot);
-  const auto [w, h] = rows.Open();
-  ASSERT_EQ(snapshot.Open(), (Size{w, h}));
+  const auto [w, h] = rows.Open().Extent();
+  ASSERT_EQ(snapshot.Open().Extent(), (Size{w, h}));
   for (int bits : {4, 8, 16, 32}) {
     SCOPED_TRACE(std::to_string(bits) + " bits");
     const std::vector<uint8_t> reference = test::ReferenceCaptureX11::Capture(dpy_, bits);
@@ -165,7 +165,7 @@ TEST_F(ScreenGrabberX11Test, EveryScanSeesWhatWasDrawnBeforeIt) {
   // between, however small, must show in the next scan.
   test::RootPainterX11::Paint(dpy_, PrimaryPattern);
   ScreenGrabberX11 grabber(nullptr, ScreenGrabberX11::GrabMode::TickSnapshot);
-  const auto [w, h] = grabber.Open();
+  const auto [w, h] = grabber.Open().Extent();
   auto scan = [&] {
     grabber.BeginScan();
     std::vector<uint8_t> image = Grab(grabber, Rect{0, 0, w, h}, 32);
@@ -225,7 +225,7 @@ TEST_F(ScreenGrabberX11Test, EveryScanSeesWhatWasDrawnBeforeIt) {
 
 TEST_F(ScreenGrabberX11Test, PointerPositionFollowsThePointer) {
   ScreenGrabberX11 grabber;
-  const auto [w, h] = grabber.Open();
+  const auto [w, h] = grabber.Open().Extent();
   const Window root = DefaultRootWindow(dpy_);
   for (auto [x, y] : {std::pair{123, 45}, std::pair{0, 0}, std::pair{w - 1, h - 1}}) {
     XWarpPointer(dpy_, None, root, 0, 0, 0, 0, x, y);
@@ -281,26 +281,25 @@ TEST_F(ScreenGrabberX11Test, ThePrimaryOutputsCornerIsTheOrigin) {
 
   test::RootPainterX11::Paint(dpy_, test::GradientPattern);
   ScreenGrabberX11 grabber;
-  const auto [w, h] = grabber.Open();
-  EXPECT_EQ(w, outW);
-  EXPECT_EQ(h, outH);
+  const Rect primary = grabber.Open();
+  EXPECT_EQ(primary, (Rect{100, 50, outW, outH}));
   EXPECT_EQ(grabber.ScreenOrigin(), (Point{100, 50}));
+  const int32_t w = primary.Width;
 
-  // Grab (0, 0) is root (100, 50).
+  // Grabs and the pointer are in the root window's coordinates.
   const std::vector<uint8_t> reference = test::ReferenceCaptureX11::Capture(dpy_, 32);
   const int rootWidth = DisplayWidth(dpy_, DefaultScreen(dpy_));
-  const std::vector<uint8_t> band = Grab(grabber, Rect{0, 0, w, 3}, 32);
+  const std::vector<uint8_t> band = Grab(grabber, Rect{100, 50, w, 3}, 32);
   for (int row = 0; row < 3; ++row) {
     const auto from = reference.begin() + ((50 + row) * rootWidth + 100) * 4;
     EXPECT_TRUE(std::equal(from, from + w * 4, band.begin() + row * w * 4)) << "row " << row;
   }
 
-  // The pointer is taken relative to that corner. (The server keeps the pointer on its outputs,
-  // so positions off this one cannot be made here.)
+  // (The server keeps the pointer on its outputs, so positions off this one cannot be made here.)
   for (auto [x, y] : {std::pair{150, 60}, std::pair{100, 50}, std::pair{100 + outW - 1, 50 + outH - 1}}) {
     XWarpPointer(dpy_, None, root, 0, 0, 0, 0, x, y);
     XSync(dpy_, False);
-    EXPECT_EQ(grabber.PointerPosition(), (Point{x - 100, y - 50}));
+    EXPECT_EQ(grabber.PointerPosition(), (Point{x, y}));
   }
 }
 
