@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,7 +17,10 @@
 #include "capture/FixedPalette.h"
 #include "format/RecordingReader.h"
 #include "platform/x11/ReferenceCaptureX11.h"
+#include "platform/x11/ScenePattern.h"
 #include "support/QuorvaneRecordFixture.h"
+#include "util/Rect.h"
+#include "util/RowStride.h"
 
 namespace quorvane {
 namespace {
@@ -282,6 +286,146 @@ TEST_F(QuorvaneRecordControl, AFailedWriteStopsTheRecordingWithTheFileComplete) 
   EXPECT_EQ(static_cast<size_t>(reader.Header().FrameCount), reader.Frames().size());
   EXPECT_GE(reader.Frames().size(), 3u);
   scene.Write("quit\n");
+}
+
+// --- an area, a window, a monitor -----------------------------------------------------------
+
+// The rows of `area` (on the root) of a whole-screen capture at `bits` (8 or 32).
+std::vector<uint8_t> CropOf(const std::vector<uint8_t>& screen, int rootWidth, const Rect& area, int bits) {
+  const size_t stride = RowStride(rootWidth * bits), out = RowStride(area.Width * bits);
+  std::vector<uint8_t> crop;
+  for (int r = 0; r < area.Height; ++r) {
+    const auto from = screen.begin() + (area.Top + r) * stride + area.Left * bits / 8;
+    crop.insert(crop.end(), from, from + area.Width * bits / 8);
+    crop.resize((r + 1) * out, 0);
+  }
+  return crop;
+}
+
+// Where the two pictures first differ, for the failure message.
+std::string FirstDifference(const std::vector<uint8_t>& expected, const FrameCanvas& canvas) {
+  if (expected.size() != canvas.Pixels().size()) return "sizes differ";
+  const auto m = std::mismatch(expected.begin(), expected.end(), canvas.Pixels().begin());
+  if (m.first == expected.end()) return "none";
+  const auto at = m.first - expected.begin();
+  return "row " + std::to_string(at / canvas.Stride()) + ", byte " + std::to_string(at % canvas.Stride());
+}
+
+// The scene's window as a 32-bit picture of w x h pixels.
+std::vector<uint8_t> WindowPicture(int w, int h) {
+  std::vector<uint8_t> out;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const uint32_t rgb = test::WindowPattern(x, y);
+      out.insert(out.end(), {uint8_t(rgb), uint8_t(rgb >> 8), uint8_t(rgb >> 16), 0});
+    }
+  return out;
+}
+
+class QuorvaneRecordArea : public RecordFixture, public ::testing::WithParamInterface<int> {
+ protected:
+  // quorvane-record with its messages on the same pipe as its output.
+  std::vector<std::string> WithMessages(std::vector<std::string> command) {
+    command.insert(command.begin(), {"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1"});
+    return command;
+  }
+};
+
+TEST_P(QuorvaneRecordArea, AnAreaOfOddSizeRebuildsToTheScreensCrop) {
+  const int bits = GetParam();
+  Display* dpy = XOpenDisplay(nullptr);
+  ASSERT_NE(dpy, nullptr);
+  ChildProcess scene({scenePath});
+  scene.Write("gradient\n");
+  ASSERT_EQ(scene.ReadLine(patience), "done");
+  const Rect area{101, 53, 333, 201};
+  ChildProcess recorder(Command({"--fps", "20", "--depth", std::to_string(bits), "--area", "101,53,333,201"}));
+  ASSERT_TRUE(WaitForFrames(3, &recorder));
+  scene.Write("primary\n");
+  ASSERT_EQ(scene.ReadLine(patience), "done");
+  ASSERT_TRUE(WaitForFrames(Frames() + 17 + 3, &recorder));
+  recorder.Signal(SIGINT);
+  ASSERT_EQ(ExitCode(recorder.Wait(patience)), 0);
+
+  RecordingReader reader = RecordingReader::Open(output_, StubLength);
+  ASSERT_TRUE(reader.Finished());
+  EXPECT_EQ(reader.Header().Width, area.Width);
+  EXPECT_EQ(reader.Header().Height, area.Height);
+  EXPECT_EQ(reader.Header().Stride, RowStride(area.Width * bits));
+  const std::vector<uint8_t> expected =
+      CropOf(test::ReferenceCaptureX11::Capture(dpy, bits), DisplayWidth(dpy, 0), area, bits);
+  const FrameCanvas last = reader.RebuildAt(reader.Frames().size() - 1);
+  EXPECT_TRUE(last.Pixels() == expected) << "first difference: " << FirstDifference(expected, last);
+  scene.Write("quit\n");
+  XCloseDisplay(dpy);
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, QuorvaneRecordArea, ::testing::Values(32, 8),
+                         [](const auto& info) { return std::to_string(info.param) + "bits"; });
+
+TEST_F(QuorvaneRecordArea, AClickInsideTheAreaIsMarkedWhereItIsInTheArea) {
+  Shell("xdotool mousemove 5 5");
+  ChildProcess recorder(Command({"--fps", "2", "--depth", "8", "--area", "100,200,300,200"}));
+  ASSERT_TRUE(WaitForFrames(2, &recorder));
+  const size_t beforeClick = Frames();
+  Shell("xdotool mousemove 150 260 click 1");
+  ASSERT_TRUE(WaitForFrames(beforeClick + 2, &recorder));
+  recorder.Signal(SIGINT);
+  ASSERT_EQ(ExitCode(recorder.Wait(patience)), 0);
+
+  const RecordingReader reader = RecordingReader::Open(output_, StubLength);
+  const auto& frames = reader.Frames();
+  EXPECT_EQ(frames[0].CursorX, -95);  // outside the area, stored as it falls
+  EXPECT_EQ(frames[0].CursorY, -195);
+  ASSERT_GT(frames.size(), beforeClick);
+  EXPECT_EQ(frames[beforeClick].ClickCode, 1);
+  EXPECT_EQ(frames[beforeClick].CursorX, 50);
+  EXPECT_EQ(frames[beforeClick].CursorY, 60);
+}
+
+TEST_F(QuorvaneRecordArea, AWindowIsFollowedAsItMovesAndItsClosingCompletesTheFile) {
+  ChildProcess scene({scenePath});
+  scene.Write("gradient\n");
+  ASSERT_EQ(scene.ReadLine(patience), "done");
+  scene.Write("window 200 150 160 120\n");
+  const std::optional<std::string> id = scene.ReadLine(patience);
+  ASSERT_TRUE(id && !id->empty());
+
+  ChildProcess recorder(WithMessages(Command({"--fps", "20", "--depth", "32", "--window", *id})));
+  ASSERT_TRUE(WaitForFrames(20, &recorder));
+  Shell("xdotool windowmove " + *id + " 611 402");
+  const size_t moved = Frames();
+  ASSERT_TRUE(WaitForFrames(moved + 17 + 3, &recorder));
+  const size_t beforeClose = Frames();
+  scene.Write("close\n");
+  ASSERT_EQ(scene.ReadLine(patience), "done");
+  // The recording ends by itself.
+  EXPECT_EQ(ExitCode(recorder.Wait(patience)), 0);
+  std::string messages;
+  while (const std::optional<std::string> line = recorder.ReadLine(std::chrono::milliseconds(500))) messages += *line;
+  EXPECT_NE(messages.find("has closed; the recording is complete"), std::string::npos) << messages;
+
+  RecordingReader reader = RecordingReader::Open(output_, StubLength);
+  ASSERT_TRUE(reader.Finished());
+  EXPECT_FALSE(reader.Truncated());
+  EXPECT_EQ(static_cast<size_t>(reader.Header().FrameCount), reader.Frames().size());
+  ASSERT_GE(reader.Frames().size(), beforeClose);
+  EXPECT_EQ(reader.Header().Width, 160);
+  EXPECT_EQ(reader.Header().Height, 120);
+  // Before and after the move, the window's content at the same place in the picture.
+  const std::vector<uint8_t> window = WindowPicture(160, 120);
+  const FrameCanvas before = reader.RebuildAt(17);
+  EXPECT_TRUE(before.Pixels() == window) << "before the move: " << FirstDifference(window, before);
+  const FrameCanvas after = reader.RebuildAt(beforeClose - 1);
+  EXPECT_TRUE(after.Pixels() == window) << "after the move: " << FirstDifference(window, after);
+  scene.Write("quit\n");
+}
+
+TEST_F(QuorvaneRecordArea, AWindowThatIsNotThereIsRefused) {
+  ChildProcess recorder(WithMessages(Command({"--window", "0x7ffffff0"})));
+  EXPECT_EQ(ExitCode(recorder.Wait(patience)), 1);
+  EXPECT_EQ(recorder.ReadLine(patience), "quorvane-record: there is no window 0x7ffffff0 to record");
+  EXPECT_FALSE(std::filesystem::exists(output_));
 }
 
 }  // namespace
