@@ -428,5 +428,63 @@ TEST_F(QuorvaneRecordArea, AWindowThatIsNotThereIsRefused) {
   EXPECT_FALSE(std::filesystem::exists(output_));
 }
 
+// Two monitors made with `xrandr --setmonitor` over the two halves of the screen (an X.Org
+// server keeps them: tests/support/run-with-xorg-dummy.sh).
+class QuorvaneRecordMonitors : public RecordFixture {
+ protected:
+  std::vector<std::string> ListMonitors() {
+    ChildProcess list({recordPath, "--list-monitors"});
+    std::vector<std::string> lines;
+    while (const std::optional<std::string> line = list.ReadLine(patience)) lines.push_back(*line);
+    EXPECT_EQ(ExitCode(list.Wait(patience)), 0);
+    return lines;
+  }
+};
+
+TEST_F(QuorvaneRecordMonitors, BothHalvesAreListedAndOneOfThemIsRecordedAlone) {
+  Display* dpy = XOpenDisplay(nullptr);
+  ASSERT_NE(dpy, nullptr);
+  const int w = DisplayWidth(dpy, 0), h = DisplayHeight(dpy, 0), half = w / 2;
+  const std::string size = std::to_string(half) + "/100x" + std::to_string(h) + "/100";
+  Shell("xrandr --setmonitor LEFT " + size + "+0+0 none");
+  Shell("xrandr --setmonitor RIGHT " + size + "+" + std::to_string(half) + "+0 none");
+  const std::vector<std::string> lines = ListMonitors();
+  const std::string geometry = std::to_string(half) + "x" + std::to_string(h);
+  const auto listed = [&](const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+  };
+  if (!listed("2 LEFT " + geometry + "+0+0")) GTEST_SKIP() << "this X server forgets monitors made with xrandr";
+  EXPECT_TRUE(listed("3 RIGHT " + geometry + "+" + std::to_string(half) + "+0")) << lines.size() << " lines";
+  ASSERT_EQ(lines.size(), 3u);  // the output's own monitor first
+  EXPECT_EQ(lines[0].substr(0, 2), "1 ");
+
+  ChildProcess scene({scenePath});
+  scene.Write("primary\n");
+  ASSERT_EQ(scene.ReadLine(patience), "done");
+  ChildProcess recorder(Command({"--fps", "20", "--depth", "32", "--monitor", "RIGHT"}));
+  ASSERT_TRUE(WaitForFrames(17 + 3, &recorder));
+  recorder.Signal(SIGINT);
+  ASSERT_EQ(ExitCode(recorder.Wait(patience)), 0);
+
+  RecordingReader reader = RecordingReader::Open(output_, StubLength);
+  ASSERT_TRUE(reader.Finished());
+  EXPECT_EQ(reader.Header().Width, half);
+  EXPECT_EQ(reader.Header().Height, h);
+  const std::vector<uint8_t> expected =
+      CropOf(test::ReferenceCaptureX11::Capture(dpy, 32), w, Rect{half, 0, half, h}, 32);
+  const FrameCanvas last = reader.RebuildAt(reader.Frames().size() - 1);
+  EXPECT_TRUE(last.Pixels() == expected) << "first difference: " << FirstDifference(expected, last);
+
+  // By number, and one that is not there.
+  std::filesystem::remove(output_);
+  ChildProcess second(Command({"--monitor", "2", "--seconds", "0.3"}));
+  ASSERT_EQ(ExitCode(second.Wait(patience)), 0);
+  EXPECT_EQ(RecordingReader::Open(output_, StubLength).Header().Width, half);
+  ChildProcess missing(Command({"--monitor", "HDMI-A-1"}));
+  EXPECT_EQ(ExitCode(missing.Wait(patience)), 1);
+  scene.Write("quit\n");
+  XCloseDisplay(dpy);
+}
+
 }  // namespace
 }  // namespace quorvane
