@@ -5,10 +5,14 @@
 // Besides our own time it reports the X server's CPU time per scan (server_ms), read from /proc
 // for the Xvfb that run-with-xvfb.sh started beside us (or the pid in QUORVANE_XSERVER_PID).
 // ScanArea compares the whole screen with a 640x480 area of it, in TickSnapshot mode: on a
-// 3840x2160 screen the area should cost about what a whole 640x480 screen costs, e.g.
-//   QUORVANE_XVFB_SCREEN=3840x2160x24 tests/support/run-with-xvfb.sh build/bin/x11_bench --benchmark_filter=ScanArea
-//   QUORVANE_XVFB_SCREEN=640x480x24 tests/support/run-with-xvfb.sh build/bin/x11_bench
-//   --benchmark_filter=ScanArea/area:0
+// 3840x2160 screen the area should cost about what a whole 640x480 screen costs. Run it with
+// --benchmark_filter=ScanArea under QUORVANE_XVFB_SCREEN=3840x2160x24 and 640x480x24.
+// Measured (Xvfb, a shared machine; ms per scan, wall time, our CPU in brackets):
+//                                   still            all changed
+//   3840x2160, whole screen         0.91 (0.67)      27.2 (24.1)
+//   3840x2160, a 640x480 area       0.09 (0.05)      1.24 (0.98)
+//   640x480, whole screen           0.09 (0.05)      1.09 (0.86)
+// (The server's CPU in the changing case includes repainting the whole root between scans.)
 #include <X11/Xlib.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
