@@ -215,16 +215,20 @@ Rgb WithMarks(Rgb picture, int k, bool arrow, bool rings) {
 }
 
 // A GIF's passes stream the pictures: memory follows the screen, not the clip. A small file whose
-// header claims 1040 s gives 10400 pictures (800 MB if held); the export fits in 700 MB of
-// address space, which the libraries and their threads take some 450 MB of.
+// header claims 1040 s gives 10400 pictures (800 MB if held); the export's peak resident memory
+// stays far below that. (Resident, not address space: the libraries' threads reserve stacks by the
+// number of cores, which says nothing of the pictures.)
 TEST(ExportGif, MemoryFollowsTheScreenNotTheClip) {
   TempDir dir;
   const auto rec = Scene::Build(32, false, testing::ReadFile(Player));
   testing::WriteFile(dir / "SCR.exe", rec.Finished(1040000));
-  const auto r = RunCommand("/usr/bin/prlimit --as=" + std::to_string(int64_t{700} << 20) + " -- " + Exporter +
-                            " --fps 10 " + Quote(dir / "SCR.exe") + " " + Quote(dir / "out.gif"));
-  EXPECT_EQ(r.status, 0) << r.output;
+  const auto r = RunCommand("/usr/bin/time -f %M -o " + Quote(dir / "peak-kb") + " " + Exporter + " --fps 10 " +
+                            Quote(dir / "SCR.exe") + " " + Quote(dir / "out.gif"));
+  ASSERT_EQ(r.status, 0) << r.output;
   EXPECT_EQ(Streams(dir / "out.gif").at(0).at("codec_name"), "gif");
+  const Bytes peakText = testing::ReadFile(dir / "peak-kb");
+  const std::string peak(peakText.begin(), peakText.end());
+  EXPECT_LT(std::stol(peak), 300L * 1024) << "peak resident kB: " << peak;
 }
 
 // PNG pictures are lossless: every picture must be exactly what the player shows.
