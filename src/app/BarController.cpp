@@ -9,6 +9,7 @@
 #include "recorder/RecordingError.h"
 #include "util/FolderPath.h"
 #include "util/ReadoutText.h"
+#include "util/Utf8Path.h"
 
 namespace quorvane {
 
@@ -38,7 +39,7 @@ void BarController::ShowError(const std::string& text) { view_.ShowMessage(text,
 
 std::string BarController::DefaultFolder() const {
   std::string folder = parts_.recordingsFolder;
-  if (folder.empty()) folder = std::filesystem::path(parts_.executablePath).parent_path().string();
+  if (folder.empty()) folder = Utf8FromPath(PathFromUtf8(parts_.executablePath).parent_path());
   return folder.empty() ? std::string(1, FolderPath::Separator()) : FolderPath::WithTrailingSeparator(folder);
 }
 
