@@ -3,6 +3,7 @@
 #include <exception>
 #include <filesystem>
 
+#include "app/BarTexts.h"
 #include "app/PlayerStubSearch.h"
 #include "app/SettingsDialog.h"
 #include "app/SettingsDialogView.h"
@@ -196,11 +197,16 @@ void BarController::RegisterHotKeys() {
   const std::pair<HotKeyAction, BarCommand> keys[] = {{HotKeyAction::Start, BarCommand::Start},
                                                       {HotKeyAction::Pause, BarCommand::Pause},
                                                       {HotKeyAction::Stop, BarCommand::Stop}};
+  std::vector<HotKey> refused;
   for (const auto& [action, command] : keys) {
-    view_.SetMenuCommandHotKey(command, options_.HotKeyOf(action));
-    if (parts_.hotKeys) parts_.hotKeys->Register(action, options_.HotKeyOf(action));
+    const HotKey& key = options_.HotKeyOf(action);
+    const bool held = parts_.hotKeys ? parts_.hotKeys->Register(action, key) : key.IsSet();
+    // A key the system refused never fires: the menu does not offer it.
+    if (key.IsSet() && !held) refused.push_back(key);
+    view_.SetMenuCommandHotKey(command, held ? key : HotKey{});
   }
   hotKeysRegistered_ = true;
+  if (!refused.empty()) view_.ShowMessage(BarTexts::HotKeysRefused(refused), AppTitle, MessageKind::Warning, true);
 }
 
 void BarController::UnregisterHotKeys() {

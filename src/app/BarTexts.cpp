@@ -26,6 +26,12 @@ const char* BarTexts::OptionCaption(DialogOption option) {
   return "";
 }
 
+std::string BarTexts::HotKeysRefused(const std::vector<HotKey>& keys) {
+  std::string names;
+  for (const HotKey& key : keys) names += (names.empty() ? "" : "、") + HotKeyText(key);
+  return "热键 " + names + " 已被其它程序占用,本次录像不能使用。\t";
+}
+
 const char* BarTexts::HotKeyLabel(HotKeyAction action) {
   switch (action) {
     case HotKeyAction::Start: return MenuCommand(BarCommand::Start);

@@ -1,7 +1,11 @@
 #pragma once
 // The words of the bar and of its settings dialog, in UTF-8, for every view: one table, so that
 // the toolkits show the same texts byte for byte.
+#include <string>
+#include <vector>
+
 #include "app/BarView.h"
+#include "app/HotKey.h"
 #include "app/HotKeyAction.h"
 #include "app/SettingsDialogView.h"
 
@@ -37,6 +41,8 @@ class BarTexts final {
   static const char* OptionCaption(DialogOption option);
   // The labels beside the dialog's hot-key fields: the words of the menu items they mirror.
   static const char* HotKeyLabel(HotKeyAction action);
+  // The warning after a start for hot keys the system refused (another program holds them).
+  static std::string HotKeysRefused(const std::vector<HotKey>& keys);
 };
 
 }  // namespace quorvane

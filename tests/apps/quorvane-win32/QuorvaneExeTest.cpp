@@ -50,7 +50,10 @@ TEST(QuorvaneExeTest, ARecordingMadeWithTheBarAndStoppedByItsHotKeyPlays) {
   std::filesystem::copy_file(QUORVANE_WIN32_STUB, folder / L"HeadFile.hdf");
   // Stop on Ctrl+Alt+F10 with its prompt. The bar stays on screen while it records: going into
   // the tray is the bar tests' business, and a fresh Wine's tray can take a minute to answer.
-  const std::string options = "[Option]\nHotKey3=" + std::to_string(0xC079) + "\nEndTips=1\nDynamicTray=0\n";
+  // Start on Ctrl+Alt+F9, which this test holds as another program would.
+  const std::string options = "[Option]\nHotKey1=" + std::to_string(0xC078) + "\nHotKey3=" + std::to_string(0xC079) +
+                              "\nEndTips=1\nDynamicTray=0\n";
+  ASSERT_TRUE(RegisterHotKey(nullptr, 1, MOD_CONTROL | MOD_ALT | MOD_NOREPEAT, VK_F9));
   std::ofstream(folder / L"quorvane.ini", std::ios::binary) << options;
 
   // Started in another folder: the stub is found beside the program.
@@ -64,6 +67,13 @@ TEST(QuorvaneExeTest, ARecordingMadeWithTheBarAndStoppedByItsHotKeyPlays) {
   SendMessageW(GetDlgItem(dialog, SettingsDialogWin32::FileNameId), WM_SETTEXT, 0,
                reinterpret_cast<LPARAM>(L"roundtrip.exe"));
   SendMessageW(GetDlgItem(dialog, SettingsDialogWin32::OkButtonId), BM_CLICK, 0, 0);
+  // The key it could not have is named before the recording starts.
+  HWND warning = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (warning = MessageBoxOf(bar.Id())) != nullptr; }))
+      << "no warning of the refused key; " << bar.Showing();
+  EXPECT_EQ(MessageBoxText(warning), L"热键 Ctrl+Alt+F9 已被其它程序占用,本次录像不能使用。\t");
+  SendMessageW(GetDlgItem(warning, IDOK), BM_CLICK, 0, 0);
+  UnregisterHotKey(nullptr, 1);
   const std::string recording = WideTextWin32::ToUtf8((folder / L"roundtrip.exe").wstring());
   ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(folder / L"roundtrip.exe"); }))
       << "no recording; " << bar.Showing();
