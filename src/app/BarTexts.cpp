@@ -26,6 +26,10 @@ const char* BarTexts::OptionCaption(DialogOption option) {
   return "";
 }
 
+std::string BarTexts::StubPlace(const std::string& programName, const std::string& folder) {
+  return "请把 HeadFile.hdf 放在 " + programName + " 所在的文件夹中: " + folder;
+}
+
 std::string BarTexts::HotKeysRefused(const std::vector<HotKey>& keys) {
   std::string names;
   for (const HotKey& key : keys) names += (names.empty() ? "" : "、") + HotKeyText(key);
