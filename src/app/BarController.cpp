@@ -115,7 +115,12 @@ void BarController::StartFromDialog() {
       }
       if (result == Recorder::StartResult::MissingStub) {
         UnregisterHotKeys();
-        view_.ShowMessage(MissingStubText, MissingStubCaption, MessageKind::Error, false);
+        std::string text = MissingStubText;
+        if (!parts_.executablePath.empty()) {
+          const std::filesystem::path program = PathFromUtf8(parts_.executablePath);
+          text += "\r\n" + BarTexts::StubPlace(Utf8FromPath(program.filename()), Utf8FromPath(program.parent_path()));
+        }
+        view_.ShowMessage(text, MissingStubCaption, MessageKind::Error, false);
         view_.CloseWindow();  // the options are written all the same, below
       }
     } else {
