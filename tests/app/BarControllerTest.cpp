@@ -6,7 +6,6 @@
 #include "app/IniFile.h"
 #include "format/RecordingReader.h"
 #include "util/Utf8Path.h"
-#include "util/Utf8Path.h"
 
 namespace quorvane::test {
 namespace {

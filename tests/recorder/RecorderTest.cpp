@@ -672,7 +672,7 @@ TEST_F(RecorderTest, AMicrophoneSendingOnlyDigitalSilenceIsReportedOnce) {
   };
   deliverFor(silent, 2800);
   EXPECT_TRUE(host.soundProblems.empty());
-  deliverFor(quiet, 200);  // sound: the stretch starts again
+  deliverFor(quiet, 200);    // sound: the stretch starts again
   deliverFor(silent, 2600);  // 2.8 s since the sound came
   EXPECT_TRUE(host.soundProblems.empty());
   deliverFor(silent, 400);
