@@ -3,12 +3,14 @@
 #include <exception>
 #include <filesystem>
 
+#include "app/BarTexts.h"
 #include "app/PlayerStubSearch.h"
 #include "app/SettingsDialog.h"
 #include "app/SettingsDialogView.h"
 #include "recorder/RecordingError.h"
 #include "util/FolderPath.h"
 #include "util/ReadoutText.h"
+#include "util/Utf8Path.h"
 
 namespace quorvane {
 
@@ -38,7 +40,7 @@ void BarController::ShowError(const std::string& text) { view_.ShowMessage(text,
 
 std::string BarController::DefaultFolder() const {
   std::string folder = parts_.recordingsFolder;
-  if (folder.empty()) folder = std::filesystem::path(parts_.executablePath).parent_path().string();
+  if (folder.empty()) folder = Utf8FromPath(PathFromUtf8(parts_.executablePath).parent_path());
   return folder.empty() ? std::string(1, FolderPath::Separator()) : FolderPath::WithTrailingSeparator(folder);
 }
 
@@ -113,7 +115,12 @@ void BarController::StartFromDialog() {
       }
       if (result == Recorder::StartResult::MissingStub) {
         UnregisterHotKeys();
-        view_.ShowMessage(MissingStubText, MissingStubCaption, MessageKind::Error, false);
+        std::string text = MissingStubText;
+        if (!parts_.executablePath.empty()) {
+          const std::filesystem::path program = PathFromUtf8(parts_.executablePath);
+          text += "\r\n" + BarTexts::StubPlace(Utf8FromPath(program.filename()), Utf8FromPath(program.parent_path()));
+        }
+        view_.ShowMessage(text, MissingStubCaption, MessageKind::Error, false);
         view_.CloseWindow();  // the options are written all the same, below
       }
     } else {
@@ -195,11 +202,16 @@ void BarController::RegisterHotKeys() {
   const std::pair<HotKeyAction, BarCommand> keys[] = {{HotKeyAction::Start, BarCommand::Start},
                                                       {HotKeyAction::Pause, BarCommand::Pause},
                                                       {HotKeyAction::Stop, BarCommand::Stop}};
+  std::vector<HotKey> refused;
   for (const auto& [action, command] : keys) {
-    view_.SetMenuCommandHotKey(command, options_.HotKeyOf(action));
-    if (parts_.hotKeys) parts_.hotKeys->Register(action, options_.HotKeyOf(action));
+    const HotKey& key = options_.HotKeyOf(action);
+    const bool held = parts_.hotKeys ? parts_.hotKeys->Register(action, key) : key.IsSet();
+    // A key the system refused never fires: the menu does not offer it.
+    if (key.IsSet() && !held) refused.push_back(key);
+    view_.SetMenuCommandHotKey(command, held ? key : HotKey{});
   }
   hotKeysRegistered_ = true;
+  if (!refused.empty()) view_.ShowMessage(BarTexts::HotKeysRefused(refused), AppTitle, MessageKind::Warning, true);
 }
 
 void BarController::UnregisterHotKeys() {

@@ -26,6 +26,16 @@ const char* BarTexts::OptionCaption(DialogOption option) {
   return "";
 }
 
+std::string BarTexts::StubPlace(const std::string& programName, const std::string& folder) {
+  return "请把 HeadFile.hdf 放在 " + programName + " 所在的文件夹中: " + folder;
+}
+
+std::string BarTexts::HotKeysRefused(const std::vector<HotKey>& keys) {
+  std::string names;
+  for (const HotKey& key : keys) names += (names.empty() ? "" : "、") + HotKeyText(key);
+  return "热键 " + names + " 已被其它程序占用,本次录像不能使用。\t";
+}
+
 const char* BarTexts::HotKeyLabel(HotKeyAction action) {
   switch (action) {
     case HotKeyAction::Start: return MenuCommand(BarCommand::Start);

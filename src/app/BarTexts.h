@@ -1,7 +1,11 @@
 #pragma once
 // The words of the bar and of its settings dialog, in UTF-8, for every view: one table, so that
 // the toolkits show the same texts byte for byte.
+#include <string>
+#include <vector>
+
 #include "app/BarView.h"
+#include "app/HotKey.h"
 #include "app/HotKeyAction.h"
 #include "app/SettingsDialogView.h"
 
@@ -31,12 +35,24 @@ class BarTexts final {
   static constexpr const char* OkButton = "确定";
   static constexpr const char* CancelButton = "取消";
 
+  // The balloon at the first hide to the notification area, where a new icon may be out of sight.
+  static constexpr const char* TrayBalloon = "屏幕录像机在通知区域中运行。看不到图标时,请点击任务栏上的箭头。";
+  // The tooltip of the layered-window option: CAPTUREBLT makes the pointer blink on many systems.
+  static constexpr const char* CaptureLayeredNote =
+      "捕获透明窗口时,很多系统上的鼠标指针会在每一帧闪烁;不需要录制透明窗口时可取消此项。";
+
+  // The line after the missing stub's message: where the stub must lie (a program unpacked from
+  // an archive without it closes after the message).
+  static std::string StubPlace(const std::string& programName, const std::string& folder);
+
   // The popup menu's items.
   static const char* MenuCommand(BarCommand command);
   // The dialog's check boxes.
   static const char* OptionCaption(DialogOption option);
   // The labels beside the dialog's hot-key fields: the words of the menu items they mirror.
   static const char* HotKeyLabel(HotKeyAction action);
+  // The warning after a start for hot keys the system refused (another program holds them).
+  static std::string HotKeysRefused(const std::vector<HotKey>& keys);
 };
 
 }  // namespace quorvane

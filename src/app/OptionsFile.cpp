@@ -5,6 +5,7 @@
 
 #include "app/IniFile.h"
 #include "app/ShortCut.h"
+#include "util/Utf8Path.h"
 
 namespace quorvane {
 
@@ -18,9 +19,9 @@ HotKey ReadHotKey(const IniFile& ini, const char* key) {
 }  // namespace
 
 std::string OptionsFile::PathBesideExecutable(const std::string& executablePath) {
-  std::filesystem::path p(executablePath);
+  std::filesystem::path p = PathFromUtf8(executablePath);
   p.replace_extension(".ini");
-  return p.string();
+  return Utf8FromPath(p);
 }
 
 std::string OptionsFile::ChoosePath(const std::string& executablePath, bool besideExists,
@@ -28,7 +29,7 @@ std::string OptionsFile::ChoosePath(const std::string& executablePath, bool besi
   if (besideExists) return PathBesideExecutable(executablePath);
   std::string base = xdgConfigHome;
   if (base.empty() || base[0] != '/') base = home + "/.config";
-  return base + "/quorvane/" + std::filesystem::path(executablePath).stem().string() + ".ini";
+  return base + "/quorvane/" + Utf8FromPath(PathFromUtf8(executablePath).stem()) + ".ini";
 }
 
 void OptionsFile::Read(BarPlace& bar, RecorderOptions& options) const {
@@ -59,7 +60,7 @@ void OptionsFile::Read(BarPlace& bar, RecorderOptions& options) const {
 }
 
 void OptionsFile::MakeFolder() const {
-  std::filesystem::path folder = std::filesystem::path(path_).parent_path();
+  const std::filesystem::path folder = PathFromUtf8(path_).parent_path();
   std::error_code ec;
   if (!folder.empty()) std::filesystem::create_directories(folder, ec);
 }

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "util/FolderPath.h"
+#include "util/Utf8Path.h"
 
 namespace quorvane {
 
@@ -98,12 +99,13 @@ std::string SettingsDialog::ComposeOutputPath(const std::string& executableFolde
   if (folder == PathPlaceholder) {
     return FolderPath::WithTrailingSeparator(executableFolder) + name;
   }
+  const std::filesystem::path folderPath = PathFromUtf8(folder);
   std::error_code ec;
-  if (!std::filesystem::is_directory(folder, ec)) {
+  if (!std::filesystem::is_directory(folderPath, ec)) {
     // One level only, as a folder field names one new folder in an existing one.
-    std::filesystem::create_directory(folder, ec);
+    std::filesystem::create_directory(folderPath, ec);
     std::error_code probe;
-    if (ec || !std::filesystem::is_directory(folder, probe)) {
+    if (ec || !std::filesystem::is_directory(folderPath, probe)) {
       throw std::runtime_error("Cannot create the folder \"" + folder +
                                "\": " + (ec ? ec.message() : std::string("not a folder")));
     }

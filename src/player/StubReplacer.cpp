@@ -12,6 +12,7 @@
 #include "format/RecordingReader.h"
 #include "format/StubLocator.h"
 #include "util/OutputFile.h"
+#include "util/Utf8Path.h"
 
 namespace quorvane {
 
@@ -21,9 +22,10 @@ namespace fs = std::filesystem;
 
 bool SameFile(const std::string& a, const std::string& b) {
   std::error_code ec;
-  if (fs::equivalent(a, b, ec)) return true;
+  const fs::path pathA = PathFromUtf8(a), pathB = PathFromUtf8(b);
+  if (fs::equivalent(pathA, pathB, ec)) return true;
   // A file not there yet can still be named two ways ("x" and "./x").
-  return fs::weakly_canonical(a, ec) == fs::weakly_canonical(b, ec) && !ec;
+  return fs::weakly_canonical(pathA, ec) == fs::weakly_canonical(pathB, ec) && !ec;
 }
 
 // Runs `read`, putting the file's name in front of a format error that does not name it.
@@ -39,7 +41,7 @@ auto Named(const std::string& path, Read read) {
 
 // Copies `length` bytes of `path` from `offset` to the end of `out`.
 void CopyRange(const std::string& path, int64_t offset, int64_t length, OutputFile& out) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(PathFromUtf8(path), std::ios::binary);
   if (!in || !in.seekg(offset)) throw FileError(path + ": cannot read");
   std::vector<char> buffer(1 << 20);
   while (length > 0) {
@@ -60,7 +62,7 @@ StubReplacer::Result StubReplacer::Replace(const std::string& stubPath, const st
   const int64_t stubLength = Named(stubPath, [&] { return StubLocator::Length(stubPath); });
   // The new head runs for whoever plays the file: only a player stub is taken, as by the recorder.
   {
-    std::ifstream stub(stubPath, std::ios::binary);
+    std::ifstream stub(PathFromUtf8(stubPath), std::ios::binary);
     std::vector<uint8_t> program(static_cast<size_t>(stubLength));
     if (!stub.read(reinterpret_cast<char*>(program.data()), stubLength)) throw FileError(stubPath + ": cannot read");
     const std::string problem = PlayerStubCheck::Problem(program);

@@ -1,10 +1,12 @@
 #include "recorder/Recorder.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <new>
 #include <system_error>
 
+#include "audio/GsmCaptureDevice.h"
 #include "format/PlayerStubCheck.h"
 #include "format/RecordingHeader.h"
 #include "recorder/RecordingError.h"
@@ -138,7 +140,9 @@ Recorder::StartResult Recorder::Start(const std::string& outputPath) {
   frameCount_ = 0;
   accumulatedMs_ = 0;
   lastAudioMs_ = segmentStart_;
+  lastSoundMs_ = segmentStart_;
   silenceReported_ = false;
+  mutedReported_ = false;
   starting_ = false;
   listener_.OnStateChanged(RecorderState::Recording);
   for (const std::string& problem : startProblems_) listener_.OnSoundProblem(problem);
@@ -174,12 +178,22 @@ void Recorder::ReportSoundFailure(const std::string& what) {
 }
 
 void Recorder::CheckMicrophoneSpeaks() {
-  if (!sound_ || !settings_.RecordSound || silenceReported_ || soundFailed_) return;
-  const uint32_t silent = clock_.Milliseconds() - lastAudioMs_;
-  if (silent < SilentMicrophoneMs) return;
-  silenceReported_ = true;
-  listener_.OnSoundProblem("No sound has come from the microphone for " + std::to_string(silent / 1000) +
-                           " s. The recording goes on; its sound has a gap.");
+  if (!sound_ || !settings_.RecordSound || soundFailed_) return;
+  const uint32_t now = clock_.Milliseconds();
+  const uint32_t silent = now - lastAudioMs_;
+  if (silent >= SilentMicrophoneMs) {
+    if (silenceReported_) return;
+    silenceReported_ = true;
+    listener_.OnSoundProblem("No sound has come from the microphone for " + std::to_string(silent / 1000) +
+                             " s. The recording goes on; its sound has a gap.");
+    return;
+  }
+  // Buffers that keep coming with nothing but zeros in them: muted, once per recording.
+  const uint32_t muted = now - lastSoundMs_;
+  if (mutedReported_ || muted < SilentMicrophoneMs) return;
+  mutedReported_ = true;
+  listener_.OnSoundProblem("The microphone has sent only digital silence for " + std::to_string(muted / 1000) +
+                           " s; it may be muted. The recording goes on.");
 }
 
 void Recorder::Tick() {
@@ -307,6 +321,12 @@ void Recorder::OnAudio(const uint8_t* data, int32_t size) {
   if (!IsRecording()) return;
   lastAudioMs_ = clock_.Milliseconds();
   silenceReported_ = false;
+  for (int32_t at = 0; data != nullptr && at + static_cast<int32_t>(GsmBlockSize) <= size; at += GsmBlockSize) {
+    if (!std::equal(GsmCaptureDevice::SilentBlock.begin(), GsmCaptureDevice::SilentBlock.end(), data + at)) {
+      lastSoundMs_ = lastAudioMs_;
+      break;
+    }
+  }
   // Sound of a pause is not recorded, just as its pictures are not.
   if (IsPaused() || data == nullptr || size <= 0) return;
   pendingAudio_.insert(pendingAudio_.end(), data, data + size);

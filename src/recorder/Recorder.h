@@ -24,7 +24,8 @@ class Recorder {
  public:
   // The longest audio a frame record carries: 1008 whole 65-byte blocks within AudioSize's 16 bits.
   static constexpr size_t MaxPendingAudio = 65520;
-  // A microphone that has sent nothing for this long is reported (it sends a block every 40 ms).
+  // A microphone that has sent nothing, or only digital silence, for this long is reported (it
+  // sends a block every 40 ms).
   static constexpr uint32_t SilentMicrophoneMs = 3000;
 
   enum class StartResult { Started, MissingStub };
@@ -110,7 +111,9 @@ class Recorder {
   // What the microphone did: when it last sent audio, whether its silence was reported, and the
   // problems it had while the start was still under way (reported once the start has succeeded).
   uint32_t lastAudioMs_ = 0;
+  uint32_t lastSoundMs_ = 0;  // when a block other than digital silence last came
   bool silenceReported_ = false;
+  bool mutedReported_ = false;
   bool soundFailed_ = false;  // reported once; no silence report follows
   bool starting_ = false;
   std::vector<std::string> startProblems_;

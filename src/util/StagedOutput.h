@@ -9,6 +9,8 @@
 // before anything is opened. An output that is the input by any path (the same file) is refused.
 #include <string>
 
+#include "util/StagingList.h"
+
 namespace quorvane {
 
 class StagedOutput {
@@ -32,11 +34,9 @@ class StagedOutput {
   // On each of `signals`: removes the staging files, then dies of the signal as it would have.
   static void RemoveStagingOn(const int* signals, int count);
 
-  struct Entry;  // the implementation's record of a staging file
-
  private:
   std::string path_, staging_;
-  Entry* entry_ = nullptr;  // in the list of staging files a signal removes
+  StagingList::Entry* entry_ = nullptr;  // in the list of staging files a signal removes
   bool committed_ = false;
 };
 

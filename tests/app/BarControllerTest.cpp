@@ -5,6 +5,7 @@
 #include "app/BarFixture.h"
 #include "app/IniFile.h"
 #include "format/RecordingReader.h"
+#include "util/Utf8Path.h"
 
 namespace quorvane::test {
 namespace {
@@ -223,7 +224,10 @@ TEST_F(BarTest, MissingStubReportsClosesAndStillWritesTheOptions) {
   std::filesystem::remove(dir / "HeadFile.hdf");
   StartWith([](FakeSetView& d) { d.SetFrameRateIndex(0); });
   ASSERT_EQ(view->boxes.size(), 1u);
-  EXPECT_EQ(view->boxes[0].text, "缺少文件 HeadFile.hdf,程序终止运行!  ");
+  // The message says where the stub must lie.
+  EXPECT_EQ(view->boxes[0].text,
+            "缺少文件 HeadFile.hdf,程序终止运行!  \r\n请把 HeadFile.hdf 放在 quorvane 所在的文件夹中: " +
+                Utf8FromPath(dir.Path()));
   EXPECT_EQ(view->boxes[0].caption, "提示");
   EXPECT_TRUE(view->closed);
   EXPECT_EQ(State(), RecorderState::Idle);

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -85,8 +86,9 @@ class FakeHotKeys : public GlobalHotKeys {
   void SetHandler(Handler h) override { handler = std::move(h); }
   bool Register(HotKeyAction action, const HotKey& key) override {
     registered.push_back({action, key});
+    if (!key.IsSet() || heldElsewhere.count(action)) return false;
     live[action] = key;
-    return key.IsSet();
+    return true;
   }
   bool Unregister(HotKeyAction action) override {
     unregistered.push_back(action);
@@ -96,6 +98,7 @@ class FakeHotKeys : public GlobalHotKeys {
   std::vector<Registration> registered;
   std::vector<HotKeyAction> unregistered;
   std::map<HotKeyAction, HotKey> live;
+  std::set<HotKeyAction> heldElsewhere;  // refused, as a key another program holds
 };
 
 class FakeMainView : public BarView {

@@ -36,6 +36,44 @@ TEST_F(HotKeysTest, RegisteredAtAConfirmedStartForTheirActions) {
   EXPECT_EQ(HotKeyText(ctrlShiftF9), "Shift+Ctrl+F9");
 }
 
+// Keys another program holds are named in one warning before the recording, and the menu leaves
+// them out; a key left empty is no refusal.
+TEST_F(HotKeysTest, RefusedKeysAreNamedInOneWarningAndLeftOutOfTheMenu) {
+  const HotKey altS{'s', HotKey::Alt};
+  struct Row {
+    std::set<HotKeyAction> held;
+    std::vector<std::string> boxes;
+  };
+  const Row rows[] = {
+      {{}, {}},
+      {{HotKeyAction::Start}, {"热键 Ctrl+F1 已被其它程序占用,本次录像不能使用。\t"}},
+      {{HotKeyAction::Start, HotKeyAction::Pause, HotKeyAction::Stop},
+       {"热键 Ctrl+F1、Alt+S 已被其它程序占用,本次录像不能使用。\t"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.held.size());
+    CreateBar();
+    hotKeys.heldElsewhere = row.held;
+    WatchBoxes();
+    StartWith([&](FakeSetView& d) { d.hotKeys = {CtrlF1, {}, altS}; });
+    std::vector<std::string> texts;
+    for (const Seen& s : seen) {
+      texts.push_back(s.text);
+      EXPECT_EQ(s.state, RecorderState::Idle) << "the warning comes before the recording";
+    }
+    EXPECT_EQ(texts, row.boxes);
+    if (!row.boxes.empty()) {
+      EXPECT_EQ(view->boxes[0].kind, MessageKind::Warning);
+    }
+    EXPECT_EQ(State(), RecorderState::Recording);
+    EXPECT_EQ(view->menuKeys[BarCommand::Start], row.held.count(HotKeyAction::Start) ? HotKey{} : CtrlF1);
+    EXPECT_EQ(view->menuKeys[BarCommand::Stop], row.held.count(HotKeyAction::Stop) ? HotKey{} : altS);
+    EXPECT_EQ(bar->Options().StartHotKey, CtrlF1) << "the options keep the chosen keys";
+    bar->OnStop();
+    seen.clear();
+  }
+}
+
 TEST_F(HotKeysTest, EveryStopLetsThemGoAndClearsTheMenu) {
   StartWithHotKeys();
   view->log.clear();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -8,12 +9,13 @@
 #include "app/IniFile.h"
 #include "app/OptionsFile.h"
 #include "support/TempDir.h"
+#include "util/FolderPath.h"
 #include "util/Utf8Path.h"
 
 namespace quorvane::test {
 namespace {
 
-std::string ReadText(const std::string& path) {
+std::string ReadText(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream s;
   s << in.rdbuf();
@@ -250,6 +252,54 @@ TEST_F(OptionsFileTest, TheDialogsOptionsKeepTheCaptureSection) {
   const OptionsFile file(dir / "quorvane.ini");
   EXPECT_EQ(file.ReadCapture().Backend, "x11");
   EXPECT_EQ(file.ReadCapture().RestoreToken, "t1");
+}
+
+// A portable copy in a folder named in Chinese, and an installed one under a Chinese profile: the
+// options file, its folder and the recordings land under the names given, with no stray folder
+// beside them (on Windows a path read in the wrong code page makes one).
+TEST_F(OptionsFileTest, NonAsciiProgramFoldersAndProfilesHoldTheOptionsAndRecordings) {
+  struct Row {
+    const char* what;
+    std::string executable, optionsPath, recordingsFolder, expectedRecordingFolder;
+  };
+  const std::string root = Utf8FromPath(dir.Path());
+  const Row rows[] = {
+      {"portable", root + "/录像/quorvane.exe", OptionsFile::PathBesideExecutable(root + "/录像/quorvane.exe"), "",
+       root + "/录像"},
+      {"installed", root + "/Programs/quorvane.exe", root + "/张三/AppData/Roaming/Quorvane/quorvane.ini",
+       root + "/张三/Documents", root + "/张三/Documents"},
+  };
+  EXPECT_EQ(rows[0].optionsPath, root + "/录像/quorvane.ini");
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    std::filesystem::create_directories(PathFromUtf8(row.executable).parent_path());
+    std::filesystem::create_directories(
+        PathFromUtf8(row.recordingsFolder.empty() ? row.executable : row.recordingsFolder + "/x").parent_path());
+    bar.reset();
+    view = std::make_unique<FakeMainView>();
+    BarController::Parts parts = Parts();
+    parts.executablePath = row.executable;
+    parts.optionsPath = row.optionsPath;
+    parts.recordingsFolder = row.recordingsFolder;
+    bar = std::make_unique<BarController>(*view, std::move(parts));
+    view->logic = bar.get();
+    bar->OnWindowCreated();
+    StartWith([](FakeSetView& d) { d.name = "rec.exe"; });
+    ASSERT_EQ(State(), RecorderState::Recording) << (view->boxes.empty() ? "" : view->boxes[0].text);
+    EXPECT_EQ(bar->GetRecorder().OutputPath(), FolderPath::Join(row.expectedRecordingFolder, "rec.exe"));
+    bar->OnStop();
+    view->CloseWindow();
+    EXPECT_TRUE(view->boxes.empty()) << view->boxes[0].text;
+    EXPECT_TRUE(std::filesystem::is_regular_file(PathFromUtf8(row.expectedRecordingFolder + "/rec.exe")));
+    const std::string ini = ReadText(PathFromUtf8(row.optionsPath));
+    EXPECT_NE(ini.find("Frame="), std::string::npos) << ini;
+    EXPECT_NE(ini.find("SelfLeft="), std::string::npos) << ini;
+  }
+  std::vector<std::string> top;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+    top.push_back(Utf8FromPath(entry.path().filename()));
+  std::sort(top.begin(), top.end());
+  EXPECT_EQ(top, (std::vector<std::string>{"HeadFile.hdf", "Programs", "张三", "录像"}));
 }
 
 }  // namespace

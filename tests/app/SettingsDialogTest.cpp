@@ -6,6 +6,7 @@
 #include "app/SettingsDialog.h"
 #include "support/TempDir.h"
 #include "util/FolderPath.h"
+#include "util/Utf8Path.h"
 
 namespace quorvane::test {
 namespace {
@@ -101,6 +102,12 @@ TEST_F(SetTest, OutputPathCases) {
   EXPECT_EQ(dialog.ComposeOutputPath(exeFolder, now), FolderPath::Join(dir / "new", "rec"));
   EXPECT_TRUE(std::filesystem::is_directory(dir / "new"));
   EXPECT_EQ(dialog.ComposeOutputPath(exeFolder, now), FolderPath::Join(dir / "new", "rec")) << "existing folder";
+
+  // A folder named in Chinese is made under that name.
+  const std::string chinese = Utf8FromPath(dir.Path()) + "/新录像";
+  view.path = chinese;
+  EXPECT_EQ(dialog.ComposeOutputPath(exeFolder, now), FolderPath::Join(chinese, "rec"));
+  EXPECT_TRUE(std::filesystem::is_directory(PathFromUtf8(chinese)));
 
   view.path = dir / "one/two";
   EXPECT_THROW(dialog.ComposeOutputPath(exeFolder, now), std::runtime_error);

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 
+#include "audio/GsmCaptureDevice.h"
 #include "format/FrameRecord.h"
 #include "format/PlayerStubCheck.h"
 #include "format/RecordingHeader.h"
@@ -687,6 +688,38 @@ TEST_F(RecorderTest, AMicrophoneThatFallsSilentOrFailsWhileRecordingIsReportedOn
   EXPECT_EQ(recorder.State(), RecorderState::Recording);
   recorder.Stop();
   EXPECT_EQ(File().header.HasSound, 1);
+}
+
+// A muted microphone goes on sending blocks, all of digital silence: said once per recording.
+TEST_F(RecorderTest, AMicrophoneSendingOnlyDigitalSilenceIsReportedOnce) {
+  recorder.Settings().RecordSound = true;
+  Start();
+  const std::vector<uint8_t> silent(GsmCaptureDevice::SilentBlock.begin(), GsmCaptureDevice::SilentBlock.end());
+  std::vector<uint8_t> quiet = silent;
+  quiet[10] ^= 1;  // the faintest sound is another block
+  auto deliverFor = [&](const std::vector<uint8_t>& block, int ms) {
+    for (int t = 0; t < ms; t += 200) {
+      for (int i = 0; i < 5; ++i) host.sound->Deliver(block);
+      clock.Advance(200);
+      recorder.Tick();
+    }
+  };
+  deliverFor(silent, 2800);
+  EXPECT_TRUE(host.soundProblems.empty());
+  deliverFor(quiet, 200);    // sound: the stretch starts again
+  deliverFor(silent, 2600);  // 2.8 s since the sound came
+  EXPECT_TRUE(host.soundProblems.empty());
+  deliverFor(silent, 400);
+  ASSERT_EQ(host.soundProblems.size(), 1u);
+  EXPECT_EQ(host.soundProblems[0],
+            "The microphone has sent only digital silence for 3 s; it may be muted. The recording goes on.");
+  deliverFor(quiet, 200);
+  deliverFor(silent, 4000);
+  EXPECT_EQ(host.soundProblems.size(), 1u) << "once per recording";
+  recorder.Stop();
+  const Parsed p = File();
+  EXPECT_GT(p.frames.size(), 50u);
+  EXPECT_EQ(p.frames.back().AudioSize, 5 * 65) << "the silence is recorded all the same";
 }
 
 TEST_F(RecorderTest, StalledTicksKeepTheNewestWholeBlocks) {

@@ -21,8 +21,14 @@ case "${1:-}" in
     wineserver -w
     # Wine's services again, started here so that no test's output is held open by them.
     wineserver -p
-    wine wineboot >/dev/null 2>&1
-    exit $?
+    wine wineboot >/dev/null 2>&1 || exit
+    # Wine's own fonts have no Chinese: the system's WenQuanYi (fonts-wqy-microhei) fills in
+    # behind the dialogs' fonts, so that screenshots of the bar show its texts, not boxes.
+    for face in Tahoma "MS Shell Dlg" "MS Shell Dlg 2" "Microsoft Sans Serif" "Segoe UI"; do
+      wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' /v "$face" \
+        /t REG_MULTI_SZ /d 'wqy-microhei.ttc,WenQuanYi Micro Hei' /f >/dev/null 2>&1
+    done
+    exit 0
     ;;
   --stop)
     wineserver -k 2>/dev/null

@@ -22,6 +22,7 @@
 #include "platform/win32/WideTextWin32.h"
 #include "ui/win32/BarWindowWin32.h"
 #include "util/SteadyTickClock.h"
+#include "util/Utf8Path.h"
 
 using namespace quorvane;
 
@@ -81,7 +82,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     if (!besideWritable) {
       const std::filesystem::path appData = KnownFolder(CSIDL_APPDATA);
       if (!appData.empty()) {
-        const std::filesystem::path ini = std::filesystem::path(parts.optionsPath).filename();
+        const std::filesystem::path ini = PathFromUtf8(parts.optionsPath).filename();
         parts.optionsPath = WideTextWin32::ToUtf8((appData / L"Quorvane" / ini).wstring());
       }
       const std::filesystem::path documents = KnownFolder(CSIDL_PERSONAL);

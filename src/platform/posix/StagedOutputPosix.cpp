@@ -1,6 +1,6 @@
-// The staging files not yet committed are kept in a list that a signal handler may walk: its
-// entries are allocated before they are linked, and the list changes only with every signal
-// blocked, so that a crash or an interrupt can remove them without leaving a hidden file behind.
+// The staging files not yet committed are in the StagingList, which changes here only with every
+// signal blocked, so that a crash or an interrupt can remove them without leaving a hidden file
+// behind.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -18,15 +18,7 @@
 
 namespace quorvane {
 
-struct StagedOutput::Entry {
-  std::string path;
-  Entry* prev = nullptr;
-  Entry* next = nullptr;
-};
-
 namespace {
-
-StagedOutput::Entry* liveStaging = nullptr;
 
 // Blocks every signal for its lifetime.
 class SignalsHeld {
@@ -74,18 +66,14 @@ StagedOutput::StagedOutput(const std::string& path, bool replace, const std::str
   const std::filesystem::path target(path);
   const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
   std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-  auto entry = std::make_unique<Entry>();
+  auto entry = std::make_unique<StagingList::Entry>();
   entry->path = pattern;
   int fd = -1;
   {
     // Linked as soon as the file exists, so that no signal finds it unlisted.
     const SignalsHeld held;
     fd = mkostemp(entry->path.data(), O_CLOEXEC);
-    if (fd >= 0) {
-      entry->next = liveStaging;
-      if (liveStaging) liveStaging->prev = entry.get();
-      liveStaging = entry.get();
-    }
+    if (fd >= 0) StagingList::Link(entry.get());
   }
   if (fd < 0) throw StagedOutputError("cannot write " + path + ": " + std::strerror(errno));
   // mkostemp makes the file private; give it what any new file would get.
@@ -111,9 +99,7 @@ StagedOutput::~StagedOutput() {
   {
     const SignalsHeld held;
     if (!committed_) std::remove(staging_.c_str());
-    if (entry_->prev) entry_->prev->next = entry_->next;
-    if (entry_->next) entry_->next->prev = entry_->prev;
-    if (liveStaging == entry_) liveStaging = entry_->next;
+    StagingList::Unlink(entry_);
   }
   delete entry_;
 }
@@ -127,8 +113,7 @@ void StagedOutput::Commit() {
 }
 
 void StagedOutput::RemoveAllStaging() noexcept {
-  for (const Entry* e = liveStaging; e; e = e->next)
-    if (!e->path.empty()) unlink(e->path.c_str());
+  StagingList::RemoveAll([](const char* path) { unlink(path); });
 }
 
 void StagedOutput::RemoveStagingOn(const int* signals, int count) {

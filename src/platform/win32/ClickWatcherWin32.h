@@ -7,9 +7,11 @@
 // unchanged.
 #include <windows.h>
 
+#include <memory>
 #include <thread>
 
 #include "capture/ClickSource.h"
+#include "platform/win32/MessageWindowWin32.h"
 
 namespace quorvane {
 
@@ -27,7 +29,7 @@ class ClickWatcherWin32 final : public ClickSource {
   static LRESULT CALLBACK ReceiverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
   PressHandler handler_;
-  HWND receiver_ = nullptr;  // message-only, on the starting thread
+  std::unique_ptr<MessageWindowWin32> receiver_;  // on the starting thread, while watching
   std::thread hookThread_;
   DWORD hookThreadId_ = 0;
 };

@@ -1,7 +1,7 @@
 // The staged output on Windows: the staging file is a hidden-by-name sibling of the output,
 // made with CREATE_NEW so that no existing file is taken over, and moved onto the output's
-// name (MoveFileExW, replacing) only once complete. The staging files not yet committed are kept
-// in a list, so that a fatal signal of the C runtime (an abort) can remove them.
+// name (MoveFileExW, replacing) only once complete. The staging files not yet committed are in
+// the StagingList, so that a fatal signal of the C runtime (an abort) can remove them.
 #include <windows.h>
 
 #include <csignal>
@@ -15,15 +15,7 @@
 
 namespace quorvane {
 
-struct StagedOutput::Entry {
-  std::wstring path;
-  Entry* prev = nullptr;
-  Entry* next = nullptr;
-};
-
 namespace {
-
-StagedOutput::Entry* liveStaging = nullptr;
 
 // The file's identity (volume and index), or false when it cannot be opened.
 bool FileIdentity(const std::wstring& path, BY_HANDLE_FILE_INFORMATION& info) {
@@ -71,17 +63,15 @@ StagedOutput::StagedOutput(const std::string& path, bool replace, const std::str
     name += '-';
     name += std::to_string(attempt);
     const fs::path candidate = folder / PathFromUtf8(name);
-    auto entry = std::make_unique<Entry>();
-    entry->path = candidate.wstring();
+    auto entry = std::make_unique<StagingList::Entry>();
+    entry->path = candidate.native();
     const HANDLE h =
         CreateFileW(candidate.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h != INVALID_HANDLE_VALUE) {
       CloseHandle(h);
       staging_ = Utf8FromPath(candidate);
       entry_ = entry.release();
-      entry_->next = liveStaging;
-      if (liveStaging) liveStaging->prev = entry_;
-      liveStaging = entry_;
+      StagingList::Link(entry_);
       return;
     }
     const DWORD error = GetLastError();
@@ -103,11 +93,7 @@ StagedOutput::StagedOutput(StagedOutput&& other) noexcept
 StagedOutput::~StagedOutput() {
   if (!committed_ && !staging_.empty()) DeleteFileW(WideTextWin32::FromUtf8(staging_).c_str());
   if (entry_) {
-    if (entry_->prev)
-      entry_->prev->next = entry_->next;
-    else
-      liveStaging = entry_->next;
-    if (entry_->next) entry_->next->prev = entry_->prev;
+    StagingList::Unlink(entry_);
     delete entry_;
   }
 }
@@ -122,8 +108,7 @@ void StagedOutput::Commit() {
 }
 
 void StagedOutput::RemoveAllStaging() noexcept {
-  for (const Entry* e = liveStaging; e; e = e->next)
-    if (!e->path.empty()) DeleteFileW(e->path.c_str());
+  StagingList::RemoveAll([](const wchar_t* path) { DeleteFileW(path); });
 }
 
 void StagedOutput::RemoveStagingOn(const int* signals, int count) {

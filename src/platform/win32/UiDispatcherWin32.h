@@ -8,6 +8,7 @@
 #include <functional>
 #include <mutex>
 
+#include "platform/win32/MessageWindowWin32.h"
 #include "util/UiDispatcher.h"
 
 namespace quorvane {
@@ -25,9 +26,9 @@ class UiDispatcherWin32 final : public UiDispatcher {
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   void RunPosted();
 
-  HWND window_ = nullptr;
   std::mutex mutex_;
   std::deque<std::function<void()>> posted_;  // guarded by mutex_
+  MessageWindowWin32 window_;                 // destroyed first: no message reaches a dispatcher half gone
 };
 
 }  // namespace quorvane

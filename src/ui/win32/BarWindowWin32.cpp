@@ -20,6 +20,30 @@ std::wstring Wide(const std::string& text) { return WideTextWin32::FromUtf8(text
 
 std::wstring CaptionOf(BarCommand command) { return Wide(BarTexts::MenuCommand(command)); }
 
+// The DPI of the window's monitor: GetDpiForWindow from Windows 10 on, the system's before.
+unsigned DpiOfWindow(HWND window) {
+  using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
+  static const auto getDpiForWindow = reinterpret_cast<GetDpiForWindowFunction>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+  if (getDpiForWindow) {
+    if (const UINT dpi = getDpiForWindow(window)) return dpi;
+  }
+  HDC screen = GetDC(nullptr);
+  const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSX) : 96;
+  if (screen) ReleaseDC(nullptr, screen);
+  return dpi > 0 ? static_cast<unsigned>(dpi) : 96;
+}
+
+// The buttons' places in the design: left edge and width, all 22 high at the top 5.
+struct ButtonPlace {
+  int id, left, width;
+};
+constexpr ButtonPlace ButtonPlaces[] = {
+    {BarWindowWin32::StartButtonId, 5, 22},  {BarWindowWin32::PauseButtonId, 27, 22},
+    {BarWindowWin32::StopButtonId, 49, 22},  {BarWindowWin32::HideButtonId, 232, 22},
+    {BarWindowWin32::ExitButtonId, 254, 22},
+};
+
 UINT ItemIdOf(BarCommand command) {
   switch (command) {
     case BarCommand::About: return BarWindowWin32::AboutItemId;
@@ -64,8 +88,6 @@ BarWindowWin32::BarWindowWin32(BarController::Parts parts) {
   if (!window_)
     throw std::runtime_error("the bar's window cannot be made: " + WideTextWin32::SystemMessage(GetLastError()));
 
-  font_ = CreateFontW(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                      CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"Tahoma");
   ui_.toolTips =
       CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
                       CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr, instance, nullptr);
@@ -84,10 +106,7 @@ BarWindowWin32::BarWindowWin32(BarController::Parts parts) {
                                   ui_.readoutPanel, nullptr, instance, nullptr);
   ui_.sizeLabel = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 80, 5, 0, 13,
                                   ui_.readoutPanel, nullptr, instance, nullptr);
-  for (HWND label : {ui_.timeLabel, ui_.sizeLabel})
-    SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
-  SetLabel(ui_.timeLabel, "00:00:00");
-  SetLabel(ui_.sizeLabel, "0KB");
+  ApplyDpi(DpiOfWindow(window_));
 
   ui_.menu = CreatePopupMenu();
   AppendMenuW(ui_.menu, MF_STRING, AboutItemId, CaptionOf(BarCommand::About).c_str());
@@ -127,6 +146,26 @@ HWND BarWindowWin32::MakeButton(int id, int left, int width, const wchar_t* hint
   tool.lpszText = const_cast<wchar_t*>(hint);
   SendMessageW(ui_.toolTips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
   return button;
+}
+
+void BarWindowWin32::ApplyDpi(unsigned dpi) {
+  dpi_ = dpi == 0 ? 96 : dpi;
+  HFONT font = CreateFontW(-Scaled(11), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"Tahoma");
+  for (HWND label : {ui_.timeLabel, ui_.sizeLabel})
+    SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  if (font_) DeleteObject(font_);
+  font_ = font;
+  constexpr UINT flags = SWP_NOZORDER | SWP_NOACTIVATE;
+  for (const ButtonPlace& b : ButtonPlaces)
+    SetWindowPos(GetDlgItem(window_, b.id), nullptr, Scaled(b.left), Scaled(5), Scaled(b.width), Scaled(22), flags);
+  SetWindowPos(ui_.readoutPanel, nullptr, Scaled(77), Scaled(5), Scaled(151), Scaled(22), flags);
+  SetWindowPos(ui_.timeLabel, nullptr, Scaled(8), Scaled(5), 0, Scaled(13), flags);
+  SetWindowPos(ui_.sizeLabel, nullptr, Scaled(80), Scaled(5), 0, Scaled(13), flags);
+  SetWindowPos(window_, nullptr, 0, 0, Scaled(Width), Scaled(Height), flags | SWP_NOMOVE);
+  SetLabel(ui_.timeLabel, timeText_);
+  SetLabel(ui_.sizeLabel, sizeText_);
+  InvalidateRect(window_, nullptr, TRUE);
 }
 
 void BarWindowWin32::Show() {
@@ -201,6 +240,14 @@ LRESULT BarWindowWin32::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       if (GetCapture() == window_) ReleaseCapture();
       return 0;
     case WM_CAPTURECHANGED: logic_->OnDragRelease(); return 0;
+    case WM_DPICHANGED: {
+      // Moved to a monitor of another scale: the system suggests the place, the bar its size.
+      ApplyDpi(HIWORD(wParam));
+      const RECT& suggested = *reinterpret_cast<const RECT*>(lParam);
+      SetWindowPos(window_, nullptr, suggested.left, suggested.top, Scaled(Width), Scaled(Height),
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+      return 0;
+    }
     case WM_TIMER:
       if (wParam == FrameTimerId) logic_->OnFrameTimer();
       return 0;
@@ -309,7 +356,7 @@ void BarWindowWin32::SetLabel(HWND label, const std::string& text) {
   GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
   SelectObject(dc, old);
   ReleaseDC(label, dc);
-  SetWindowPos(label, nullptr, 0, 0, size.cx, 13, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(label, nullptr, 0, 0, size.cx, Scaled(13), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   InvalidateRect(label, nullptr, TRUE);
 }
 
@@ -332,6 +379,18 @@ void BarWindowWin32::BringToForeground() {
 }
 
 BarPlace BarWindowWin32::Place() const {
+  // A minimised window stands at (-32000, -32000): its place is the one it is restored to.
+  WINDOWPLACEMENT placement{};
+  placement.length = sizeof placement;
+  if (IsIconic(window_) && GetWindowPlacement(window_, &placement)) {
+    const RECT& normal = placement.rcNormalPosition;
+    // Those are work-area coordinates, off the screen's by a taskbar at the left or the top.
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (GetMonitorInfoW(MonitorFromRect(&normal, MONITOR_DEFAULTTOPRIMARY), &info))
+      return {normal.left + info.rcWork.left - info.rcMonitor.left, normal.top + info.rcWork.top - info.rcMonitor.top};
+    return {normal.left, normal.top};
+  }
   RECT r{};
   GetWindowRect(window_, &r);
   return {r.left, r.top};
@@ -343,7 +402,7 @@ void BarWindowWin32::MoveBar(BarPlace place) {
 
 bool BarWindowWin32::PlaceIsOnScreen(BarPlace place) const {
   // Enough of the bar to grab it by: its buttons' strip must lie on a screen.
-  const RECT grip{place.Left, place.Top, place.Left + 80, place.Top + Height};
+  const RECT grip{place.Left, place.Top, place.Left + Scaled(80), place.Top + Scaled(Height)};
   HMONITOR monitor = MonitorFromRect(&grip, MONITOR_DEFAULTTONULL);
   if (!monitor) return false;
   MONITORINFO info{};
@@ -351,10 +410,16 @@ bool BarWindowWin32::PlaceIsOnScreen(BarPlace place) const {
   if (!GetMonitorInfoW(monitor, &info)) return false;
   RECT both{};
   IntersectRect(&both, &grip, &info.rcWork);
-  return both.right - both.left >= 40;
+  return both.right - both.left >= Scaled(40);
 }
 
-void BarWindowWin32::ShowTrayIcon(RecorderState icon) { tray_->Show(icon); }
+void BarWindowWin32::ShowTrayIcon(RecorderState icon) {
+  // Windows 10 and 11 put a new icon in the overflow area: the first hide of a run says where.
+  if (tray_->Show(icon) && !balloonShown_) {
+    balloonShown_ = true;
+    tray_->ShowBalloon(Wide(BarController::VersionText).c_str(), Wide(BarTexts::TrayBalloon).c_str());
+  }
+}
 void BarWindowWin32::ChangeTrayIcon(RecorderState icon) { tray_->Change(icon); }
 void BarWindowWin32::RemoveTrayIcon() { tray_->Remove(); }
 
@@ -396,6 +461,8 @@ void BarWindowWin32::SetFrameTimerRunning(bool running) {
 }
 
 void BarWindowWin32::SetReadouts(const std::string& sizeText, const std::string& timeText) {
+  sizeText_ = sizeText;
+  timeText_ = timeText;
   SetLabel(ui_.sizeLabel, sizeText);
   SetLabel(ui_.timeLabel, timeText);
 }

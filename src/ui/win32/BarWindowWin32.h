@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <string>
 
 #include "app/BarController.h"
 #include "app/BarView.h"
@@ -15,6 +16,7 @@ namespace quorvane {
 class BarWindowWin32 final : public BarView {
  public:
   static constexpr const wchar_t* WindowClass = L"QuorvaneBar";
+  // The design at 96 dots per inch; the bar scales it to its monitor's DPI.
   static constexpr int Width = 285;
   static constexpr int Height = 32;
   // Messages the bar understands besides the system's.
@@ -55,6 +57,7 @@ class BarWindowWin32 final : public BarView {
   };
   const Controls& GetControls() const { return ui_; }
   BarButton PressedButton() const { return pressed_; }
+  unsigned Dpi() const { return dpi_; }
   const TrayIconWin32& Tray() const { return *tray_; }
 
   // BarView
@@ -88,10 +91,16 @@ class BarWindowWin32 final : public BarView {
   void DrawButton(const DRAWITEMSTRUCT& item);
   void Paint();
   void SetLabel(HWND label, const std::string& text);
+  int Scaled(int designPx) const { return MulDiv(designPx, static_cast<int>(dpi_), 96); }
+  // The font, the controls' places and the window's size for `dpi`.
+  void ApplyDpi(unsigned dpi);
 
   HWND window_ = nullptr;
   Controls ui_{};
   HFONT font_ = nullptr;
+  unsigned dpi_ = 96;
+  std::string sizeText_ = "0KB", timeText_ = "00:00:00";
+  bool balloonShown_ = false;
   UINT taskbarCreated_ = 0;
   std::unique_ptr<TrayIconWin32> tray_;
   BarButton pressed_ = BarButton::Stop;

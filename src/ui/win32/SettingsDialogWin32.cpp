@@ -35,8 +35,9 @@ SettingsDialogWin32::SettingsDialogWin32(HWND owner) : owner_(owner) {
   wc.lpszClassName = WindowClass;
   RegisterClassExW(&wc);  // registered by the first dialog of the run
 
-  // A fixed dialog frame around the designed client area.
-  const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+  // A fixed dialog frame around the designed client area. Not WS_CLIPCHILDREN: the group boxes
+  // leave their inside to the dialog's background, which would then stay unpainted (black).
+  const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
   const DWORD exStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
   RECT frame{0, 0, ClientWidth, ClientHeight};
   AdjustWindowRectEx(&frame, style, FALSE, exStyle);
@@ -105,6 +106,24 @@ SettingsDialogWin32::SettingsDialogWin32(HWND owner) : owner_(owner) {
        b + 160, b + 232 + 40, 81, 17);
   Make(L"BUTTON", Caption(DialogOption::PromptAfterStop).c_str(), check, OptionId(DialogOption::PromptAfterStop),
        b + 160, b + 232 + 61, 81, 17);
+
+  toolTips_ =
+      CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
+                      CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr, instance, nullptr);
+  SendMessageW(toolTips_, TTM_SETMAXTIPWIDTH, 0, 300);
+  SetToolTip(DialogOption::CaptureLayeredWindows, BarTexts::CaptureLayeredNote);
+}
+
+void SettingsDialogWin32::SetToolTip(DialogOption option, const std::string& text) {
+  std::wstring wide = Wide(text);
+  TOOLINFOW tool{};
+  tool.cbSize = TTTOOLINFOW_V1_SIZE;
+  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  tool.hwnd = window_;
+  tool.uId = reinterpret_cast<UINT_PTR>(GetDlgItem(window_, OptionId(option)));
+  tool.lpszText = wide.data();  // copied by the control
+  SendMessageW(toolTips_, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  SendMessageW(toolTips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
 SettingsDialogWin32::~SettingsDialogWin32() {

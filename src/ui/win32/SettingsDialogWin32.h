@@ -57,6 +57,7 @@ class SettingsDialogWin32 final : public SettingsDialogView {
   void SetHotKey(HotKeyAction action, const HotKey& key) override;
   bool BrowseForFolder(const std::string& title, std::string& folder) override;
   void ShowMessage(const std::string& text) override;
+  void SetToolTip(DialogOption option, const std::string& text) override;
   bool ShowModal() override;
 
  private:
@@ -72,6 +73,7 @@ class SettingsDialogWin32 final : public SettingsDialogView {
   HWND owner_;
   HWND window_ = nullptr;
   HFONT font_ = nullptr;
+  HWND toolTips_ = nullptr;
   SettingsDialog* handlers_ = nullptr;
   bool folderIsPlaceholder_ = true;
   bool running_ = false;

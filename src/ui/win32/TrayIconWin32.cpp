@@ -43,6 +43,16 @@ bool TrayIconWin32::Remove() {
   return Shell_NotifyIconW(NIM_DELETE, &data_) != FALSE;
 }
 
+bool TrayIconWin32::ShowBalloon(const wchar_t* title, const wchar_t* text) {
+  if (!shown_) return false;
+  NOTIFYICONDATAW balloon = data_;
+  balloon.uFlags = NIF_INFO;
+  balloon.dwInfoFlags = NIIF_INFO;
+  wcsncpy(balloon.szInfoTitle, title, std::size(balloon.szInfoTitle) - 1);
+  wcsncpy(balloon.szInfo, text, std::size(balloon.szInfo) - 1);
+  return Shell_NotifyIconW(NIM_MODIFY, &balloon) != FALSE;
+}
+
 void TrayIconWin32::Restore() {
   if (shown_) shown_ = Shell_NotifyIconW(NIM_ADD, &data_) != FALSE;
 }

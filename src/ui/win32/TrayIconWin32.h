@@ -28,6 +28,8 @@ class TrayIconWin32 {
   bool Remove();
   // After the shell restarted (the "TaskbarCreated" message): the icon shown before is added again.
   void Restore();
+  // A balloon beside the icon, shown once; the icon keeps no balloon for a later Restore.
+  bool ShowBalloon(const wchar_t* title, const wchar_t* text);
 
   bool Shown() const { return shown_; }
   HICON Picture(RecorderState state) const { return icons_[static_cast<size_t>(state)]; }

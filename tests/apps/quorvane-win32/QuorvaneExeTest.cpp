@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -34,20 +35,26 @@ bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds time
   return done();
 }
 
-std::string Text(const std::string& path) {
-  const auto bytes = ReadAll(path);
-  return std::string(bytes.begin(), bytes.end());
+std::string Text(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 TEST(QuorvaneExeTest, ARecordingMadeWithTheBarAndStoppedByItsHotKeyPlays) {
-  TempDir dir;
-  const std::filesystem::path exe = dir.Path() / "quorvane.exe";
+  TempDir temp;
+  // A portable copy in a folder named in Chinese: options and recordings stay in that folder.
+  const std::filesystem::path folder = temp.Path() / L"录像";
+  std::filesystem::create_directory(folder);
+  const std::filesystem::path exe = folder / L"quorvane.exe";
   std::filesystem::copy_file(QUORVANE_EXE, exe);
-  std::filesystem::copy_file(QUORVANE_WIN32_STUB, dir.Path() / "HeadFile.hdf");
+  std::filesystem::copy_file(QUORVANE_WIN32_STUB, folder / L"HeadFile.hdf");
   // Stop on Ctrl+Alt+F10 with its prompt. The bar stays on screen while it records: going into
   // the tray is the bar tests' business, and a fresh Wine's tray can take a minute to answer.
-  const std::string options = "[Option]\nHotKey3=" + std::to_string(0xC079) + "\nEndTips=1\nDynamicTray=0\n";
-  WriteAll(dir / "quorvane.ini", std::vector<uint8_t>(options.begin(), options.end()));
+  // Start on Ctrl+Alt+F9, which this test holds as another program would.
+  const std::string options = "[Option]\nHotKey1=" + std::to_string(0xC078) + "\nHotKey3=" + std::to_string(0xC079) +
+                              "\nEndTips=1\nDynamicTray=0\n";
+  ASSERT_TRUE(RegisterHotKey(nullptr, 1, MOD_CONTROL | MOD_ALT | MOD_NOREPEAT, VK_F9));
+  std::ofstream(folder / L"quorvane.ini", std::ios::binary) << options;
 
   // Started in another folder: the stub is found beside the program.
   ChildProcessWin32 bar(L"\"" + exe.wstring() + L"\"", std::filesystem::temp_directory_path().wstring());
@@ -60,8 +67,16 @@ TEST(QuorvaneExeTest, ARecordingMadeWithTheBarAndStoppedByItsHotKeyPlays) {
   SendMessageW(GetDlgItem(dialog, SettingsDialogWin32::FileNameId), WM_SETTEXT, 0,
                reinterpret_cast<LPARAM>(L"roundtrip.exe"));
   SendMessageW(GetDlgItem(dialog, SettingsDialogWin32::OkButtonId), BM_CLICK, 0, 0);
-  const std::string recording = dir / "roundtrip.exe";
-  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(recording); })) << "no recording; " << bar.Showing();
+  // The key it could not have is named before the recording starts.
+  HWND warning = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (warning = MessageBoxOf(bar.Id())) != nullptr; }))
+      << "no warning of the refused key; " << bar.Showing();
+  EXPECT_EQ(MessageBoxText(warning), L"热键 Ctrl+Alt+F9 已被其它程序占用,本次录像不能使用。\t");
+  SendMessageW(GetDlgItem(warning, IDOK), BM_CLICK, 0, 0);
+  UnregisterHotKey(nullptr, 1);
+  const std::string recording = WideTextWin32::ToUtf8((folder / L"roundtrip.exe").wstring());
+  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(folder / L"roundtrip.exe"); }))
+      << "no recording; " << bar.Showing();
   const auto recordingStarted = std::chrono::steady_clock::now();
   std::this_thread::sleep_for(3s);
 
@@ -89,31 +104,31 @@ TEST(QuorvaneExeTest, ARecordingMadeWithTheBarAndStoppedByItsHotKeyPlays) {
   EXPECT_GE(reader.Header().DurationMs, 2900);
   EXPECT_LE(reader.Header().DurationMs, static_cast<int32_t>((seconds + 0.5) * 1000));
   EXPECT_EQ(reader.Header().HasSound, 0);
-  const auto stub = ReadAll(QUORVANE_WIN32_STUB);
-  const auto head = ReadAll(recording);
+  const std::string stub = Text(QUORVANE_WIN32_STUB);
+  const std::string head = Text(folder / L"roundtrip.exe");
   ASSERT_GT(head.size(), stub.size());
   EXPECT_TRUE(std::equal(stub.begin(), stub.end(), head.begin())) << "the Windows player heads the recording";
   EXPECT_EQ(reader.StubLength(), static_cast<int64_t>(stub.size()));
   // The options file beside the program got the options and the bar's place.
-  const std::string ini = Text(dir / "quorvane.ini");
+  const std::string ini = Text(folder / L"quorvane.ini");
   EXPECT_NE(ini.find("HotKey3=49273"), std::string::npos) << ini;
   EXPECT_NE(ini.find("SelfLeft=374"), std::string::npos) << ini;
 
   // The recording reports itself...
   {
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    const std::wstring reportPath = (dir.Path() / "info.txt").wstring();
+    const std::wstring reportPath = (folder / L"info.txt").wstring();
     HANDLE report = CreateFileW(reportPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(report, INVALID_HANDLE_VALUE);
-    ChildProcessWin32 info(L"\"" + WideTextWin32::FromUtf8(recording) + L"\" --info", dir.Path().wstring(), report);
+    ChildProcessWin32 info(L"\"" + WideTextWin32::FromUtf8(recording) + L"\" --info", folder.wstring(), report);
     EXPECT_EQ(info.ExitCode(60s), 0);
     CloseHandle(report);
-    const std::string lines = Text(dir / "info.txt");
+    const std::string lines = Text(folder / L"info.txt");
     EXPECT_NE(lines.find(std::to_string(reader.Frames().size())), std::string::npos) << lines;
   }
   // ...and plays in its window, which Q closes.
-  ChildProcessWin32 player(L"\"" + WideTextWin32::FromUtf8(recording) + L"\"", dir.Path().wstring());
+  ChildProcessWin32 player(L"\"" + WideTextWin32::FromUtf8(recording) + L"\"", folder.wstring());
   const HWND playerWindow = player.WaitForWindow();
   ASSERT_NE(playerWindow, nullptr) << "the recording shows no window";
   EXPECT_NE(TextOf(playerWindow).find(L"roundtrip.exe"), std::wstring::npos);

@@ -13,13 +13,19 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/IniFile.h"
 #include "format/RecordingReader.h"
 #include "support/FakePlayerStub.h"
 #include "support/TempDir.h"
+
+// Last: Xlib defines words (None, Status) the headers above use.
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
 
 namespace quorvane::test {
 namespace {
@@ -55,6 +61,15 @@ bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds l
 std::string VisibleWindow(const std::string& pattern) {
   std::string out = Output("xdotool search --onlyvisible --name '" + pattern + "' 2>/dev/null");
   return out.substr(0, out.find('\n'));
+}
+
+// The ids of every visible window whose name matches `pattern`.
+std::vector<std::string> VisibleWindows(const std::string& pattern) {
+  std::istringstream out(Output("xdotool search --onlyvisible --name '" + pattern + "' 2>/dev/null"));
+  std::vector<std::string> ids;
+  for (std::string id; std::getline(out, id);)
+    if (!id.empty()) ids.push_back(id);
+  return ids;
 }
 
 pid_t Spawn(const std::vector<std::string>& args, const std::string& folder) {
@@ -185,6 +200,40 @@ TEST_F(EndToEndTest, StartOkRecordStopByHotKeyAndThePrompt) {
   EXPECT_EQ(ini.ReadInteger("Option", "HotKey3", -1), 0x6078);
   EXPECT_EQ(ini.ReadInteger("FormPosition", "SelfLeft", -1), 374);
   EXPECT_EQ(ini.ReadInteger("FormPosition", "SelfTop", -1), 149);
+}
+
+// A Stop key that another X client holds (XGrabKey answers BadAccess) is named in a warning,
+// which comes before the recording starts.
+TEST_F(EndToEndTest, AHotKeyAnotherClientHoldsIsWarnedOfBeforeTheRecording) {
+  const std::string bar = VisibleWindow("^Quorvane$");
+  Display* other = XOpenDisplay(nullptr);
+  ASSERT_NE(other, nullptr);
+  Xdo("mousemove 390 165 click 1");
+  ASSERT_TRUE(WaitFor([] { return !VisibleWindow("Vandrel").empty(); })) << "no settings dialog";
+  std::this_thread::sleep_for(500ms);
+  Xdo("mousemove 437 489 click 1");  // the Stop hotkey field
+  std::this_thread::sleep_for(300ms);
+  Xdo("key ctrl+shift+F10");
+  std::this_thread::sleep_for(300ms);
+  // Taken once the field has it: a grab now would keep the key from the field too.
+  XGrabKey(other, XKeysymToKeycode(other, XK_F10), ControlMask | ShiftMask, DefaultRootWindow(other), False,
+           GrabModeAsync, GrabModeAsync);
+  XSync(other, False);
+  Xdo("mousemove 486 525 click 1");  // OK
+  std::string warning;
+  ASSERT_TRUE(WaitFor([&] {
+    for (const std::string& id : VisibleWindows("^Quorvane$"))
+      if (id != bar) warning = id;
+    return !warning.empty();
+  })) << "no warning; recording: "
+      << Recording();
+  EXPECT_TRUE(Recording().empty()) << "the recording starts after the warning";
+  Xdo("windowfocus --sync " + warning + " key Return");
+  EXPECT_TRUE(WaitFor([&] { return !Recording().empty(); })) << "no recording after the warning";
+  XCloseDisplay(other);
+  kill(app, SIGTERM);
+  EXPECT_EQ(Reap(app), 0);
+  app = -1;
 }
 
 TEST_F(EndToEndTest, SigTermDuringARecordingCompletesTheFile) {

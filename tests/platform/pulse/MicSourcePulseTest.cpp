@@ -209,6 +209,29 @@ TEST_F(OwnServerTest, CloseReturnsWhenTheServerHangs) {
   }
 }
 
+// Digital silence settles into one block, the one the recorder takes for a muted microphone;
+// the faintest noise never gives it.
+TEST(Gsm610EncoderPulseTest, ZerosSettleIntoTheSilentBlockAndTheFaintestNoiseNever) {
+  GsmEncoder encoder;
+  int16_t samples[320];
+  uint8_t block[65];
+  const std::vector<uint8_t> silent(GsmCaptureDevice::SilentBlock.begin(), GsmCaptureDevice::SilentBlock.end());
+  for (int b = 0; b < 25; ++b) {  // one second of 1 kHz
+    for (int i = 0; i < 320; ++i)
+      samples[i] = static_cast<int16_t>(8000 * std::sin(2 * M_PI * 1000 * (b * 320 + i) / 8000.0));
+    encoder.EncodeBlock(samples, block);
+  }
+  std::fill(std::begin(samples), std::end(samples), int16_t{0});
+  for (int b = 0; b < 25; ++b) encoder.EncodeBlock(samples, block);
+  EXPECT_EQ(std::vector<uint8_t>(block, block + 65), silent);
+  uint32_t noise = 1;
+  for (int b = 0; b < 100; ++b) {
+    for (int16_t& s : samples) s = static_cast<int16_t>(((noise = noise * 1103515245u + 12345u) >> 16) % 3) - 1;
+    encoder.EncodeBlock(samples, block);
+    EXPECT_NE(std::vector<uint8_t>(block, block + 65), silent) << b;
+  }
+}
+
 // The encoder alone: its blocks are the WAV49 packing that libgsm and sox read back.
 TEST(Gsm610EncoderPulseTest, BlocksDecodeToTheEncodedTone) {
   GsmEncoder encoder;

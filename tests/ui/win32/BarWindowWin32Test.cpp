@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/BarTexts.h"
 #include "app/SettingsDialog.h"
 #include "format/RecordingReader.h"
 #include "platform/win32/ClickWatcherWin32.h"
@@ -219,6 +220,47 @@ TEST_F(BarWin32Test, BorderlessBarWithItsButtonsHintsReadoutsAndMenu) {
   EXPECT_TRUE(WineTrayIcons().empty());
 }
 
+// Moved to a monitor at 200 %, the bar takes twice its design and its readouts a font twice as
+// high; back at 100 % it is 285x32 again. A minimised bar saves the place it is restored to.
+TEST_F(BarWin32Test, TheBarFollowsItsMonitorsDpiAndAMinimisedBarSavesItsRestoredPlace) {
+  Open();
+  const auto& ui = bar->GetControls();
+  auto fontHeight = [](HWND label) {
+    LOGFONTW font{};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)), sizeof font, &font);
+    return font.lfHeight;
+  };
+  ASSERT_EQ(bar->Dpi(), 96u) << "the test prefix runs at 100 %";
+  EXPECT_EQ(fontHeight(ui.timeLabel), -11);
+  RECT suggested{300, 200, 300 + 570, 200 + 64};
+  SendMessageW(Window(), WM_DPICHANGED, MAKEWPARAM(192, 192), reinterpret_cast<LPARAM>(&suggested));
+  RECT r{};
+  GetWindowRect(Window(), &r);
+  EXPECT_EQ(RectOf(r), (Rect{300, 200, 870, 264}));
+  EXPECT_EQ(RectOf(PlaceOf(ui.readoutPanel)), (Rect{154, 10, 456, 54}));
+  EXPECT_EQ(RectOf(PlaceOf(ui.exitButton)), (Rect{508, 10, 552, 54}));
+  EXPECT_EQ(fontHeight(ui.timeLabel), -22);
+  EXPECT_EQ(PlaceOf(ui.timeLabel).left, 16);
+  EXPECT_EQ(PlaceOf(ui.timeLabel).bottom - PlaceOf(ui.timeLabel).top, 26);
+  suggested = {300, 200, 300 + 285, 200 + 32};
+  SendMessageW(Window(), WM_DPICHANGED, MAKEWPARAM(96, 96), reinterpret_cast<LPARAM>(&suggested));
+  GetWindowRect(Window(), &r);
+  EXPECT_EQ(RectOf(r), (Rect{300, 200, 585, 232}));
+  EXPECT_EQ(RectOf(PlaceOf(ui.readoutPanel)), (Rect{77, 5, 228, 27}));
+  EXPECT_EQ(fontHeight(ui.timeLabel), -11);
+
+  ShowWindow(Window(), SW_MINIMIZE);
+  ASSERT_TRUE(PumpUntil([&] { return IsIconic(Window()) != FALSE; }));
+  PumpFor(200ms);
+  EXPECT_EQ(bar->Place().Left, 300);
+  EXPECT_EQ(bar->Place().Top, 200);
+  SendMessageW(Window(), WM_CLOSE, 0, 0);
+  const auto ini = ReadAll(dir / "quorvane.ini");
+  const std::string text(ini.begin(), ini.end());
+  EXPECT_NE(text.find("SelfTop=200"), std::string::npos) << text;
+  EXPECT_NE(text.find("SelfLeft=300"), std::string::npos) << text;
+}
+
 TEST_F(BarWin32Test, ClicksMoveTheDownButtonAndTheFreeAreaDragsWithTheLeftButtonOnly) {
   Open();
   ClickBar(38, 16);  // Pause, while idle: its command does nothing, the button goes down
@@ -278,6 +320,35 @@ TEST_F(BarWin32Test, SettingsDialogControlsCaptionsPlacesTabOrderAndNoEnterOrEsc
     const LONG_PTR style = GetWindowLongPtrW(dialog, GWL_STYLE);
     EXPECT_FALSE(style & WS_THICKFRAME) << "not resizable";
     EXPECT_TRUE(style & WS_CAPTION);
+    // The group boxes' insides show the dialog's face, not black.
+    UpdateWindow(dialog);
+    POINT inside{30, 70};  // in the frame-rate group, below the box
+    ClientToScreen(dialog, &inside);
+    HDC screenDc = GetDC(nullptr);
+    EXPECT_EQ(GetPixel(screenDc, inside.x, inside.y), GetSysColor(COLOR_BTNFACE));
+    ReleaseDC(nullptr, screenDc);
+    // The layered-window box warns of the blinking pointer in its tooltip.
+    HWND tips = nullptr;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND w, LPARAM found) {
+          wchar_t name[32] = {};
+          GetClassNameW(w, name, 32);
+          if (std::wstring(name) != TOOLTIPS_CLASSW || GetWindow(w, GW_OWNER) != Dialog()) return TRUE;
+          *reinterpret_cast<HWND*>(found) = w;
+          return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&tips));
+    EXPECT_NE(tips, nullptr);
+    wchar_t tip[200] = {};
+    TOOLINFOW tool{};
+    tool.cbSize = TTTOOLINFOW_V1_SIZE;
+    tool.hwnd = dialog;
+    tool.uId =
+        reinterpret_cast<UINT_PTR>(GetDlgItem(dialog, D::OptionFirstId + int(DialogOption::CaptureLayeredWindows)));
+    tool.lpszText = tip;
+    SendMessageW(tips, TTM_GETTEXTW, 200, reinterpret_cast<LPARAM>(&tool));
+    EXPECT_EQ(WideTextWin32::ToUtf8(tip), BarTexts::CaptureLayeredNote);
 
     // Every control at its place (the group boxes' contents within the dialog's client area,
     // the inner border of 8 included), with its caption.
@@ -615,7 +686,9 @@ TEST_F(BarWin32Test, AMissingPlayerStubIsReportedAndEndsTheProgram) {
   script.Then(AnswerMessageBox(IDOK, missing));
   ClickBar(16, 16);
   ASSERT_TRUE(PumpUntil([&] { return QuitPosted() && script.Finished(); }));
-  EXPECT_EQ(missing.text, L"缺少文件 HeadFile.hdf,程序终止运行!  ");
+  EXPECT_EQ(missing.text,
+            L"缺少文件 HeadFile.hdf,程序终止运行!  \r\n请把 HeadFile.hdf 放在 quorvane.exe 所在的文件夹中: " +
+                dir.Path().wstring());
   EXPECT_EQ(missing.caption, L"提示");
   EXPECT_FALSE(IsWindow(Window()));
   EXPECT_FALSE(std::filesystem::exists(dir / "never.exe"));
