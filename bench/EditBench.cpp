@@ -104,22 +104,15 @@ void BM_SqueezeIdleTo2s(benchmark::State& state) {
 }
 BENCHMARK(BM_SqueezeIdleTo2s)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_RedactBlack(benchmark::State& state) {
+void BM_Redact(benchmark::State& state, AreaFill fill) {
   EditRequest r;
   r.kind = EditKind::Redact;
   r.areas = {{600, 300, 400, 200}};
+  r.fill = fill;
   Edit(state, r);
 }
-BENCHMARK(BM_RedactBlack)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-void BM_RedactPixelate(benchmark::State& state) {
-  EditRequest r;
-  r.kind = EditKind::Redact;
-  r.areas = {{600, 300, 400, 200}};
-  r.fill = AreaFill::Pixelate;
-  Edit(state, r);
-}
-BENCHMARK(BM_RedactPixelate)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_Redact, Black, AreaFill::Black)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_Redact, Pixelate, AreaFill::Pixelate)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_DropSoundAndPointer(benchmark::State& state) {
   EditRequest r;

@@ -50,8 +50,9 @@ test_packages=(
   # ... and a headless Plasma whose portal binds global shortcuts (tests/support/run-with-kwin.sh;
   # qtwayland5: the KDE portal backend aborts without it)
   kwin-wayland xdg-desktop-portal-kde qtwayland5
-  # ... and a headless GNOME for the screen cast (tests/support/run-with-mutter.sh; gdbus seeds its grant)
-  mutter xdg-desktop-portal-gnome libglib2.0-bin
+  # ... and a headless GNOME for the screen cast (tests/support/run-with-mutter.sh; gdbus seeds its grant;
+  # at-spi2-core: the accessibility bus through which the dialog test reads the portal's dialog)
+  mutter xdg-desktop-portal-gnome libglib2.0-bin at-spi2-core
   # ... and the Wayland clients those tests run (the moving square, the virtual pointer)
   libwayland-dev libwayland-bin wayland-protocols
   # the fuzz targets (tests/fuzz/run.sh): clang with libFuzzer and the sanitizers

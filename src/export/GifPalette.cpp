@@ -1,6 +1,6 @@
 #include "export/GifPalette.h"
 
-#include <cstring>
+#include <cstddef>
 #include <string>
 
 extern "C" {
@@ -37,7 +37,8 @@ GifPalette::GifPalette(int32_t width, int32_t height, int32_t rateNum, int32_t r
   ffmpeg::FilterGraph study(avfilter_graph_alloc());
   ffmpeg::Frame frame(av_frame_alloc());
   if (!study || !frame) throw ExportError("out of memory");
-  studyIn_ = AddFilter(study.get(), "buffer", "in", SourceArgs(width, height, "bgr0", rateNum, rateDen));
+  studyIn_ = AddFilter(study.get(), "buffer", "in",
+                       SourceArgs(width, height, av_get_pix_fmt_name(AV_PIX_FMT_RGB32), rateNum, rateDen));
   AVFilterContext* gen = AddFilter(study.get(), "palettegen", "palettegen", "max_colors=256:reserve_transparent=0");
   studyOut_ = AddFilter(study.get(), "buffersink", "out", "");
   Check(avfilter_link(studyIn_, 0, gen, 0), "cannot link the GIF filters");
@@ -56,13 +57,17 @@ GifPalette::~GifPalette() {
 void GifPalette::Push(AVFilterContext* source, const uint32_t* xrgb, int32_t pitch, int64_t index) {
   ffmpeg::Frame f(av_frame_alloc());
   if (!f) throw ExportError("out of memory");
-  f->format = AV_PIX_FMT_BGR0;
+  // Opaque 0xAARRGGBB words, the format both palette filters take: handed bgr0, the graph would
+  // put a conversion of its own between (a third of the export's time at 1920x1080).
+  f->format = AV_PIX_FMT_RGB32;
   f->width = width_;
   f->height = height_;
   Check(av_frame_get_buffer(f.get(), 0), "cannot hold a picture");
-  for (int32_t y = 0; y < height_; ++y)
-    std::memcpy(f->data[0] + static_cast<ptrdiff_t>(y) * f->linesize[0], xrgb + static_cast<ptrdiff_t>(y) * pitch,
-                static_cast<size_t>(width_) * 4);
+  for (int32_t y = 0; y < height_; ++y) {
+    const uint32_t* from = xrgb + static_cast<ptrdiff_t>(y) * pitch;
+    auto* to = reinterpret_cast<uint32_t*>(f->data[0] + static_cast<ptrdiff_t>(y) * f->linesize[0]);
+    for (int32_t x = 0; x < width_; ++x) to[x] = from[x] | 0xff000000u;
+  }
   f->pts = index;
   // Pushed through the graph at once: left in the source's queue until the palette is asked for,
   // every picture of the clip would stay in memory.
@@ -79,11 +84,12 @@ void GifPalette::MakePalette() {
 
   ffmpeg::FilterGraph map(avfilter_graph_alloc());
   if (!map) throw ExportError("out of memory");
-  mapIn_ = AddFilter(map.get(), "buffer", "in", SourceArgs(width_, height_, "bgr0", rateNum_, rateDen_));
+  mapIn_ = AddFilter(map.get(), "buffer", "in",
+                     SourceArgs(width_, height_, av_get_pix_fmt_name(AV_PIX_FMT_RGB32), rateNum_, rateDen_));
   const char* paletteFormat = av_get_pix_fmt_name(static_cast<AVPixelFormat>(palette->format));
   AVFilterContext* paletteIn = AddFilter(
       map.get(), "buffer", "palette", SourceArgs(palette->width, palette->height, paletteFormat, rateNum_, rateDen_));
-  AVFilterContext* use = AddFilter(map.get(), "paletteuse", "paletteuse", "dither=sierra2_4a");
+  AVFilterContext* use = AddFilter(map.get(), "paletteuse", "paletteuse", "dither=sierra2_4a:diff_mode=rectangle");
   mapOut_ = AddFilter(map.get(), "buffersink", "out", "");
   Check(avfilter_link(mapIn_, 0, use, 0), "cannot link the GIF filters");
   Check(avfilter_link(paletteIn, 0, use, 1), "cannot link the GIF filters");

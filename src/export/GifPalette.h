@@ -2,7 +2,9 @@
 // A GIF's colours in two passes over the clip, with FFmpeg's palette filters: the first pass
 // studies every picture and makes one palette of 256 colours for the whole clip; the second maps
 // each picture onto it with error diffusion (Sierra's two-row filter), which hides the banding
-// a few colours would give gradients.
+// a few colours would give gradients. Only the rectangle that changed since the picture before is
+// mapped again: a screen mostly stands still, and the rest keeps its dots (which the encoder's
+// cropping to the changed area then finds alike).
 #include <cstdint>
 #include <functional>
 

@@ -1,9 +1,8 @@
 #include "format/FrameCanvas.h"
 
 #include <cstring>
-#include <string>
 
-#include "format/RecordingFormatError.h"
+#include "format/PacketCheck.h"
 #include "util/RowStride.h"
 
 namespace quorvane {
@@ -17,47 +16,16 @@ FrameCanvas::FrameCanvas(int32_t width, int32_t height, int32_t bitsPerPixel)
 
 void FrameCanvas::Clear() { std::memset(pixels_.data(), 0, pixels_.size()); }
 
-namespace {
-std::string Describe(size_t index, const RegionBlock& b) {
-  return "region " + std::to_string(index) + " (Left " + std::to_string(b.Left) + ", Top " + std::to_string(b.Top) +
-         ", Right " + std::to_string(b.Right) + ", Bottom " + std::to_string(b.Bottom) + ")";
-}
-}  // namespace
-
 void FrameCanvas::Parse(int32_t width, int32_t height, int32_t bits, const uint8_t* data, size_t size,
                         std::vector<RegionBlock>& blocks, std::vector<size_t>& offsets) {
   blocks.clear();
   offsets.clear();
-  const int32_t pixelsPerWord = 32 / bits;
-  size_t pos = 0;
-  while (pos < size) {
-    const size_t index = blocks.size();
-    if (size - pos < static_cast<size_t>(RegionBlock::HeadSize))
-      throw RecordingFormatError("packet ends inside the head of region " + std::to_string(index) + " (" +
-                                 std::to_string(size - pos) + " bytes left)");
-    const RegionBlock b = RegionBlock::Decode(data + pos);
-    if (b.Left < 0 || b.Left >= b.Right || b.Right > width || b.Top < 0 || b.Top >= b.Bottom || b.Bottom > height)
-      throw RecordingFormatError(Describe(index, b) + " does not lie within the " + std::to_string(width) + "x" +
-                                 std::to_string(height) + " screen");
-    if (b.Left % pixelsPerWord != 0)
-      throw RecordingFormatError(Describe(index, b) + " does not start on a 32-bit word of the row");
-    // Left and Right are within the screen, so these products stay far below overflow.
-    const size_t regionStride = static_cast<size_t>(RowStride((b.Right - b.Left) * bits));
-    const size_t rowsBytes = regionStride * static_cast<size_t>(b.Bottom - b.Top);
-    pos += RegionBlock::HeadSize;
-    if (size - pos < rowsBytes)
-      throw RecordingFormatError(Describe(index, b) + " needs " + std::to_string(rowsBytes) +
-                                 " bytes of rows but the packet holds " + std::to_string(size - pos));
+  PacketCheck check(width, height, bits);
+  check.Take(data, size, [&](const RegionBlock& b, size_t rowsOffset) {
     blocks.push_back(b);
-    offsets.push_back(pos);
-    pos += rowsBytes;
-  }
-}
-
-void FrameCanvas::CheckPacket(int32_t width, int32_t height, int32_t bitsPerPixel, const uint8_t* data, size_t size) {
-  std::vector<RegionBlock> blocks;
-  std::vector<size_t> offsets;
-  Parse(width, height, bitsPerPixel, data, size, blocks, offsets);
+    offsets.push_back(rowsOffset);
+  });
+  check.Finish();
 }
 
 void FrameCanvas::ApplyPacket(const uint8_t* data, size_t size, std::vector<RegionBlock>* changed) {

@@ -32,12 +32,8 @@ class FrameCanvas {
 
   void Clear();  // back to all zero
 
-  // The checks of ApplyPacket without a screen to paint: throws RecordingFormatError for a
-  // packet that ApplyPacket would refuse on a screen of this size and depth.
-  static void CheckPacket(int32_t width, int32_t height, int32_t bitsPerPixel, const uint8_t* data, size_t size);
-
  private:
-  // Checks every block of a packet and finds where each one's rows lie.
+  // Checks every block of a packet (PacketCheck) and finds where each one's rows lie.
   static void Parse(int32_t width, int32_t height, int32_t bits, const uint8_t* data, size_t size,
                     std::vector<RegionBlock>& blocks, std::vector<size_t>& offsets);
   int32_t width_ = 0, height_ = 0, bits_ = 0, stride_ = 0;

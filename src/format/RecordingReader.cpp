@@ -6,6 +6,7 @@
 
 #include "format/Adler32.h"
 #include "format/BitmapInfoHeader.h"
+#include "format/PacketCheck.h"
 #include "format/RecordingFormatError.h"
 #include "format/StubLocator.h"
 #include "util/ByteOrder.h"
@@ -239,7 +240,7 @@ std::vector<uint8_t> RecordingReader::ReadAudio(size_t frame) const {
   return audio;
 }
 
-size_t RecordingReader::Inflate(size_t frame) const {
+size_t RecordingReader::Inflate(size_t frame, const PieceSink* piece) const {
   const RecordingFrame& f = frames_.at(frame);
   // Named only for an error: this runs for every frame played.
   auto which = [frame] { return "the packet of frame " + N(static_cast<int64_t>(frame)); };
@@ -248,25 +249,35 @@ size_t RecordingReader::Inflate(size_t frame) const {
 
   // One byte more than the bound, so that a packet running past it is seen.
   const size_t limit = static_cast<size_t>(MaxPacketBytes()) + 1;
-  if (scratch_.empty()) scratch_.resize(std::min<size_t>(limit, size_t{1} << 18));
+  constexpr size_t window = size_t{1} << 18;  // the pieces handed to `piece`
+  if (scratch_.empty()) scratch_.resize(std::min(limit, window));
   Inflater zs;
   // The checksum is verified below with a faster sum than zlib's own.
   inflateValidate(zs.get(), 0);
   zs->next_in = compressed_.data();
   zs->avail_in = static_cast<uInt>(compressed_.size());
-  size_t used = 0;
+  size_t total = 0;  // inflated so far
+  size_t used = 0;   // of those, in scratch_
+  uint32_t adler = Adler32::Initial;
   for (;;) {
+    if (total >= limit)
+      throw RecordingFormatError(which() + " inflates to more than the " + N(MaxPacketBytes()) +
+                                 " bytes one screen can change");
     if (used == scratch_.size()) {
-      if (scratch_.size() >= limit)
-        throw RecordingFormatError(which() + " inflates to more than the " + N(MaxPacketBytes()) +
-                                   " bytes one screen can change");
-      scratch_.resize(std::min(limit, scratch_.size() * 2));
+      if (piece) {
+        adler = Adler32::Update(adler, scratch_.data(), used);
+        (*piece)(scratch_.data(), used);
+        used = 0;
+      } else {
+        scratch_.resize(std::min(limit, scratch_.size() * 2));
+      }
     }
     zs->next_out = scratch_.data() + used;
-    zs->avail_out = static_cast<uInt>(std::min<size_t>(scratch_.size() - used, 1u << 30));
+    zs->avail_out = static_cast<uInt>(std::min({scratch_.size() - used, limit - total, size_t{1} << 30}));
     const uInt before = zs->avail_out;
     const int rc = inflate(zs.get(), Z_NO_FLUSH);
     used += before - zs->avail_out;
+    total += before - zs->avail_out;
     if (rc == Z_STREAM_END) break;
     if (rc == Z_DATA_ERROR || rc == Z_NEED_DICT)
       throw RecordingFormatError(which() + " is not a valid zlib stream (" + (zs->msg ? zs->msg : "bad data") + ")");
@@ -275,7 +286,7 @@ size_t RecordingReader::Inflate(size_t frame) const {
     if (zs->avail_in == 0 && zs->avail_out != 0)
       throw RecordingFormatError(which() + " ends before its zlib stream does");
   }
-  if (used >= limit)
+  if (total >= limit)
     throw RecordingFormatError(which() + " inflates to more than the " + N(MaxPacketBytes()) +
                                " bytes one screen can change");
   if (zs->avail_in != 0)
@@ -284,9 +295,10 @@ size_t RecordingReader::Inflate(size_t frame) const {
   // inflated data, most significant byte first.
   const uint8_t* check = compressed_.data() + compressed_.size() - 4;
   const uint32_t stored = uint32_t{check[0]} << 24 | uint32_t{check[1]} << 16 | uint32_t{check[2]} << 8 | check[3];
-  if (Adler32::Update(Adler32::Initial, scratch_.data(), used) != stored)
+  if (Adler32::Update(adler, scratch_.data(), used) != stored)
     throw RecordingFormatError(which() + " is not a valid zlib stream (its checksum does not match)");
-  return used;
+  if (piece && used > 0) (*piece)(scratch_.data(), used);
+  return total;
 }
 
 std::vector<uint8_t> RecordingReader::ReadPacket(size_t frame) const {
@@ -308,12 +320,25 @@ void RecordingReader::ApplyFrame(size_t frame, FrameCanvas& canvas, std::vector<
 }
 
 void RecordingReader::CheckFrame(size_t frame) const {
-  const size_t n = Inflate(frame);
+  // Checked as it inflates, a window at a time: a packet may inflate to a gigabyte. A fault of
+  // the stream itself is told before one of the blocks, as when the packet is inflated whole.
+  PacketCheck check(header_.Width, header_.Height, bits_);
+  std::string fault;
+  const PieceSink piece = [&](const uint8_t* data, size_t size) {
+    if (!fault.empty()) return;
+    try {
+      check.Take(data, size);
+    } catch (const RecordingFormatError& e) {
+      fault = e.what();
+    }
+  };
+  Inflate(frame, &piece);
   try {
-    FrameCanvas::CheckPacket(header_.Width, header_.Height, bits_, scratch_.data(), n);
+    if (fault.empty()) check.Finish();
   } catch (const RecordingFormatError& e) {
-    throw RecordingFormatError("frame " + N(static_cast<int64_t>(frame)) + ": " + e.what());
+    fault = e.what();
   }
+  if (!fault.empty()) throw RecordingFormatError("frame " + N(static_cast<int64_t>(frame)) + ": " + fault);
 }
 
 FrameCanvas RecordingReader::RebuildAt(size_t frame) const {

@@ -26,6 +26,7 @@
 // The reader keeps the file open. Reading methods are const but share one file position and
 // scratch buffers: use one reader from one thread at a time.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -94,8 +95,10 @@ class RecordingReader {
   void WalkFrames();
   // Reads on from `pos` past the FrameCount records of a finished file.
   void WalkUncounted(int64_t& pos, int64_t maxCompressed);
-  // Inflates into scratch_, returns the number of bytes.
-  size_t Inflate(size_t frame) const;
+  using PieceSink = std::function<void(const uint8_t*, size_t)>;
+  // Inflates into scratch_, whole, and returns the number of bytes. With `piece`, scratch_ is a
+  // window of 256 KiB that is handed to it each time it fills, and once more at the end.
+  size_t Inflate(size_t frame, const PieceSink* piece = nullptr) const;
 
   std::string path_;
   std::unique_ptr<InputFile> file_;

@@ -398,6 +398,56 @@ TEST(RecordingReader, RefusesMalformedPackets) {
       EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
     }
     EXPECT_EQ(canvas.Pixels(), before);  // a refused packet paints nothing
+    // The checks without a screen (--info) find the same fault.
+    try {
+      r.CheckFrame(1);
+      ADD_FAILURE() << "no error from CheckFrame";
+    } catch (const RecordingFormatError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+  }
+}
+
+// CheckFrame walks a packet through a window of 256 KiB: a block head cut by the window's edge,
+// and a fault past the first window, are found as when the packet is painted whole.
+TEST(RecordingReader, ChecksPacketsLargerThanItsWindow) {
+  RecordingBuilder b(1024, 1024, 32);
+  // 16 + 63 * 4096 + 16 + 507 * 8 bytes: the third head starts 8 bytes before the window's end.
+  Bytes packet = b.Region({0, 0, 1024, 63}, Bytes(63 * 4096, 1));
+  testing::Append(packet, b.Region({0, 63, 2, 570}, Bytes(507 * 8, 2)));
+  ASSERT_EQ(packet.size(), (size_t{1} << 18) - 8);
+  testing::Append(packet, b.Region({0, 600, 1024, 1024}, Bytes(424 * 4096, 3)));
+  Bytes cut = packet;
+  cut.pop_back();
+  Bytes outside = packet;
+  testing::Append(outside, b.Region({0, 0, 1025, 1}, Bytes(1025 * 4)));
+  b.AddFrame(packet);
+  b.AddFrame(cut);
+  b.AddFrame(outside);
+  TempDir dir;
+  WriteFile(dir / "rec", b.Finished());
+  const RecordingReader r = RecordingReader::Open(dir / "rec", 0);
+  ASSERT_EQ(r.Frames().size(), 3u);
+  EXPECT_NO_THROW(r.CheckFrame(0));
+  const std::pair<size_t, const char*> faults[] = {
+      {1,
+       "frame 1: region 2 (Left 0, Top 600, Right 1024, Bottom 1024) needs 1736704 bytes of rows but the packet "
+       "holds 1736703"},
+      {2, "frame 2: region 3 (Left 0, Top 0, Right 1025, Bottom 1) does not lie within the 1024x1024 screen"}};
+  for (const auto& [frame, message] : faults) {
+    try {
+      r.CheckFrame(frame);
+      ADD_FAILURE() << "no error for frame " << frame;
+    } catch (const RecordingFormatError& e) {
+      EXPECT_EQ(std::string(e.what()), message);
+    }
+    FrameCanvas canvas = r.NewCanvas();
+    try {
+      r.ApplyFrame(frame, canvas);
+      ADD_FAILURE() << "no error painting frame " << frame;
+    } catch (const RecordingFormatError& e) {
+      EXPECT_NE(std::string(message).find(e.what()), std::string::npos) << e.what();
+    }
   }
 }
 

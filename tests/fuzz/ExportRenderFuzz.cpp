@@ -2,9 +2,6 @@
 // an encoder: every output picture of the clip is brought up by ScreenRenderer with the pointer
 // and the click rings laid on (a file may put them anywhere), and scaled by PictureScaler with
 // the marks painted at the scale. The last two bytes choose the scaled width.
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -13,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "FuzzInputFile.h"
 #include "export/FrameTiming.h"
 #include "export/PictureScaler.h"
 #include "export/ScreenRenderer.h"
@@ -23,20 +21,6 @@
 using namespace quorvane;
 
 namespace {
-
-const std::string& InputPath() {
-  static const std::string path = [] {
-    const int fd = memfd_create("recording", 0);
-    if (fd < 0) std::abort();
-    return "/proc/self/fd/" + std::to_string(fd);
-  }();
-  return path;
-}
-
-void WriteInput(const uint8_t* data, size_t size) {
-  const int fd = std::stoi(InputPath().substr(14));
-  if (ftruncate(fd, 0) != 0 || (size && pwrite(fd, data, size, 0) != static_cast<ssize_t>(size))) std::abort();
-}
 
 // Larger screens are left to the reader's target: rendering them would slow the search down.
 constexpr int64_t RenderedPixelLimit = int64_t{1} << 20;
@@ -82,10 +66,10 @@ void Render(const RecordingReader& r, int32_t scaledWidth) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  WriteInput(data, size);
+  FuzzInputFile::Write(data, size);
   const int32_t scaledWidth = size >= 2 ? 1 + ((data[size - 2] << 8 | data[size - 1]) % 2048) : 64;
   try {
-    const RecordingReader r = RecordingReader::Open(InputPath());
+    const RecordingReader r = RecordingReader::Open(FuzzInputFile::Path());
     Render(r, scaledWidth);
   } catch (const RecordingFormatError&) {
   }

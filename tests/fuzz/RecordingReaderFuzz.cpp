@@ -1,15 +1,13 @@
 // libFuzzer target: any bytes as a recording file, read as the player reads one. The stub is
 // found from its own headers, every frame is checked, painted and converted to the display's
 // pixels, the sound is decoded with a jump back, and --info's report is written.
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <new>
 #include <string>
 #include <vector>
 
+#include "FuzzInputFile.h"
 #include "format/RecordingFormatError.h"
 #include "format/RecordingReader.h"
 #include "player/AudioTimeline.h"
@@ -19,21 +17,6 @@
 using namespace quorvane;
 
 namespace {
-
-// One file in memory, rewritten for every input and opened by name as the player opens a file.
-const std::string& InputPath() {
-  static const std::string path = [] {
-    const int fd = memfd_create("recording", 0);
-    if (fd < 0) std::abort();
-    return "/proc/self/fd/" + std::to_string(fd);
-  }();
-  return path;
-}
-
-void WriteInput(const uint8_t* data, size_t size) {
-  const int fd = std::stoi(InputPath().substr(14));
-  if (ftruncate(fd, 0) != 0 || (size && pwrite(fd, data, size, 0) != static_cast<ssize_t>(size))) std::abort();
-}
 
 // Screens larger than this are checked but not painted: zeroing half a gigabyte for every input
 // would slow the search to a crawl without reaching any other code.
@@ -80,9 +63,9 @@ void Walk(const RecordingReader& r) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  WriteInput(data, size);
+  FuzzInputFile::Write(data, size);
   try {
-    const RecordingReader r = RecordingReader::Open(InputPath());
+    const RecordingReader r = RecordingReader::Open(FuzzInputFile::Path());
     Walk(r);
     std::string report;
     InfoReport::Print(r, report);

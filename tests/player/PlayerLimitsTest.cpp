@@ -2,12 +2,16 @@
 // holds, a screen size refused with the limit named, damage said on stderr, frames behind a
 // damaged FrameCount reached, and the recording never overwritten by its own picture.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <filesystem>
 #include <map>
+#include <stdexcept>
 
 #include "format/RecordingBuilder.h"
 #include "format/RecordingHeader.h"
+#include "format/RecordingReader.h"
+#include "player/PlaybackMemory.h"
 #include "player/PlayerProcess.h"
 #include "support/TempDir.h"
 
@@ -22,9 +26,41 @@ using testing::WriteFile;
 
 const std::string Player = QUORVANE_PLAYER;
 
-// A recording of one frame that paints one word in the corner of a screen of any size, written
-// field by field (the builder would hold the whole expected screen).
-Bytes OneFrameOn(int32_t width, int32_t height, int32_t bits) {
+// One packet that paints the whole screen black, deflated a stretch at a time and fast: 512 MB
+// of screen make 2.3 MB of file.
+Bytes WholeScreenPacket(int32_t width, int32_t height, int32_t bits) {
+  Bytes head(RegionBlock::HeadSize);
+  RegionBlock{0, 0, width, height}.Encode(head.data());
+  z_stream zs{};
+  if (deflateInit(&zs, 1) != Z_OK) throw std::runtime_error("deflateInit failed");
+  const Bytes zeros(size_t{1} << 20);
+  Bytes out(size_t{1} << 16);
+  Bytes packet;
+  auto feed = [&](const uint8_t* data, size_t size, int flush) {
+    zs.next_in = const_cast<uint8_t*>(data);
+    zs.avail_in = static_cast<uInt>(size);
+    do {
+      zs.next_out = out.data();
+      zs.avail_out = static_cast<uInt>(out.size());
+      deflate(&zs, flush);
+      packet.insert(packet.end(), out.data(), zs.next_out);
+    } while (zs.avail_out == 0);
+  };
+  feed(head.data(), head.size(), Z_NO_FLUSH);
+  for (int64_t left = int64_t{RowStride(width * bits)} * height; left > 0;) {
+    const size_t n = static_cast<size_t>(std::min<int64_t>(left, static_cast<int64_t>(zeros.size())));
+    feed(zeros.data(), n, Z_NO_FLUSH);
+    left -= static_cast<int64_t>(n);
+  }
+  feed(nullptr, 0, Z_FINISH);
+  deflateEnd(&zs);
+  return packet;
+}
+
+// A recording of one frame that paints one word in the corner of a screen of any size (or, with
+// `whole`, the whole screen), written field by field (the builder would hold the whole expected
+// screen).
+Bytes OneFrameOn(int32_t width, int32_t height, int32_t bits, bool whole = false) {
   RecordingHeader h;
   h.FrameCount = 1;
   h.DurationMs = 1000;
@@ -47,7 +83,10 @@ Bytes OneFrameOn(int32_t width, int32_t height, int32_t bits) {
   RegionBlock{0, 0, 32 / bits, 1}.Encode(packet.data());
   packet.insert(packet.end(), {0x11, 0x22, 0x33, 0x00});
   RecordingBuilder frames(8, 1, 32);
-  frames.AddFrame(packet);
+  if (whole)
+    frames.AddRaw(WholeScreenPacket(width, height, bits));
+  else
+    frames.AddFrame(packet);
   const Bytes records = frames.Finished();
   file.insert(file.end(), records.begin() + static_cast<std::ptrdiff_t>(frames.FramesOffset()), records.end());
   return file;
@@ -83,8 +122,9 @@ TEST(PlayerLimits, MemoryStaysWithinWhatTheFileJustifies) {
   GTEST_SKIP() << "an address-space limit leaves AddressSanitizer no room for its shadow memory";
 #endif
   TempDir dir;
-  WriteFile(dir / "huge.exe", OneFrameOn(16384, 16384, 16));  // 512 MB of screen
-  WriteFile(dir / "large.exe", OneFrameOn(4096, 4096, 32));   // 64 MB of screen
+  WriteFile(dir / "huge.exe", OneFrameOn(16384, 16384, 16));         // 512 MB of screen
+  WriteFile(dir / "large.exe", OneFrameOn(4096, 4096, 32));          // 64 MB of screen
+  WriteFile(dir / "whole.exe", OneFrameOn(16384, 16384, 16, true));  // its packet inflates to 512 MB
   RecordingBuilder sound(8, 2, 8, true);
   for (int i = 0; i < 320; ++i) sound.AddFrame({}, 0, 0, 0, Bytes(65 * 1000, static_cast<uint8_t>(i)));
   sound.stub = testing::ReadFile("/bin/true");
@@ -97,14 +137,18 @@ TEST(PlayerLimits, MemoryStaysWithinWhatTheFileJustifies) {
     const char* message;  // on stderr, when given
   } cases[] = {
       {"--info makes no screen", "--info " + dir / "huge.exe", 200, 0, nullptr},
+      {"--info inflates a packet a window at a time", "--info " + dir / "whole.exe", 200, 0, nullptr},
       {"--info decodes no sound", "--info " + dir / "sound.exe", 150, 0, nullptr},
       {"--png holds one screen and one row", "--png 0 " + dir / "large.exe " + dir / "large.png", 140, 0, nullptr},
       {"a screen that does not fit", "--png 0 " + dir / "huge.exe " + dir / "huge.png", 200, 1,
        "not enough memory for a 16384x16384 screen"},
+      // Told before a window opens (none could here: no display is named).
+      {"playing pictures that do not fit", dir / "whole.exe", 200, 1,
+       "playing the 16384x16384 screen needs 2147745792 bytes (2049 MiB) of memory for its pictures, and only "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto r = StderrOf(Limited(c.addressSpace, Player + " " + c.args));
+    const auto r = StderrOf("env -u DISPLAY -u WAYLAND_DISPLAY " + Limited(c.addressSpace, Player + " " + c.args));
     EXPECT_EQ(r.status, c.status) << r.output;
     if (c.message)
       EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
@@ -112,6 +156,22 @@ TEST(PlayerLimits, MemoryStaysWithinWhatTheFileJustifies) {
       EXPECT_EQ(r.output, "");
   }
   EXPECT_TRUE(std::filesystem::exists(dir / "large.png"));
+}
+
+TEST(PlaybackMemory, CountsTheScreenItsLargestPacketAndThePictures) {
+  TempDir dir;
+  RecordingBuilder rec(40, 30, 8);
+  rec.AddFrame(rec.PaintRegion({0, 0, 40, 30}, 1));
+  WriteFile(dir / "rec", rec.Finished());
+  const RecordingReader reader = RecordingReader::Open(dir / "rec", 0);
+  // 1200 bytes of screen, 1200 + 30 heads of 16 a packet, 4800 a picture.
+  const int64_t needed = 1200 + 1680 + 2 * 4800;
+  EXPECT_EQ(PlaybackMemory::PictureBytes(reader, 2), needed);
+  EXPECT_EQ(PlaybackMemory::Shortfall(reader, 2, std::nullopt), "");
+  EXPECT_EQ(PlaybackMemory::Shortfall(reader, 2, needed), "");
+  EXPECT_EQ(PlaybackMemory::Shortfall(reader, 2, needed - 1),
+            "playing the 40x30 screen needs 12480 bytes (1 MiB) of memory for its pictures, and only 12479 bytes "
+            "(0 MiB) are available");
 }
 
 TEST(PlayerInfo, ADamagedFileSaysWhyOnStderrAndFails) {

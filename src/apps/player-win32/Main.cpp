@@ -19,7 +19,9 @@
 #include "player/AudioTimeline.h"
 #include "player/InfoReport.h"
 #include "player/PlaybackController.h"
+#include "player/PlaybackMemory.h"
 #include "player/PlayerCommand.h"
+#include "util/AvailableMemory.h"
 
 using namespace quorvane;
 
@@ -97,6 +99,12 @@ std::vector<std::string> Arguments() {
 }
 
 int Play(const PlayerCommand& cmd, const RecordingReader& reader, const std::string& name) {
+  // The window holds the rebuilt screen and a copy with the pointer marks, both in words.
+  if (const std::string shortfall = PlaybackMemory::Shortfall(reader, 2, AvailableMemory::Bytes());
+      !shortfall.empty()) {
+    Report("quorvane-play: " + reader.Path() + ": " + shortfall);
+    return 1;
+  }
   const AudioTimeline audio = AudioTimeline::FromRecording(reader);
   const RecordingHeader& h = reader.Header();
   PlaybackController clock(

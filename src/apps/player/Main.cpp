@@ -15,10 +15,12 @@
 #include "player/AudioTimeline.h"
 #include "player/InfoReport.h"
 #include "player/PlaybackController.h"
+#include "player/PlaybackMemory.h"
 #include "player/PlayerCommand.h"
 #include "player/PngWriter.h"
 #include "player/RgbConverter.h"
 #include "player/StubReplacer.h"
+#include "util/AvailableMemory.h"
 #include "util/StagedOutput.h"
 
 using namespace quorvane;
@@ -57,6 +59,12 @@ RecordingReader OpenFor(const PlayerCommand& cmd, const Self& self) {
 }
 
 int Play(const PlayerCommand& cmd, const RecordingReader& reader, const std::string& name) {
+  // The window holds one screen of words (its surface at the window's size is small beside it).
+  if (const std::string shortfall = PlaybackMemory::Shortfall(reader, 1, AvailableMemory::Bytes());
+      !shortfall.empty()) {
+    std::fprintf(stderr, "quorvane-play: %s: %s\n", reader.Path().c_str(), shortfall.c_str());
+    return 1;
+  }
   const AudioTimeline audio = AudioTimeline::FromRecording(reader);
   const RecordingHeader& h = reader.Header();
   PlaybackController clock(

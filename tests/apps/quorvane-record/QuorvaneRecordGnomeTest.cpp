@@ -1,6 +1,6 @@
 // quorvane-record on a headless GNOME session (mutter) through the screen cast portal and
 // PipeWire, run by tests/support/run-with-mutter.sh. That script grants the one monitor under the
-// restore token QUORVANE_RESTORE_TOKEN, so no dialog asks. A fullscreen window fills
+// restore token QUORVANE_RESTORE_TOKEN, so no dialog asks; one test answers the real dialog. A fullscreen window fills
 // the screen with known colours; the pointer moves through mutter's remote desktop interface, and the cursor metadata
 // (a bitmap larger than other desktops') gives its positions.
 #include <gtest/gtest.h>
@@ -48,6 +48,20 @@ class QuorvaneRecordGnome : public QuorvaneRecordFixture {
   static void Fill(ChildProcess& window, const std::string& rrggbb) {
     window.Write("fill " + rrggbb + "\n");
     ASSERT_EQ(window.ReadLine(10s), "drawn fill");
+  }
+  static void Key(ChildProcess& keyboard, const std::string& keysym) {
+    keyboard.Write("key " + keysym + "\n");
+    ASSERT_EQ(keyboard.ReadLine(10s), "done");
+  }
+  // The portal's dialog as the accessibility bus shows it (tests/support/wayland/PortalDialogAtspi.cpp).
+  static std::string DialogState(ChildProcess& dialog) {
+    dialog.Write("state\n");
+    return dialog.ReadLine(10s).value_or("no answer");
+  }
+  // Whether the window has the focus.
+  static bool Active(ChildProcess& window) {
+    window.Write("active?\n");
+    return window.ReadLine(10s) == "active 1";
   }
   static void Move(ChildProcess& pointer, int dx, int dy) {
     pointer.Write("move " + std::to_string(dx) + " " + std::to_string(dy) + "\n");
@@ -170,6 +184,80 @@ TEST_F(QuorvaneRecordGnome, TheGrantedScreenIsRecordedExactlyWithThePointerAndTh
   const std::string saidAgain = Said(again);
   EXPECT_EQ(saidAgain.find("restore token"), std::string::npos) << saidAgain;
   EXPECT_EQ(options_.ReadCapture().RestoreToken, token_);
+}
+
+// The dialog answered with keys through mutter's remote desktop: the monitor picked, Share, and
+// "Remember this selection" left on. Each key is the one the dialog's state calls for (read
+// through the accessibility bus), so a key that comes before the dialog takes it, or is lost,
+// is typed again, and Return is pressed only on Share once it can be. The token kept then
+// serves the next start without a dialog.
+TEST_F(QuorvaneRecordGnome, TheDialogAnsweredWithKeysGivesATokenThatServesAgain) {
+  options_.WriteRestoreToken("");  // an options file beside the program, with no token
+  ChildProcess window({QUORVANE_SQUARE});
+  ASSERT_EQ(window.ReadLine(10s), "drawn 0");
+  Fill(window, "336699");
+  ChildProcess keyboard({QUORVANE_MUTTER_POINTER});
+  ASSERT_EQ(keyboard.ReadLine(10s), "ready");
+  // mutter drops a new virtual keyboard's first key.
+  Key(keyboard, "ffe1");  // Shift
+  ChildProcess dialog({QUORVANE_PORTAL_DIALOG});
+  ASSERT_EQ(dialog.ReadLine(10s), "ready");
+  const std::string none = "rows 0 selected 0 share 0 focus none";
+  ASSERT_EQ(DialogState(dialog), none);
+  ASSERT_TRUE(Active(window));
+
+  ChildProcess recorder = Record("first.exe");
+  const auto end = std::chrono::steady_clock::now() + patience;
+  std::string state;
+  // Once the dialog has the keyboard (it took the focus from the window) and its list is filled,
+  // a key typed reaches it; each is typed once its last one shows.
+  auto waitFor = [&](auto ready, const char* what) {
+    for (;;) {
+      state = DialogState(dialog);
+      if (ready()) return true;
+      if (std::chrono::steady_clock::now() > end || recorder.Wait(0ms)) {
+        ADD_FAILURE() << what << "; the dialog: " << state << "\n" << Said(recorder);
+        return false;
+      }
+      std::this_thread::sleep_for(50ms);
+    }
+  };
+  ASSERT_TRUE(waitFor([&] { return !Active(window); }, "no dialog took the focus"));
+  ASSERT_TRUE(waitFor([&] { return state.rfind("rows 0", 0) != 0 && state.find("focus none") == std::string::npos; },
+                      "the dialog shows no list"));
+  // Tab moves the focus round the dialog, space selects the row it is on, Return presses Share
+  // once it can be: nothing else is typed, so no key can cancel.
+  for (;;) {
+    const bool onShare = state.find("share 1 focus share") != std::string::npos;
+    const bool onRow = state.find("selected 0 share 0 focus row") != std::string::npos;
+    Key(keyboard, onShare ? "ff0d" : onRow ? "0020" : "ff09");
+    const std::string before = state;
+    if (onShare) {
+      ASSERT_TRUE(waitFor([&] { return state == none; }, "the dialog stays after Share"));
+      break;
+    }
+    ASSERT_TRUE(waitFor([&] { return state != before; }, "a key was not taken"));
+  }
+  ASSERT_TRUE(WaitForFrames(3, &recorder)) << Said(recorder);
+  Fill(window, "CC3300");
+  EXPECT_TRUE(WaitForColour(0xCC3300, recorder));
+  recorder.Signal(SIGTERM);
+  ASSERT_EQ(ExitCode(recorder.Wait(patience)), 0);
+  const std::string said = Said(recorder);
+  EXPECT_NE(said.find("restore token is kept"), std::string::npos) << said;
+  const std::string token = options_.ReadCapture().RestoreToken;
+  ASSERT_FALSE(token.empty());
+  EXPECT_NE(token, token_) << "a token of its own, not the one run-with-mutter.sh seeded";
+
+  ChildProcess again = Record("second.exe");
+  ASSERT_TRUE(WaitForFrames(3, &again)) << Said(again);
+  EXPECT_TRUE(Active(window)) << "a dialog took the focus";
+  EXPECT_EQ(DialogState(dialog), none) << "a dialog asked again";
+  again.Signal(SIGTERM);
+  ASSERT_EQ(ExitCode(again.Wait(patience)), 0);
+  const std::string saidAgain = Said(again);
+  EXPECT_EQ(saidAgain.find("restore token"), std::string::npos) << saidAgain;
+  EXPECT_EQ(options_.ReadCapture().RestoreToken, token);
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
  * It reads one K a line from its input, draws that picture in a new buffer, tells the compositor
  * that only the square's old and new places changed, and answers "drawn K" once the compositor
  * has the frame. "drawn 0" comes once the first picture is shown. A line "fill RRGGBB" draws the
- * whole window in that colour instead (answered "drawn fill").
+ * whole window in that colour instead (answered "drawn fill"). A line "active?" draws nothing and
+ * answers "active 1" while the window has the focus, else "active 0" (another window, a dialog
+ * say, took it).
  *
  *   quorvane_moving_square */
 #define _GNU_SOURCE
@@ -24,7 +26,7 @@ static struct wl_compositor* compositor;
 static struct wl_shm* shm;
 static struct xdg_wm_base* shell;
 static int32_t width, height;
-static int configured;
+static int configured, active;
 
 static int32_t SquareLeft(int k) { return 200 + 150 * k; }
 
@@ -57,8 +59,11 @@ static const struct xdg_surface_listener SurfaceListener = {OnSurfaceConfigure};
 
 static void OnToplevelConfigure(void* data, struct xdg_toplevel* toplevel, int32_t w, int32_t h,
                                 struct wl_array* states) {
-  (void)data, (void)toplevel, (void)states;
+  (void)data, (void)toplevel;
   if (w > 0 && h > 0) width = w, height = h;
+  active = 0;
+  const uint32_t* state;
+  wl_array_for_each(state, states) if (*state == XDG_TOPLEVEL_STATE_ACTIVATED) active = 1;
 }
 static void OnToplevelClose(void* data, struct xdg_toplevel* toplevel) { (void)data, (void)toplevel; }
 static const struct xdg_toplevel_listener ToplevelListener = {.configure = OnToplevelConfigure,
@@ -145,7 +150,13 @@ int main(void) {
       printf("drawn %d\n", k);
     fflush(stdout);
     previous = k;
-    if (!fgets(line, sizeof line, stdin)) break;
+    int ended = 0;
+    while (!(ended = !fgets(line, sizeof line, stdin)) && strncmp(line, "active?", 7) == 0) {
+      if (wl_display_roundtrip(display) < 0) return 1;
+      printf("active %d\n", active);
+      fflush(stdout);
+    }
+    if (ended) break;
     if (strncmp(line, "fill ", 5) == 0) {
       k = -1;
       fill = (uint32_t)strtoul(line + 5, NULL, 16);

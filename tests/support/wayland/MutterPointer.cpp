@@ -4,6 +4,7 @@
 //
 //   move DX DY   the pointer by DX,DY (relative moves: absolute ones need a screen cast stream;
 //                mutter holds the pointer inside the screen, so a large move reaches an edge)
+//   key KEYSYM   a key (an X keysym in hex, e.g. ff0d for Return) pressed and let go
 //
 // answering each with "done" once mutter has taken it, and "ready" once the session runs.
 #include <systemd/sd-bus.h>
@@ -46,13 +47,21 @@ int main() {
   char line[256];
   while (std::fgets(line, sizeof line, stdin)) {
     double dx = 0, dy = 0;
-    if (std::sscanf(line, "move %lf %lf", &dx, &dy) != 2) {
+    unsigned keysym = 0;
+    if (std::sscanf(line, "move %lf %lf", &dx, &dy) == 2) {
+      r = sd_bus_call_method(bus, Service, session.c_str(), sessionInterface.c_str(), "NotifyPointerMotionRelative",
+                             &error, nullptr, "dd", dx, dy);
+      if (r < 0) return Fail("NotifyPointerMotionRelative", r, &error);
+    } else if (std::sscanf(line, "key %x", &keysym) == 1) {
+      for (const int pressed : {1, 0}) {
+        r = sd_bus_call_method(bus, Service, session.c_str(), sessionInterface.c_str(), "NotifyKeyboardKeysym", &error,
+                               nullptr, "ub", keysym, pressed);
+        if (r < 0) return Fail("NotifyKeyboardKeysym", r, &error);
+      }
+    } else {
       std::fprintf(stderr, "quorvane_mutter_pointer: not understood: %s", line);
       continue;
     }
-    r = sd_bus_call_method(bus, Service, session.c_str(), sessionInterface.c_str(), "NotifyPointerMotionRelative",
-                           &error, nullptr, "dd", dx, dy);
-    if (r < 0) return Fail("NotifyPointerMotionRelative", r, &error);
     std::printf("done\n");
     std::fflush(stdout);
   }
