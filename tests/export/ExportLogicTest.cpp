@@ -52,7 +52,7 @@ TEST(ExportCommand, RefusesWhatItCannotDoWithAReason) {
   } cases[] = {
       {{"rec.exe"}, "a recording and an output"},
       {{"rec.exe", "a.mp4", "b.mp4"}, "too many"},
-      {{"rec.exe", "a.avi"}, ".mp4, .webm, .gif or .png"},
+      {{"rec.exe", "a.avi"}, ".mp4, .webm, .gif, .png or .html"},
       {{"rec.exe", "a.png"}, "needs one %d"},
       {{"rec.exe", "a-%d-%d.png"}, "needs one %d"},
       {{"rec.exe", "a-%s.png"}, "neither"},
