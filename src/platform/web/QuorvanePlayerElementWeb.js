@@ -106,8 +106,6 @@ canvas { display: block; image-rendering: pixelated; image-rendering: crisp-edge
       this.playButton_ = $('.play');
       this.clickList_ = $('.clicks .list');
       this.clicksBox_ = $('.clicks');
-      this.setAttribute('data-fit', '');
-      if (!this.hasAttribute('tabindex')) this.tabIndex = 0;
 
       this.playButton_.addEventListener('click', () => (this.paused_ ? this.play() : this.pause()));
       $('.prev').addEventListener('click', () => this.step(-1));
@@ -134,6 +132,12 @@ canvas { display: block; image-rendering: pixelated; image-rendering: crisp-edge
     }
 
     connectedCallback() {
+      // Attributes only now: an element the parser makes may not have any set in its constructor.
+      if (!this.fitSet_) {
+        this.fitSet_ = true;
+        this.setAttribute('data-fit', '');
+        if (!this.hasAttribute('tabindex')) this.tabIndex = 0;
+      }
       if (this.hasAttribute('src') && this.handle_ < 0 && !this.loading_) this.load(this.getAttribute('src'));
     }
 
