@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -77,8 +78,13 @@ struct PageJob {
 class WebPlayer : public ::testing::Test {
  public:
   static void SetUpTestSuite() {
-    if (!fs::exists(QUORVANE_BROWSER)) {
-      skip_ = std::string("no browser at ") + QUORVANE_BROWSER;
+    // QUORVANE_WEB_BROWSER and QUORVANE_WEB_PRODUCT=firefox run the same pages in Firefox.
+    const char* browserSet = std::getenv("QUORVANE_WEB_BROWSER");
+    const char* productSet = std::getenv("QUORVANE_WEB_PRODUCT");
+    browser_ = browserSet ? browserSet : QUORVANE_BROWSER;
+    product_ = productSet ? productSet : "chrome";
+    if (!fs::exists(browser_)) {
+      skip_ = "no browser at " + browser_;
       return;
     }
     if (!fs::exists(fs::path(QUORVANE_WEB_TEST_DIR) / "node_modules" / "puppeteer-core")) {
@@ -123,8 +129,8 @@ class WebPlayer : public ::testing::Test {
     exported("damaged-packet.exe", {0, 17});
     exported("depth32.exe", {}, "#frame=7");
 
-    std::string job =
-        "{\"browser\": \"" + std::string(QUORVANE_BROWSER) + "\", \"out\": \"" + dir_.string() + "\", \"files\": {";
+    std::string job = "{\"browser\": \"" + browser_ + "\", \"product\": \"" + product_ + "\", \"out\": \"" +
+                      dir_.string() + "\", \"files\": {";
     bool first = true;
     for (const auto& [name, path] : files_) {
       job += std::string(first ? "" : ", ") + "\"" + name + "\": \"" + path.string() + "\"";
@@ -214,7 +220,7 @@ class WebPlayer : public ::testing::Test {
     EXPECT_EQ(Result(page, "frame." + std::to_string(n) + ".paused"), "true");
   }
 
-  static inline std::string skip_;
+  static inline std::string skip_, browser_, product_;
   static inline fs::path dir_;
   static inline std::map<std::string, fs::path> files_;
   static inline std::map<std::string, std::string> exportOutput_;
@@ -305,6 +311,11 @@ TEST_F(WebPlayer, DamagedRecordingsShowTheReadersReason) {
 TEST_F(WebPlayer, FragmentOpensThePagePausedAtThatFrame) {
   EXPECT_EQ(Result("page-depth32#frame=7", "currentFrame"), "7");
   EXPECT_EQ(Result("page-depth32#frame=7", "paused"), "true");
+}
+
+TEST_F(WebPlayer, RanInTheBrowserAskedFor) {
+  EXPECT_NE(Result("page-depth32", "userAgent").find(product_ == "firefox" ? "Firefox/" : "Chrome/"), std::string::npos)
+      << Result("page-depth32", "userAgent");
 }
 
 TEST_F(WebPlayer, PagesAskForNothingOutsideThemselves) {

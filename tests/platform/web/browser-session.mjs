@@ -14,11 +14,12 @@ const job = JSON.parse(fs.readFileSync(process.argv[2], 'utf8'));
 const Origin = 'http://quorvane.test/';
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
 
-const args = ['--disable-gpu', '--disable-background-networking', '--disable-component-update', '--disable-sync',
-  '--no-first-run', '--disable-quic'];
-if (process.getuid?.() === 0) args.push('--no-sandbox'); // Chromium refuses to start as root without it
+const firefox = job.product === 'firefox';
+const args = firefox ? [] : ['--disable-gpu', '--disable-background-networking', '--disable-component-update',
+  '--disable-sync', '--no-first-run', '--disable-quic'];
+if (!firefox && process.getuid?.() === 0) args.push('--no-sandbox'); // Chromium refuses to start as root without it
 const browser = await puppeteer.launch({
-  executablePath: job.browser, browser: job.product || 'chrome', headless: true, args,
+  executablePath: job.browser, browser: firefox ? 'firefox' : 'chrome', headless: true, args,
   userDataDir: fs.mkdtempSync(path.join(job.out, 'profile-')),
 });
 const results = { pages: {}, blocked: [] };
@@ -87,7 +88,7 @@ async function visit(page, p, r) {
         error = String(e.message || e);
       }
       return { error, frameCount: player.frameCount, currentFrame: player.currentFrame, durationMs: player.durationMs,
-        paused: player.paused, shownProblem: player.shadowRoot.querySelector('.problem').textContent,
+        paused: player.paused, userAgent: navigator.userAgent, shownProblem: player.shadowRoot.querySelector('.problem').textContent,
         width: player.canvas.width, height: player.canvas.height,
         cssWidth: player.canvas.getBoundingClientRect().width };
     }, p.player);
