@@ -124,21 +124,25 @@ canvas { display: block; image-rendering: pixelated; image-rendering: crisp-edge
         const file = e.dataTransfer && e.dataTransfer.files[0];
         if (file) this.load(file);
       });
-      // Browsers let sound start only from a user's gesture.
-      const gesture = () => this.startSound_();
-      this.addEventListener('pointerdown', gesture);
-      this.addEventListener('keydown', gesture);
+      // Browsers let sound start only from a user's gesture: the first one anywhere on the page.
+      this.gesture_ = () => this.startSound_();
       this.tick_ = () => this.onFrame_();
     }
 
     connectedCallback() {
       // Attributes only now: an element the parser makes may not have any set in its constructor.
+      for (const kind of ['pointerdown', 'keydown']) document.addEventListener(kind, this.gesture_, { capture: true });
       if (!this.fitSet_) {
         this.fitSet_ = true;
         this.setAttribute('data-fit', '');
         if (!this.hasAttribute('tabindex')) this.tabIndex = 0;
       }
       if (this.hasAttribute('src') && this.handle_ < 0 && !this.loading_) this.load(this.getAttribute('src'));
+    }
+
+    disconnectedCallback() {
+      for (const kind of ['pointerdown', 'keydown']) document.removeEventListener(kind, this.gesture_, { capture: true });
+      this.pause();
     }
 
     attributeChangedCallback(name, before, after) {
@@ -179,17 +183,22 @@ canvas { display: block; image-rendering: pixelated; image-rendering: crisp-edge
       this.ready.catch(() => {}); // the page shows the reason; a caller awaiting it still sees it
     }
 
-    // Reads a recording from a URL, an ArrayBuffer (or typed array) or a File.
-    async load(source) {
+    // Reads a recording from a URL, an ArrayBuffer (or typed array) or a File; returns `ready`.
+    load(source) {
       const number = ++this.loadNumber_;
       if (this.handle_ >= 0 || this.loading_ === false) this.setReady_();
       this.loading_ = true;
       this.pause();
       this.close_();
       this.problem_.textContent = '';
+      this.read_(source, number);
+      return this.ready;
+    }
+
+    async read_(source, number) {
       try {
         const [mod, bytes] = await Promise.all([wasm(), bytesOf(source)]);
-        if (number !== this.loadNumber_) return this.ready;
+        if (number !== this.loadNumber_) return;
         this.mod_ = mod;
         const path = `/recording-${++fileNumber}`;
         mod.FS.writeFile(path, bytes, { canOwn: true });
@@ -207,7 +216,6 @@ canvas { display: block; image-rendering: pixelated; image-rendering: crisp-edge
         this.problem_.textContent = `Cannot play this recording: ${error.message || error}`;
         this.rejectReady_(error);
       }
-      return this.ready;
     }
 
     cString_(text) {

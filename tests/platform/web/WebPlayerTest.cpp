@@ -122,6 +122,7 @@ class WebPlayer : public ::testing::Test {
     for (const char* rec : {"depth32.exe", "depth16.exe", "depth4.exe"}) exported(rec, someFrames);
     for (const char* rec : {"depth32.exe", "depth8-tone.exe", "linux-head.exe"}) element(rec, someFrames);
     element("no-stub.bin", {0, 17});
+    element("garbage.bin", {});
     element("depth8-tone.exe", {3}, "file");
     exported("cut.exe", {0, 16});
     exported("unfinished.exe", {0, 17});
@@ -177,6 +178,7 @@ class WebPlayer : public ::testing::Test {
     for (const char* rec :
          {"depth32.exe", "depth8-tone.exe", "depth16.exe", "depth4.exe", "cut.exe", "unfinished.exe", "no-stub.bin"})
       fs::copy_file(Samples / rec, dir_ / rec);
+    WriteFile(dir_ / "garbage.bin", std::string(100, 'x'));
     const auto restub = RunCommand(Quote(QUORVANE_PLAYER) + " --restub " + Quote(QUORVANE_PLAYER) + " " +
                                    Quote(Samples / "depth32.exe") + " " + Quote(dir_ / "linux-head.exe"));
     if (restub.status != 0) ADD_FAILURE() << restub.output;
@@ -306,6 +308,19 @@ TEST_F(WebPlayer, DamagedRecordingsShowTheReadersReason) {
   ASSERT_NE(why, "");
   EXPECT_EQ(Result("page-damaged-packet", "frame.17.shown"), "9");
   EXPECT_EQ(Result("page-damaged-packet", "frame.17.problem"), "frame 10: " + why);
+}
+
+TEST_F(WebPlayer, ARecordingItCannotReadIsRefusedWithTheReadersReason) {
+  std::string why;
+  try {
+    RecordingReader::Open(dir_ / "garbage.bin", 0);
+  } catch (const std::exception& e) {
+    why = e.what();
+  }
+  ASSERT_NE(why, "");
+  EXPECT_EQ(Result("element-garbage", "error"), why);
+  EXPECT_EQ(Result("element-garbage", "shownProblem"), "Cannot play this recording: " + why);
+  EXPECT_EQ(Result("element-garbage", "frameCount"), "0");
 }
 
 TEST_F(WebPlayer, FragmentOpensThePagePausedAtThatFrame) {
