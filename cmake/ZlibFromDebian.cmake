@@ -1,6 +1,7 @@
 # zlib for the web player: Emscripten's own port downloads from the internet, so zlib's source as
 # Debian ships it is fetched from the Debian mirror apt is configured with (checked against the
-# hash of Debian's .dsc) and built here. Only the parts the player uses: inflate and Adler-32.
+# hash of Debian's .dsc) and built here: inflate for the packets, deflate for the screens the
+# player keeps for seeking.
 set(QUORVANE_ZLIB_TARBALL zlib_1.2.13.dfsg.orig.tar.bz2)
 execute_process(COMMAND ${CMAKE_CURRENT_LIST_DIR}/../scripts/debian-mirror.sh OUTPUT_VARIABLE debian_mirror
                 OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
@@ -17,7 +18,7 @@ if(NOT EXISTS ${zlib_src}/inflate.c)
   endif()
   file(ARCHIVE_EXTRACT INPUT ${zlib_dir}/${QUORVANE_ZLIB_TARBALL} DESTINATION ${zlib_dir})
 endif()
-set(zlib_sources adler32 crc32 inffast inflate inftrees zutil)
+set(zlib_sources adler32 compress crc32 deflate inffast inflate inftrees trees uncompr zutil)
 list(TRANSFORM zlib_sources PREPEND ${zlib_src}/)
 list(TRANSFORM zlib_sources APPEND .c)
 add_library(quorvane_zlib STATIC ${zlib_sources})

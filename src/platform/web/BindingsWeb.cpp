@@ -58,7 +58,12 @@ EMSCRIPTEN_KEEPALIVE int32_t qv_click_code(int32_t h, int32_t frame) {
 
 // Draws the moment `ms`; qv_dirty() then points at x, y, w, h of what changed.
 EMSCRIPTEN_KEEPALIVE int32_t qv_show(int32_t h, double ms) {
-  At(h).ShowAt(static_cast<int64_t>(ms), dirty);
+  try {
+    At(h).ShowAt(static_cast<int64_t>(ms), dirty);
+  } catch (const std::exception& e) {
+    lastError = e.what();
+    dirty[2] = 0;
+  }
   return static_cast<int32_t>(At(h).FrameShown());
 }
 EMSCRIPTEN_KEEPALIVE const int32_t* qv_dirty() { return dirty; }

@@ -1,40 +1,20 @@
 #include "platform/web/PictureSnapshotsWeb.h"
 
-#include <cstring>
+#include <zlib.h>
 
+#include "format/RecordingFormatError.h"
 #include "format/RegionBlock.h"
 
 namespace quorvane {
 
 namespace {
 
-constexpr uint32_t RunFlag = 0x80000000u;
-
-// Tokens: a word with RunFlag set is followed by one word repeated (token & ~RunFlag) times;
-// otherwise the token counts the literal words that follow.
-std::vector<uint32_t> Pack(const std::vector<uint8_t>& bytes) {
-  const size_t n = bytes.size() / 4;
-  std::vector<uint32_t> words(n);
-  std::memcpy(words.data(), bytes.data(), n * 4);
-  std::vector<uint32_t> out;
-  size_t i = 0;
-  while (i < n) {
-    size_t run = 1;
-    while (i + run < n && words[i + run] == words[i] && run < 0x7FFFFFFF) ++run;
-    if (run >= 3) {
-      out.push_back(RunFlag | static_cast<uint32_t>(run));
-      out.push_back(words[i]);
-      i += run;
-      continue;
-    }
-    const size_t start = i;
-    while (i < n && i - start < 0x7FFFFFFF) {
-      if (i + 2 < n && words[i] == words[i + 1] && words[i] == words[i + 2]) break;
-      ++i;
-    }
-    out.push_back(static_cast<uint32_t>(i - start));
-    out.insert(out.end(), words.begin() + static_cast<ptrdiff_t>(start), words.begin() + static_cast<ptrdiff_t>(i));
-  }
+std::vector<uint8_t> Pack(const std::vector<uint8_t>& bytes) {
+  uLongf size = compressBound(static_cast<uLong>(bytes.size()));
+  std::vector<uint8_t> out(size);
+  if (compress2(out.data(), &size, bytes.data(), static_cast<uLong>(bytes.size()), Z_BEST_SPEED) != Z_OK)
+    throw RecordingFormatError("cannot keep a screen for seeking: out of memory");
+  out.resize(size);
   out.shrink_to_fit();
   return out;
 }
@@ -49,7 +29,7 @@ void PictureSnapshotsWeb::FrameApplied(size_t frame, int64_t packetBytes, const 
   if (workSince_ < workBetween_) return;
   workSince_ = 0;
   Entry e{frame, Pack(canvas.Pixels())};
-  bytes_ += e.packed.size() * 4;
+  bytes_ += e.packed.size();
   entries_.push_back(std::move(e));
   while (bytes_ > budget_ && entries_.size() > 1) Thin();
 }
@@ -58,7 +38,7 @@ void PictureSnapshotsWeb::Thin() {
   std::vector<Entry> kept;
   bytes_ = 0;
   for (size_t i = 1; i < entries_.size(); i += 2) {
-    bytes_ += entries_[i].packed.size() * 4;
+    bytes_ += entries_[i].packed.size();
     kept.push_back(std::move(entries_[i]));
   }
   entries_.swap(kept);
@@ -82,20 +62,11 @@ void PictureSnapshotsWeb::Unpack(size_t index, const FrameCanvas& like, std::vec
   packet.resize(RegionBlock::HeadSize + image);
   RegionBlock whole{0, 0, like.Width(), like.Height()};
   whole.Encode(packet.data());
-  uint8_t* out = packet.data() + RegionBlock::HeadSize;
-  const std::vector<uint32_t>& in = entries_[index].packed;
-  size_t at = 0;
-  for (size_t i = 0; i < in.size() && at < image;) {
-    const uint32_t token = in[i++];
-    if (token & RunFlag) {
-      const uint32_t word = in[i++];
-      for (uint32_t k = 0; k < (token & ~RunFlag); ++k, at += 4) std::memcpy(out + at, &word, 4);
-    } else {
-      std::memcpy(out + at, &in[i], size_t{token} * 4);
-      at += size_t{token} * 4;
-      i += token;
-    }
-  }
+  uLongf size = static_cast<uLongf>(image);
+  const std::vector<uint8_t>& in = entries_[index].packed;
+  if (uncompress(packet.data() + RegionBlock::HeadSize, &size, in.data(), static_cast<uLong>(in.size())) != Z_OK ||
+      size != image)
+    throw RecordingFormatError("a screen kept for seeking does not unpack");
 }
 
 }  // namespace quorvane

@@ -1,8 +1,9 @@
 #pragma once
 // Whole screens kept at intervals along a recording, so that a seek rebuilds from the nearest
-// one before it instead of from the first frame. Each is packed as runs of equal 32-bit words
-// (a screen is mostly flat areas) and the store keeps to a byte budget: when it is full, every
-// second snapshot goes and the interval doubles, so memory stays bounded whatever the length.
+// one before it instead of from the first frame. Each is deflated at zlib's fastest level (a
+// screen of text or windows shrinks twenty- to fiftyfold) and the store keeps to a byte budget:
+// when it is full, every second snapshot goes and the interval doubles, so memory stays bounded
+// whatever the length.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -33,7 +34,7 @@ class PictureSnapshotsWeb {
  private:
   struct Entry {
     size_t frame;
-    std::vector<uint32_t> packed;
+    std::vector<uint8_t> packed;
   };
   void Thin();
 

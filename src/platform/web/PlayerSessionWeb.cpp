@@ -4,6 +4,7 @@
 
 #include "format/RecordingFormatError.h"
 #include "format/StubLocator.h"
+#include "util/RowStride.h"
 
 namespace quorvane {
 
@@ -37,13 +38,13 @@ void Unite(int32_t box[4], int32_t x, int32_t y, int32_t w, int32_t h) {
 
 }  // namespace
 
-PlayerSessionWeb::PlayerSessionWeb(const std::string& path)
+PlayerSessionWeb::PlayerSessionWeb(const std::string& path, size_t snapshotBudgetBytes)
     : reader_(OpenAnyHead(path)),
       audio_(AudioTimeline::FromRecording(reader_)),
       converter_(reader_.BitsPerPixel(), reader_.ColourTable()),
       playable_(reader_.Frames().size()),
       canvas_(reader_.NewCanvas()),
-      snapshots_(SnapshotBudgetBytes, 2 * static_cast<int64_t>(reader_.Header().ImageSize)) {
+      snapshots_(snapshotBudgetBytes, 2 * static_cast<int64_t>(reader_.Header().ImageSize)) {
   const RecordingHeader& h = reader_.Header();
   schedule_ = PlaybackSchedule::For(reader_.Frames().size(), reader_.Finished(), h.FrameCount, h.DurationMs,
                                     audio_.DurationMs());
@@ -109,9 +110,14 @@ void PlayerSessionWeb::ShowAt(int64_t positionMs, int32_t dirty[4]) {
     changed_.assign(1, RegionBlock{0, 0, width, height});
     rebuilt_ = false;
   } else {
-    for (const RegionBlock& b : changed_)
+    // A block's rows run to a 32-bit boundary, and the canvas takes those bytes too: the pixels
+    // up to it may have changed as well.
+    const int32_t bits = canvas_.BitsPerPixel();
+    for (RegionBlock& b : changed_) {
+      b.Right = std::min(width, b.Left + RowStride((b.Right - b.Left) * bits) * 8 / bits);
       converter_.Convert(canvas_, b.Left, b.Top, b.Right - b.Left, b.Bottom - b.Top,
                          clean_.data() + static_cast<size_t>(b.Top) * width + b.Left, width);
+    }
   }
   changed_.insert(changed_.end(), lastMarks_.begin(), lastMarks_.end());
   for (const RegionBlock& b : changed_) {

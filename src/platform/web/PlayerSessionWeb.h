@@ -26,7 +26,7 @@ class PlayerSessionWeb {
 
   // Reads the recording at `path` whatever its head: a Linux or Windows player stub, or none.
   // Throws RecordingFormatError with the reader's reason.
-  explicit PlayerSessionWeb(const std::string& path);
+  explicit PlayerSessionWeb(const std::string& path, size_t snapshotBudgetBytes = SnapshotBudgetBytes);
 
   const RecordingReader& Reader() const { return reader_; }
   const PlaybackSchedule& Schedule() const { return schedule_; }
