@@ -2,12 +2,30 @@
 //   node web-player-bench.mjs CHROMIUM PLAYER_JS REC... (a REC ending in "+play" is also played
 //   from its start at 1x for its whole length)
 import fs from 'node:fs';
+import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
 
 const [browserPath, playerJs, ...recordings] = process.argv.slice(2);
-const Origin = 'http://quorvane.test/';
+// A server on the loopback address only: an hour's recording is too large to hand over through
+// the browser's request interception.
+let current = '';
+const server = http.createServer((req, res) => {
+  const send = (type, body) => res.writeHead(200, { 'content-type': type }).end(body);
+  if (req.url === '/index.html') {
+    return send('text/html', '<!DOCTYPE html><script src="quorvane-player.js"></script>' +
+      '<quorvane-player src="rec.exe"></quorvane-player>');
+  }
+  if (req.url === '/quorvane-player.js') return send('text/javascript', fs.readFileSync(playerJs));
+  if (req.url === '/rec.exe') {
+    res.writeHead(200, { 'content-type': 'application/octet-stream', 'content-length': fs.statSync(current).size });
+    return fs.createReadStream(current).pipe(res);
+  }
+  return res.writeHead(404).end();
+});
+await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+const Origin = `http://127.0.0.1:${server.address().port}/`;
 const args = ['--disable-gpu', '--disable-background-networking', '--disable-component-update', '--disable-sync',
   '--no-first-run', '--disable-quic'];
 if (process.getuid?.() === 0) args.push('--no-sandbox');
@@ -19,18 +37,7 @@ try {
     const play = spec.endsWith('+play');
     const file = play ? spec.slice(0, -5) : spec;
     const page = await browser.newPage();
-    await page.setRequestInterception(true);
-    page.on('request', (r) => {
-      const url = r.url();
-      if (url === `${Origin}index.html`) {
-        return r.respond({ status: 200, contentType: 'text/html', body:
-          '<!DOCTYPE html><script src="quorvane-player.js"></script><quorvane-player src="rec.exe"></quorvane-player>' });
-      }
-      if (url === `${Origin}quorvane-player.js`) return r.respond({ status: 200, contentType: 'text/javascript', body: fs.readFileSync(playerJs) });
-      if (url === `${Origin}rec.exe`) return r.respond({ status: 200, contentType: 'application/octet-stream', body: fs.readFileSync(file) });
-      return r.respond({ status: 404, body: '' });
-    });
-    const t0 = Date.now();
+    current = file;
     await page.goto(`${Origin}index.html`);
     const opened = await page.evaluate(async () => {
       const p = document.querySelector('quorvane-player');
@@ -94,8 +101,8 @@ try {
         `a draw: median ${quantile(pace.draws, 0.5).toFixed(2)} ms, 99% ${quantile(pace.draws, 0.99).toFixed(2)} ms`);
     }
     await page.close();
-    void t0;
   }
 } finally {
   await browser.close();
+  server.close();
 }

@@ -219,9 +219,8 @@ canvas { display: block; image-rendering: pixelated; image-rendering: crisp-edge
     }
 
     cString_(text) {
-      const size = this.mod_.lengthBytesUTF8 ? this.mod_.lengthBytesUTF8(text) + 1 : text.length * 4 + 1;
-      const ptr = this.mod_._malloc(size);
       const bytes = new TextEncoder().encode(text);
+      const ptr = this.mod_._malloc(bytes.length + 1);
       this.mod_.HEAPU8.set(bytes, ptr);
       this.mod_.HEAPU8[ptr + bytes.length] = 0;
       return ptr;
