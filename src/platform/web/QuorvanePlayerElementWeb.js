@@ -290,7 +290,7 @@ canvas { display: block; image-rendering: pixelated; image-rendering: crisp-edge
 
     positionMs_() {
       if (this.paused_) return this.basePos_;
-      const at = this.basePos_ + (performance.now() - this.baseTime_) * this.speed_;
+      const at = this.basePos_ + Math.max(0, performance.now() - this.baseTime_) * this.speed_;
       return Math.min(at, this.durationMs);
     }
 
@@ -482,6 +482,8 @@ canvas { display: block; image-rendering: pixelated; image-rendering: crisp-edge
     feedSound_() {
       if (!this.audio_ || this.soundNext_ < 0 || this.paused_) return;
       const context = this.audio_;
+      // Fed too late (a hidden tab runs no animation frames): start again in step with the clock.
+      if (this.soundAt_ < context.currentTime - 0.1) return this.restartSound_();
       while (this.soundAt_ < context.currentTime + SoundAheadS) {
         const buffer = this.soundBuffer_(context, this.soundNext_, SoundChunk);
         if (!buffer) {
