@@ -73,6 +73,7 @@ struct PageJob {
   std::string name, url, player;
   std::vector<size_t> frames;
   std::string sound;  // "[fromMs, ms]" or empty
+  bool controls = false;
 };
 
 class WebPlayer : public ::testing::Test {
@@ -122,6 +123,7 @@ class WebPlayer : public ::testing::Test {
     for (const char* rec : {"depth32.exe", "depth16.exe", "depth4.exe"}) exported(rec, someFrames);
     for (const char* rec : {"depth32.exe", "depth8-tone.exe", "linux-head.exe"}) element(rec, someFrames);
     element("no-stub.bin", {0, 17});
+    pages.push_back({"controls", pages.front().url, "page", {}, "", true});
     element("garbage.bin", {});
     element("depth8-tone.exe", {3}, "file");
     exported("cut.exe", {0, 16});
@@ -143,7 +145,8 @@ class WebPlayer : public ::testing::Test {
       job += std::string(i ? ", " : "") + "{\"name\": \"" + p.name + "\", \"url\": \"" + p.url + "\", \"player\": \"" +
              p.player + "\", \"frames\": [";
       for (size_t k = 0; k < p.frames.size(); ++k) job += (k ? ", " : "") + std::to_string(p.frames[k]);
-      job += "]" + (p.sound.empty() ? "" : ", \"sound\": " + p.sound) + "}";
+      job +=
+          "]" + (p.sound.empty() ? "" : ", \"sound\": " + p.sound) + (p.controls ? ", \"controls\": true" : "") + "}";
     }
     job += "]}";
     WriteFile(dir_ / "job.json", job);
@@ -321,6 +324,17 @@ TEST_F(WebPlayer, ARecordingItCannotReadIsRefusedWithTheReadersReason) {
   EXPECT_EQ(Result("element-garbage", "error"), why);
   EXPECT_EQ(Result("element-garbage", "shownProblem"), "Cannot play this recording: " + why);
   EXPECT_EQ(Result("element-garbage", "frameCount"), "0");
+}
+
+TEST_F(WebPlayer, PlaysPausesAndTakesTheKeys) {
+  EXPECT_EQ(Result("controls", "error"), "");
+  EXPECT_EQ(Result("controls", "playMoved"), "true");
+  EXPECT_EQ(Result("controls", "pauseHeld"), "true");
+  EXPECT_EQ(Result("controls", "afterPeriod"), "6");
+  EXPECT_EQ(Result("controls", "afterComma"), "4");
+  EXPECT_EQ(Result("controls", "spacePlays"), "true");
+  EXPECT_EQ(Result("controls", "spacePauses"), "true");
+  EXPECT_EQ(Result("controls", "afterHome"), "0");
 }
 
 TEST_F(WebPlayer, FragmentOpensThePagePausedAtThatFrame) {

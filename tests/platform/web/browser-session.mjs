@@ -107,6 +107,40 @@ async function visit(page, p, r) {
       fs.writeFileSync(path.join(job.out, `${p.name}-${n}.rgba`), Buffer.from(shot.rgba, 'base64'));
       r.frames[n] = { shown: shot.shown, paused: shot.paused, problem: shot.problem };
     }
+    if (p.controls) {
+      // Playing moves on (waited for by progress, not by time), pausing holds, and the desktop
+      // player's keys and the frame keys act.
+      const c = await page.evaluate(async () => {
+        const player = window.testPlayer;
+        const until = (test) => new Promise((resolve) => {
+          const started = performance.now();
+          const look = () => (test() || performance.now() - started > 20000 ? resolve(test()) : setTimeout(look, 20));
+          look();
+        });
+        await player.seekToFrame(0);
+        player.play();
+        const moved = await until(() => player.currentFrame >= 2);
+        player.pause();
+        const held = player.currentFrame;
+        await new Promise((resolve) => setTimeout(resolve, 300));
+        return { moved, paused: player.paused, held: held === player.currentFrame };
+      });
+      r.playMoved = c.moved;
+      r.pauseHeld = c.held && c.paused;
+      await page.evaluate(() => window.testPlayer.seekToFrame(5));
+      await page.focus('quorvane-player');
+      await page.keyboard.press('Period');
+      r.afterPeriod = await page.evaluate(() => window.testPlayer.currentFrame);
+      await page.keyboard.press('Comma');
+      await page.keyboard.press('Comma');
+      r.afterComma = await page.evaluate(() => window.testPlayer.currentFrame);
+      await page.keyboard.press(' ');
+      r.spacePlays = await page.evaluate(() => !window.testPlayer.paused);
+      await page.keyboard.press(' ');
+      r.spacePauses = await page.evaluate(() => window.testPlayer.paused);
+      await page.keyboard.press('Home');
+      r.afterHome = await page.evaluate(() => window.testPlayer.currentFrame);
+    }
     if (p.sound) {
       const samples = await page.evaluate(async ([from, ms]) => {
         const data = await window.testPlayer.renderSound(from, ms);
