@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -324,6 +325,16 @@ TEST_F(WebPlayer, ARecordingItCannotReadIsRefusedWithTheReadersReason) {
   EXPECT_EQ(Result("element-garbage", "error"), why);
   EXPECT_EQ(Result("element-garbage", "shownProblem"), "Cannot play this recording: " + why);
   EXPECT_EQ(Result("element-garbage", "frameCount"), "0");
+}
+
+TEST_F(WebPlayer, ListsTheClicksAndMarksThemOnTheSeekBar) {
+  const RecordingReader reader = RecordingReader::Open(dir_ / "depth32.exe");
+  const auto clicks = std::count_if(reader.Frames().begin(), reader.Frames().end(),
+                                    [](const RecordingFrame& f) { return f.ClickCode != 0; });
+  ASSERT_GT(clicks, 0);
+  EXPECT_EQ(Result("page-depth32", "clickButtons"), std::to_string(clicks));
+  EXPECT_EQ(Result("page-depth32", "clickTicks"), std::to_string(clicks));
+  EXPECT_EQ(Result("page-depth32", "seekMax"), "17");
 }
 
 TEST_F(WebPlayer, PlaysPausesAndTakesTheKeys) {

@@ -88,7 +88,10 @@ async function visit(page, p, r) {
         error = String(e.message || e);
       }
       return { error, frameCount: player.frameCount, currentFrame: player.currentFrame, durationMs: player.durationMs,
-        paused: player.paused, userAgent: navigator.userAgent, shownProblem: player.shadowRoot.querySelector('.problem').textContent,
+        paused: player.paused, userAgent: navigator.userAgent,
+        clickButtons: player.shadowRoot.querySelectorAll('.clicks .list button').length,
+        clickTicks: player.shadowRoot.querySelectorAll('.marks i').length,
+        seekMax: player.shadowRoot.querySelector('.seek input').max, shownProblem: player.shadowRoot.querySelector('.problem').textContent,
         width: player.canvas.width, height: player.canvas.height,
         cssWidth: player.canvas.getBoundingClientRect().width };
     }, p.player);
