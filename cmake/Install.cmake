@@ -5,6 +5,7 @@
 #   lib/quorvane/HeadFile-windows.exe      the Windows player stub, when build-win/ has it
 #   share/applications/quorvane.desktop, share/icons/hicolor/scalable/apps/*.svg
 #   share/man/man1/*.1
+#   share/quorvane/web/quorvane-player.js, quorvane-page.html   the web player and the exported page's template
 include(GNUInstallDirs)
 
 # The stub is a program the others copy, not a library: lib/quorvane literally rather than the
@@ -47,6 +48,12 @@ install(DIRECTORY ${data}/icons/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons FILE
 install(FILES ${PROJECT_SOURCE_DIR}/doc/man/quorvane.1 ${PROJECT_SOURCE_DIR}/doc/man/quorvane-record.1
               ${PROJECT_SOURCE_DIR}/doc/man/quorvane-play.1 ${PROJECT_SOURCE_DIR}/doc/man/quorvane-edit.1
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# The web player for pages of one's own, and what quorvane-export needs for its HTML pages (it looks
+# in bin/../share/quorvane/web).
+if(QUORVANE_WEB)
+  install(FILES ${QUORVANE_WEB_PLAYER} ${CMAKE_BINARY_DIR}/bin/quorvane-page.html
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/quorvane/web)
+endif()
 
 # The Debian package. dpkg-shlibdeps (dpkg-dev) works out Depends from the installed programs.
 set(CPACK_GENERATOR DEB)

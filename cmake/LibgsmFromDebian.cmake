@@ -1,9 +1,9 @@
-# libgsm for the Windows programs: Debian has no MinGW build of it, so its source as Debian ships
+# libgsm for the Windows programs and the web player: Debian has no MinGW or WebAssembly build of it, so its source as Debian ships
 # it is fetched from the Debian mirror apt is configured with (checked against the hash of
 # Debian's .dsc) and built here with the options of Debian's own build (WAV49 for the 65-byte
 # blocks).
 set(QUORVANE_LIBGSM_TARBALL libgsm_1.0.22.orig.tar.gz)
-execute_process(COMMAND ${PROJECT_SOURCE_DIR}/scripts/debian-mirror.sh OUTPUT_VARIABLE debian_mirror
+execute_process(COMMAND ${CMAKE_CURRENT_LIST_DIR}/../scripts/debian-mirror.sh OUTPUT_VARIABLE debian_mirror
                 OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 set(QUORVANE_LIBGSM_URL ${debian_mirror}/pool/main/libg/libgsm/${QUORVANE_LIBGSM_TARBALL})
 set(QUORVANE_LIBGSM_SHA256 f0072e91f6bb85a878b2f6dbf4a0b7c850c4deb8049d554c65340b3bf69df0ac)

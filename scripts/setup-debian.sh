@@ -67,10 +67,16 @@ test_packages=(
   # the Windows programs, cross-built with MinGW-w64 and tested under Wine (whose sound reaches
   # the tests' PulseAudio servers through libpulse0)
   g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest wine64 wine libpulse0
+  # the web player (src/platform/web): Emscripten (its tools run on Node.js), and its tests in
+  # headless Chromium and Firefox driven from Node.js (npm installs the pinned puppeteer-core)
+  emscripten nodejs chromium firefox-esr
 )
 
 packages=("${run_packages[@]}")
 [ "$which" = all ] && packages+=("${test_packages[@]}")
+# Debian's npm, unless the installed Node.js brings its own (a Node.js from elsewhere conflicts
+# with Debian's npm package).
+[ "$which" = all ] && ! command -v npm >/dev/null && packages+=(npm)
 
 if [ "$(id -u)" -ne 0 ]; then SUDO=sudo; else SUDO=; fi
 export DEBIAN_FRONTEND=noninteractive

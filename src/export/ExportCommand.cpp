@@ -36,8 +36,10 @@ bool ExportCommand::FormatOf(const std::string& output, ExportFormat& format, st
   } else if (EndsWith(name, ".png")) {
     format = ExportFormat::PngSequence;
     if (!FrameNamePattern::Valid(output, why)) return false;
+  } else if (EndsWith(name, ".html") || EndsWith(name, ".htm")) {
+    format = ExportFormat::HtmlPage;
   } else {
-    why = "cannot tell the format of " + output + ": its name must end in .mp4, .webm, .gif or .png";
+    why = "cannot tell the format of " + output + ": its name must end in .mp4, .webm, .gif, .png or .html";
     return false;
   }
   return true;
@@ -108,6 +110,11 @@ ExportCommand ExportCommand::Parse(const std::vector<std::string>& args) {
   std::string why;
   if (!FormatOf(c.output, c.format, why)) return fail(why);
   if (c.crf > 51 && c.format == ExportFormat::Mp4) return fail("--crf: H.264 takes 0 to 51");
+  // The page carries the whole recording as it is and plays it with the player's own controls.
+  if (c.format == ExportFormat::HtmlPage && (c.fromMs > 0 || c.toMs >= 0 || c.fps > 0 || c.scaleWidth > 0 ||
+                                             c.crf >= 0 || !c.pointer || !c.clicks || !c.audio))
+    return fail(
+        "an HTML page holds the whole recording: --from, --to, --fps, --scale, --crf and --no-... do not apply");
   if (c.format == ExportFormat::Gif && c.fps > 50) return fail("--fps: a GIF shows at most 50 frames a second");
   c.mode = Mode::Export;
   return c;
@@ -120,6 +127,7 @@ const char* ExportCommand::UsageText() {
          "    .webm  VP9 with Opus sound\n"
          "    .gif   an animation with a palette made for the clip, no sound\n"
          "    .png   one picture per frame; the name holds %d (or %05d) for the number\n"
+         "    .html  one page that plays the recording in a browser, offline (the recording inside)\n"
          "  --from TIME, --to TIME   export only this part (seconds, or [hh:]mm:ss[.fff])\n"
          "  --fps RATE               frames a second (default: the recording's own pace)\n"
          "  --scale WIDTH            scale to WIDTH pixels, aspect kept\n"

@@ -2,14 +2,15 @@
 // The exporter's command line.
 //   quorvane-export [options] RECORDING OUTPUT
 // The output's extension picks what is written: .mp4 (H.264 + AAC), .webm (VP9 + Opus), .gif,
-// or .png with %d (or %0Nd) in the name for one picture per frame.
+// .png with %d (or %0Nd) in the name for one picture per frame, or .html for a page that plays
+// the recording in a browser (HtmlPageWriter).
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace quorvane {
 
-enum class ExportFormat { Mp4, WebM, Gif, PngSequence };
+enum class ExportFormat { Mp4, WebM, Gif, PngSequence, HtmlPage };
 
 struct ExportCommand {
   enum class Mode { Export, Help, Usage };

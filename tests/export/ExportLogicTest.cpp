@@ -32,10 +32,9 @@ TEST(ExportCommand, TakesEveryOptionAndPicksTheFormatByExtension) {
     const char* name;
     ExportFormat format;
     int32_t crf;
-  } formats[] = {{"a.mp4", ExportFormat::Mp4, 20},
-                 {"a.webm", ExportFormat::WebM, 32},
-                 {"a.gif", ExportFormat::Gif, 20},
-                 {"f-%05d.png", ExportFormat::PngSequence, 20}};
+  } formats[] = {{"a.mp4", ExportFormat::Mp4, 20},          {"a.webm", ExportFormat::WebM, 32},
+                 {"a.gif", ExportFormat::Gif, 20},          {"f-%05d.png", ExportFormat::PngSequence, 20},
+                 {"Demo.HTML", ExportFormat::HtmlPage, 20}, {"demo.htm", ExportFormat::HtmlPage, 20}};
   for (const auto& f : formats) {
     const ExportCommand d = Parse({"rec.exe", f.name});
     ASSERT_EQ(d.mode, ExportCommand::Mode::Export) << f.name << ": " << d.error;
@@ -52,7 +51,7 @@ TEST(ExportCommand, RefusesWhatItCannotDoWithAReason) {
   } cases[] = {
       {{"rec.exe"}, "a recording and an output"},
       {{"rec.exe", "a.mp4", "b.mp4"}, "too many"},
-      {{"rec.exe", "a.avi"}, ".mp4, .webm, .gif or .png"},
+      {{"rec.exe", "a.avi"}, ".mp4, .webm, .gif, .png or .html"},
       {{"rec.exe", "a.png"}, "needs one %d"},
       {{"rec.exe", "a-%d-%d.png"}, "needs one %d"},
       {{"rec.exe", "a-%s.png"}, "neither"},
@@ -65,6 +64,8 @@ TEST(ExportCommand, RefusesWhatItCannotDoWithAReason) {
       {{"--crf", "52", "rec.exe", "a.mp4"}, "0 to 51"},
       {{"--crf"}, "needs a number"},
       {{"--loud", "rec.exe", "a.mp4"}, "unknown option --loud"},
+      {{"--from", "1", "rec.exe", "a.html"}, "holds the whole recording"},
+      {{"--no-audio", "rec.exe", "a.html"}, "holds the whole recording"},
   };
   for (const auto& c : cases) {
     const ExportCommand d = ExportCommand::Parse(c.args);

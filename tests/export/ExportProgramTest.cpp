@@ -394,7 +394,7 @@ TEST(ExportErrors, OneLineStatusOneAndNothingLeftBehind) {
       {dir / "damaged.exe", dir / "out/a.mp4", "not a valid zlib stream"},
       {dir / "damaged.exe", dir / "out/a.gif", "not a valid zlib stream"},
       {dir / "missing.exe", dir / "out/a.mp4", "missing.exe"},
-      {good, dir / "out/a.avi", "must end in .mp4, .webm, .gif or .png"},
+      {good, dir / "out/a.avi", "must end in .mp4, .webm, .gif, .png or .html"},
       {good, dir / "out/a.png", "needs one %d"},
       {good, dir / "no-such-folder/a.mp4", "cannot write"},
       {good, dir / "folder.mp4", "is a folder"},

@@ -33,6 +33,8 @@ declare -A allowed=(
   # The player's window and sound; SDL loads ALSA and X11 itself, and the player keeps their
   # messages and late errors from reaching the terminal (platform/alsa, platform/x11).
   [platform/sdl]="util format player platform/sdl platform/alsa platform/x11"
+  # The web player: the player's logic over the reader, compiled to WebAssembly.
+  [platform/web]="util format player platform/web"
   # Everything the Windows programs stand on: files, screen, sound, hot keys and the player.
   [platform/win32]="$core_below_app player platform/win32 platform/gsm"
   # Which screen, clicks and hot keys a session gets: X11 or the Wayland portal.

@@ -68,4 +68,12 @@ echo "$info"
 frames=$(sed -n 's/^FramesFound: //p' <<<"$info")
 [ -n "$frames" ] && [ "$frames" -gt 0 ] || fail "the recording holds no frames"
 grep -qx 'Finished: yes' <<<"$info" || fail "the recording is not finished"
+# The web player's files, which the installed exporter takes for its page, when they were built.
+if [ -f "$build/bin/quorvane-player.js" ]; then
+  for file in share/quorvane/web/quorvane-player.js share/quorvane/web/quorvane-page.html; do
+    [ -s "$usr/$file" ] || fail "usr/$file is missing"
+  done
+  page=$("$usr/bin/quorvane-export" out.exe out.html) || { echo "$page" >&2; fail "quorvane-export out.exe out.html failed"; }
+  grep -q '<quorvane-player' out.html || fail "out.html holds no player"
+fi
 echo "PASS: installed from $(basename "$deb"), recorded $frames frames"

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <iterator>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include "export/ExportCommand.h"
 #include "export/ExportJob.h"
+#include "export/HtmlPageWriter.h"
 #include "util/ReadoutText.h"
 #include "util/StagedOutput.h"
 
@@ -54,6 +56,15 @@ int main(int argc, char** argv) {
   StagedOutput::RemoveStagingOn(fatal, static_cast<int>(std::size(fatal)));
 
   try {
+    if (cmd.format == ExportFormat::HtmlPage) {
+      std::error_code ec;
+      const std::string program = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+      const HtmlPageWriter::Summary s =
+          HtmlPageWriter::Write(cmd.input, cmd.output, cmd.force, HtmlPageWriter::FindAssets(program));
+      std::printf("%s: %s, %zu frames, the recording's %s inside\n", cmd.output.c_str(), SizeText(s.bytes).c_str(),
+                  s.frames, SizeText(s.recordingBytes).c_str());
+      return 0;
+    }
     ExportJob job(cmd, std::cerr, isatty(STDERR_FILENO) == 1, stopRequested);
     const ExportJob::Summary s = job.Run();
     std::printf("%s: %s, %s, %lld frames of %dx%d%s, in %.1f s\n", cmd.output.c_str(), SizeText(s.bytes).c_str(),
