@@ -58,7 +58,7 @@ AreaOverlayQt::AreaOverlayQt(const DesktopPicture& picture, std::vector<AreaSele
   setMouseTracking(true);
   setCursor(Qt::CrossCursor);
   setFocusPolicy(Qt::StrongFocus);
-  setWindowTitle(QStringLiteral("Quorvane"));
+  setWindowTitle(QString::fromUtf8(Title));
 }
 
 std::optional<CaptureArea> AreaOverlayQt::Run() {
