@@ -187,6 +187,19 @@ TEST_F(EndToEndTest, StartOkRecordStopByHotKeyAndThePrompt) {
   EXPECT_EQ(ini.ReadInteger("FormPosition", "SelfTop", -1), 149);
 }
 
+TEST_F(EndToEndTest, SigTermDuringARecordingCompletesTheFile) {
+  Start([] {});
+  std::this_thread::sleep_for(2s);
+  const std::string path = Recording();
+  kill(app, SIGTERM);
+  EXPECT_EQ(Reap(app), 0);
+  app = -1;
+  RecordingReader reader = RecordingReader::Open(path);
+  EXPECT_TRUE(reader.Finished());
+  EXPECT_GE(reader.Header().FrameCount, 3);
+  EXPECT_EQ(reader.Frames().size(), size_t(reader.Header().FrameCount));
+}
+
 // An area chosen in the dialog is drawn on the overlay after OK, and only it is recorded.
 TEST_F(EndToEndTest, AnAreaDrawnOnTheOverlayAfterOkIsRecordedAndKept) {
   Xdo("mousemove 390 165 click 1");
@@ -216,19 +229,6 @@ TEST_F(EndToEndTest, AnAreaDrawnOnTheOverlayAfterOkIsRecordedAndKept) {
   EXPECT_EQ(ini.ReadInteger("Area", "Top", -1), 150);
   EXPECT_EQ(ini.ReadInteger("Area", "Width", -1), 320);
   EXPECT_EQ(ini.ReadInteger("Area", "Height", -1), 240);
-}
-
-TEST_F(EndToEndTest, SigTermDuringARecordingCompletesTheFile) {
-  Start([] {});
-  std::this_thread::sleep_for(2s);
-  const std::string path = Recording();
-  kill(app, SIGTERM);
-  EXPECT_EQ(Reap(app), 0);
-  app = -1;
-  RecordingReader reader = RecordingReader::Open(path);
-  EXPECT_TRUE(reader.Finished());
-  EXPECT_GE(reader.Header().FrameCount, 3);
-  EXPECT_EQ(reader.Frames().size(), size_t(reader.Header().FrameCount));
 }
 
 TEST_F(EndToEndTest, AMissingStubIsReportedAndTheProgramEndsAfterSavingTheOptions) {
