@@ -54,8 +54,11 @@ AreaOverlayQt::AreaOverlayQt(DesktopPicture picture, std::vector<AreaSelection::
 
 std::optional<CaptureArea> AreaOverlayQt::Run() {
   if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-    // Past the window manager, over every monitor at once, in the desktop's own coordinates.
-    setGeometry(bounds_.Left, bounds_.Top, bounds_.Width, bounds_.Height);
+    // Past the window manager, over every monitor at once, in the desktop's own coordinates
+    // (Qt's are those divided by its scale, where it scales).
+    const qreal scale = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->devicePixelRatio() : 1.0;
+    setGeometry(QRectF(bounds_.Left / scale, bounds_.Top / scale, bounds_.Width / scale, bounds_.Height / scale)
+                    .toAlignedRect());
     show();
   } else {
     showFullScreen();
