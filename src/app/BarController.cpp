@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <filesystem>
+#include <stdexcept>
 
 #include "app/BarTexts.h"
 #include "app/PlayerStubSearch.h"
@@ -83,9 +84,9 @@ void BarController::StartFromDialog() {
   std::unique_ptr<SettingsDialogView> dialogView = view_.CreateSettingsDialog();
   {
     SettingsDialog dialog(*dialogView);
-    dialog.Fill(options_, parts_.now());
+    dialog.Fill(options_, parts_.now(), parts_.listMonitors ? parts_.listMonitors() : std::vector<Monitor>{});
     if (!parts_.clicksUnseen.empty()) dialogView->SetToolTip(DialogOption::MarkClicks, parts_.clicksUnseen);
-    if (dialogView->ShowModal()) {
+    if (dialogView->ShowModal() && AreaChosen(dialog)) {
       RecorderOptions chosen = options_;
       dialog.CopyInto(chosen);
       RecorderSettings& settings = recorder_->Settings();
@@ -129,6 +130,59 @@ void BarController::StartFromDialog() {
   }
   dialogView.reset();
   optionsFile_.WriteOptions(options_);
+}
+
+bool BarController::AreaChosen(const SettingsDialog& dialog) {
+  RecorderOptions chosen = options_;
+  dialog.CopyInto(chosen);
+  const std::optional<CaptureArea> area = AreaToRecord(chosen);
+  if (!area) {
+    // Esc on the overlay cancels the start as Cancel on the dialog does, but keeps its choices.
+    options_ = chosen;
+    return false;
+  }
+  recorder_->Settings().Area = *area;
+  return true;
+}
+
+std::optional<CaptureArea> BarController::AreaToRecord(const RecorderOptions& chosen) {
+  CaptureArea area;
+  switch (chosen.Area) {
+    case AreaMode::PrimaryScreen: return area;
+    case AreaMode::AllMonitors: area.What = CaptureArea::Kind::AllMonitors; return area;
+    case AreaMode::Monitor:
+      // No monitor listed when the dialog was filled: the primary one.
+      if (chosen.AreaMonitor.empty()) return area;
+      area.What = CaptureArea::Kind::Monitor;
+      area.MonitorName = chosen.AreaMonitor;
+      return area;
+    case AreaMode::Area:
+      if (!chosen.ChooseAreaAtStart && !chosen.LastArea.IsEmpty()) {
+        area.What = CaptureArea::Kind::Area;
+        area.Area = chosen.LastArea;
+        return area;
+      }
+      break;
+    case AreaMode::Window:
+      // A window lives no longer than its program: one picked in this run, while it exists.
+      if (!chosen.ChooseAreaAtStart && lastWindow_ != 0 && parts_.screen->WindowFrame(lastWindow_)) {
+        area.What = CaptureArea::Kind::Window;
+        area.Window = lastWindow_;
+        return area;
+      }
+      break;
+  }
+  if (!parts_.areaChooser) throw std::runtime_error(NoAreaChooserText);
+  std::optional<CaptureArea> picked = parts_.areaChooser->Choose(chosen.LastArea);
+  if (!picked) return std::nullopt;
+  // An area stays where it is drawn: a window picked for it gives its frame as it is now.
+  if (chosen.Area == AreaMode::Area && picked->What == CaptureArea::Kind::Window) {
+    picked->What = CaptureArea::Kind::Area;
+    picked->Window = 0;
+  }
+  if (!picked->Area.IsEmpty()) options_.LastArea = picked->Area;
+  lastWindow_ = picked->What == CaptureArea::Kind::Window ? picked->Window : 0;
+  return picked;
 }
 
 void BarController::OnPause() {
