@@ -98,7 +98,7 @@ void BarController::StartFromDialog() {
       options_ = chosen;
       // Esc on the overlay cancels the start as Cancel on the dialog does; the choices are kept.
       if (const std::optional<CaptureArea> area = AreaToRecord()) {
-        settings.Area = *area;
+        settings.Area = parts_.areaForSession ? parts_.areaForSession(*area) : *area;
         StartChosen(path);
       } else {
         view_.ShowPressedButton(BarButton::Stop);
@@ -155,6 +155,12 @@ std::optional<CaptureArea> BarController::AreaToRecord() {
       }
       break;
     case AreaMode::Window:
+      // Where the session's own picker chooses the window (a screen cast), no overlay is shown.
+      if (parts_.areaForSession) {
+        area.What = CaptureArea::Kind::Window;
+        if (const CaptureArea forSession = parts_.areaForSession(area); forSession.What != area.What) return forSession;
+        area = CaptureArea{};
+      }
       // A window lives no longer than its program: one picked in this run, while it exists.
       if (!options_.ChooseAreaAtStart && lastWindow_ != 0 && parts_.screen->WindowFrame(lastWindow_)) {
         area.What = CaptureArea::Kind::Window;

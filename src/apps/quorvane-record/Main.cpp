@@ -168,7 +168,12 @@ class TerminalListener final : public RecorderListener {
 };
 
 // --select: the overlay on which the user draws the area or picks a window.
-CaptureArea SelectArea(SessionBackends& /*backends*/) {
+CaptureArea SelectArea(SessionBackends& backends) {
+  if (backends.Chosen() == CaptureBackendChoice::Backend::Portal)
+    throw std::runtime_error(
+        "--select: quorvane-record has no overlay on Wayland; choose the monitor or window in the screen cast "
+        "portal's picker, or cut an area from its stream with --area X,Y,W,H (--list-monitors gives the stream's "
+        "size); the bar's settings dialog shows the overlay");
   throw std::runtime_error("--select is not available in this build");
 }
 
@@ -201,7 +206,10 @@ int Record(const Options& options) {
   request.commandLine = options.backend;
   request.optionsPath = options.optionsPath;
   request.clicks = options.line.MarkClicks();
-  request.say = [](const std::string& line) { std::fprintf(stderr, "quorvane-record: %s\n", line.c_str()); };
+  const SessionBackends::Say say = [](const std::string& line) {
+    std::fprintf(stderr, "quorvane-record: %s\n", line.c_str());
+  };
+  request.say = say;
   SessionBackends backends = SessionBackends::Open(std::move(request));
   ClickSource* clicks = backends.Clicks();
   SteadyTickClock clock;
@@ -279,7 +287,7 @@ int Record(const Options& options) {
   settings.MarkClicks = options.line.MarkClicks() && backends.Chosen() != CaptureBackendChoice::Backend::Portal;
   settings.RecordSound = options.line.RecordSound();
   settings.StubPath = options.stub;
-  settings.Area = options.line.SelectArea() ? SelectArea(backends) : options.line.Area();
+  settings.Area = options.line.SelectArea() ? SelectArea(backends) : backends.AreaToRecord(options.line.Area(), say);
 
   if (recorder.Start(options.line.Output()) == Recorder::StartResult::MissingStub) {
     std::fprintf(stderr, "quorvane-record: the player stub \"%s\" does not exist; nothing was recorded\n",

@@ -287,5 +287,55 @@ TEST_F(QuorvaneRecordPortal, TheRestoreTokenIsKeptAndOfferedAtTheNextStart) {
   EXPECT_EQ(ini.ReadInteger("Option", "Frame", 0), 3);
 }
 
+// What to record, on a screen cast: the portal's picker has chosen the one stream, which
+// --list-monitors lists; --monitor and --window say that the picker chose and record the stream
+// whole; --area cuts from it, in its own coordinates; --select is refused with a way out. The
+// wlroots portal sends a later session's first picture only once the screen changes, so each run
+// changes it.
+TEST_F(QuorvaneRecordPortal, ThePickersStreamIsListedAndRecordedWholeOrInPart) {
+  int colour = 0;
+  auto run = [&](std::vector<std::string> argv) {
+    ChildProcess recorder(std::move(argv));
+    std::this_thread::sleep_for(1s);
+    char background[16];
+    std::snprintf(background, sizeof background, "#%06x", 0x102030 + 0x101010 * ++colour);
+    SwayBackground(background);
+    const int code = ExitCode(recorder.Wait(patience));
+    return std::make_pair(code, Said(recorder));
+  };
+  const std::vector<std::string> lister{"/bin/sh",   "-c",     "exec \"$0\" \"$@\" 2>&1", recordPath,
+                                        "--backend", "portal", "--list-monitors"};
+  const auto [listed, list] = run(lister);
+  EXPECT_EQ(listed, 0) << list;
+  EXPECT_NE(list.find("\n1 monitor 1920x1080+0+0 primary\n"), std::string::npos) << list;
+
+  const struct {
+    std::vector<std::string> what;
+    int32_t width, height;
+    const char* said;
+  } cases[] = {
+      {{"--monitor", "2"}, 1920, 1080, "portal's own picker chooses the monitor (\"2\" is not looked up)"},
+      {{"--window", "0x1234"}, 1920, 1080, "portal's own picker chooses the window"},
+      {{"--area", "100,50,640,480"}, 640, 480, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what[0]);
+    std::vector<std::string> options{"--backend", "portal", "--seconds", "1", "--no-clicks"};
+    options.insert(options.end(), c.what.begin(), c.what.end());
+    const auto [code, said] = run(PortalCommand(options));
+    ASSERT_EQ(code, 0) << said;
+    if (c.said) {
+      EXPECT_NE(said.find(c.said), std::string::npos) << said;
+    }
+    RecordingReader reader = RecordingReader::Open(output_, StubLength);
+    EXPECT_EQ(reader.Header().Width, c.width);
+    EXPECT_EQ(reader.Header().Height, c.height);
+  }
+
+  const auto [refused, why] = run(PortalCommand({"--backend", "portal", "--select"}));
+  EXPECT_EQ(refused, 1) << why;
+  EXPECT_NE(why.find("--select: quorvane-record has no overlay on Wayland"), std::string::npos) << why;
+}
+
 }  // namespace
 }  // namespace quorvane::test
