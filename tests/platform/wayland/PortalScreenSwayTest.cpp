@@ -1,6 +1,7 @@
 // The screen cast portal's stream as the recorder's screen, on a headless sway session (run by
 // tests/support/run-with-sway.sh, one session a test): an area cut from the monitor's stream, a
-// still screen that costs no copy, and a stream whose size changes under a running recording.
+// still screen that costs no copy, the overlay's picture, and a stream whose size changes under a
+// running recording.
 // The picture is tests/support/wayland/MovingSquareClient.c's, filling the screen.
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/DesktopPicture.h"
 #include "capture/CaptureArea.h"
 #include "capture/CaptureAreaResolver.h"
 #include "capture/ScreenCapture.h"
@@ -175,6 +177,28 @@ TEST_F(PortalScreenSway, AStillScreenCostsNoCopy) {
   ASSERT_EQ(ScanUntil(capture, canvas, [](int32_t x, int32_t y) { return PictureAt(2, x, y); }), "");
   EXPECT_GT(screen_.BytesCopied().FromStream, settled.FromStream);
   EXPECT_GT(screen_.BytesCopied().IntoSnapshots, settled.IntoSnapshots);
+}
+
+// The overlay on which an area is cut shows the stream's picture as it is, the one monitor at 0,0
+// (here once the stream shows the square: its very first pictures may show sway's background).
+TEST_F(PortalScreenSway, TheOverlaysPictureIsTheStreamsFrame) {
+  ASSERT_EQ(square_.ReadLine(10s), "drawn 0");
+  {
+    ScreenCapture capture(screen_);
+    capture.Prepare(32, false);
+    Canvas shown(1920, 1080);
+    ASSERT_EQ(ScanUntil(capture, shown, [](int32_t x, int32_t y) { return PictureAt(0, x, y); }), "");
+  }
+  const DesktopPicture picture = DesktopPicture::Grab(screen_);
+  EXPECT_EQ(picture.Bounds, (Rect{0, 0, 1920, 1080}));
+  ASSERT_EQ(picture.Monitors.size(), 1u);
+  ASSERT_EQ(picture.Pixels.size(), size_t(1920) * 1080 * 4);
+  Canvas canvas(1920, 1080);
+  std::vector<uint8_t> packet(RegionBlock::HeadSize);
+  RegionBlock{0, 0, 1920, 1080}.Encode(packet.data());
+  packet.insert(packet.end(), picture.Pixels.begin(), picture.Pixels.end());
+  ASSERT_TRUE(canvas.Apply(packet));
+  EXPECT_EQ(canvas.Differs([](int32_t x, int32_t y) { return PictureAt(0, x, y); }), "");
 }
 
 // A stream whose picture shrinks under a running recording (a cast window resized; here the
