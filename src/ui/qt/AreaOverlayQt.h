@@ -16,6 +16,9 @@ namespace quorvane {
 // picture on Wayland) it fills the screen and scales.
 class AreaOverlayQt final : public QWidget {
  public:
+  // The window's name, for tools that look for it; it shows no title bar.
+  static constexpr const char* Title = "选择录制范围";
+
   AreaOverlayQt(const DesktopPicture& picture, std::vector<AreaSelection::CandidateWindow> windows);
 
   // Starts with this area chosen, as the last recording had it.

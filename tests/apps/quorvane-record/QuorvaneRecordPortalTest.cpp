@@ -331,10 +331,6 @@ TEST_F(QuorvaneRecordPortal, ThePickersStreamIsListedAndRecordedWholeOrInPart) {
     EXPECT_EQ(reader.Header().Width, c.width);
     EXPECT_EQ(reader.Header().Height, c.height);
   }
-
-  const auto [refused, why] = run(PortalCommand({"--backend", "portal", "--select"}));
-  EXPECT_EQ(refused, 1) << why;
-  EXPECT_NE(why.find("--select: quorvane-record has no overlay on Wayland"), std::string::npos) << why;
 }
 
 }  // namespace
