@@ -38,8 +38,8 @@ void PortalScreen::OpenSession() {
     }
   }
   hooks_.say(portal_->OfferedSourceTypes() & 2
-                 ? "the portal's picker offers monitors and windows; it chose what is recorded"
-                 : "the portal's picker offers monitors only; it chose what is recorded");
+                 ? "the portal's picker offers monitors and windows; its choice is recorded"
+                 : "the portal's picker offers monitors only; its choice is recorded");
   hooks_.say(portal_->CursorAsMetadata()
                  ? "pointer mode: metadata (the screen cast's cursor metadata gives its position)"
                  : "pointer mode: embedded (the portal offers no cursor metadata: the compositor draws the "
