@@ -15,6 +15,11 @@
 # -- sway, xdg-desktop-portal-wlr, xdg-desktop-portal, PipeWire, WirePlumber and the session bus
 # on Wayland, Xvfb on X11 -- read from /proc before and after, net of what the scene alone costs
 # the session over the same time (measured first, without a recorder).
+#
+# Figures (RUN_SECONDS=20, headless sway and Xvfb, CPU seconds own / own + session): a still
+# screen through the portal cost 0.31 / 0.38 while every tick copied the whole frame out of the
+# stream, and costs 0.13 / 0.20 now that only damage is copied (X11: 0.15 / 0.18); the moving
+# square went from 0.79 / 1.32 to 0.53 / 1.07.
 set -euo pipefail
 
 if [ "${1:-}" = --inside-sway ]; then build=$2; else build=$(cd "${1:-build}" && pwd); fi

@@ -141,7 +141,8 @@ bool BarController::AreaChosen(const SettingsDialog& dialog) {
     options_ = chosen;
     return false;
   }
-  recorder_->Settings().Area = *area;
+  // A screen cast's picker may have chosen for the session already.
+  recorder_->Settings().Area = parts_.areaForSession ? parts_.areaForSession(*area) : *area;
   return true;
 }
 
@@ -164,6 +165,12 @@ std::optional<CaptureArea> BarController::AreaToRecord(const RecorderOptions& ch
       }
       break;
     case AreaMode::Window:
+      // Where the session's own picker chooses the window (a screen cast), no overlay is shown.
+      if (parts_.areaForSession) {
+        area.What = CaptureArea::Kind::Window;
+        if (const CaptureArea forSession = parts_.areaForSession(area); forSession.What != area.What) return forSession;
+        area = CaptureArea{};
+      }
       // A window lives no longer than its program: one picked in this run, while it exists.
       if (!chosen.ChooseAreaAtStart && lastWindow_ != 0 && parts_.screen->WindowFrame(lastWindow_)) {
         area.What = CaptureArea::Kind::Window;

@@ -65,6 +65,9 @@ class BarController final : public RecorderListener {
     AreaChooser* areaChooser = nullptr;
     // The monitors the dialog offers, as they are now; none where the platform cannot tell.
     std::function<std::vector<Monitor>()> listMonitors;
+    // What the session records of the area chosen (a screen cast: its picker's stream for a
+    // monitor or window); unset, the area itself.
+    std::function<CaptureArea(const CaptureArea&)> areaForSession;
   };
 
   BarController(BarView& view, Parts parts);

@@ -505,6 +505,45 @@ TEST_F(BarAreaTest, WhatEachModeRecordsAndWhenItAsks) {
   }
 }
 
+// A session whose own picker chooses the monitor or window (a screen cast) records its stream for
+// either, and a window needs no overlay there; an area is still chosen on the overlay.
+TEST_F(BarAreaTest, ASessionWhosePickerChoosesAnswersAMonitorOrAWindow) {
+  std::vector<CaptureArea::Kind> asked;
+  areaForSession = [&](const CaptureArea& area) {
+    asked.push_back(area.What);
+    const bool picked = area.What == CaptureArea::Kind::Monitor || area.What == CaptureArea::Kind::Window;
+    return picked ? CaptureArea{} : area;
+  };
+  monitors = {{1, "HDMI-1", Rect{0, 0, 64, 48}, true}};
+  chooser.answer = AreaOf(Rect{4, 4, 16, 16});
+  const struct {
+    AreaMode mode;
+    size_t overlays;
+    CaptureArea::Kind recorded;
+  } rows[] = {
+      {AreaMode::Monitor, 0, CaptureArea::Kind::PrimaryScreen},
+      {AreaMode::Window, 0, CaptureArea::Kind::PrimaryScreen},
+      {AreaMode::Area, 1, CaptureArea::Kind::Area},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(int(row.mode));
+    RecorderOptions stored;
+    stored.Area = row.mode;
+    stored.AreaMonitor = "HDMI-1";
+    stored.ChooseAreaAtStart = true;
+    OptionsFile(dir / "quorvane.ini").WriteOptions(stored);
+    CreateBar();
+    chooser.shownWith.clear();
+    asked.clear();
+    StartWith([](FakeSetView& d) { d.checked[size_t(DialogOption::HideBarWhileRecording)] = false; });
+    ASSERT_EQ(State(), RecorderState::Recording);
+    EXPECT_EQ(chooser.shownWith.size(), row.overlays);
+    EXPECT_EQ(bar->GetRecorder().Settings().Area.What, row.recorded);
+    EXPECT_FALSE(asked.empty());
+    bar->OnStop();
+  }
+}
+
 TEST_F(BarAreaTest, WithoutAnOverlayAnAreaToChooseIsRefused) {
   withChooser = false;
   CreateBar();

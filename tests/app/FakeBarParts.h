@@ -2,6 +2,7 @@
 // What a bar under test works with: a fake screen and clock, a hotkey service that records, a
 // player stub in a temp folder where the options file and the recordings land too.
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "app/BarController.h"
@@ -31,6 +32,7 @@ class FakeBarParts {
     parts.clicksUnseen = clicksUnseen;
     parts.areaChooser = withChooser ? &chooser : nullptr;
     parts.listMonitors = [this] { return monitors; };
+    parts.areaForSession = areaForSession;
     return parts;
   }
 
@@ -42,6 +44,7 @@ class FakeBarParts {
   std::string clicksUnseen;
   FakeAreaChooser chooser;
   bool withChooser = true;
+  std::function<CaptureArea(const CaptureArea&)> areaForSession;  // unset: the area itself
   std::vector<Monitor> monitors;
   std::vector<uint8_t> stub = FakePlayerStub();
 };

@@ -170,8 +170,10 @@ class TerminalListener final : public RecorderListener {
   bool shown_ = false;
 };
 
-// --select: the overlay on which the user draws the area or picks a window.
-// Qt starts for this alone, so that every other option runs without a toolkit.
+// --select: the overlay on which the user draws the area or picks a window. Qt starts for this
+// alone, so that every other option runs without a toolkit. On a screen cast the overlay shows the
+// stream's picture and an area is cut from it: the portal's picker has chosen the monitor or
+// window, so no windows are offered.
 CaptureArea SelectArea(SessionBackends& backends, const char* programName) {
   int argc = 1;
   char* argv[] = {const_cast<char*>(programName), nullptr};
@@ -221,7 +223,10 @@ int Record(const Options& options) {
   request.commandLine = options.backend;
   request.optionsPath = options.optionsPath;
   request.clicks = options.line.MarkClicks();
-  request.say = [](const std::string& line) { std::fprintf(stderr, "quorvane-record: %s\n", line.c_str()); };
+  const SessionBackends::Say say = [](const std::string& line) {
+    std::fprintf(stderr, "quorvane-record: %s\n", line.c_str());
+  };
+  request.say = say;
   SessionBackends backends = SessionBackends::Open(std::move(request));
   ClickSource* clicks = backends.Clicks();
   SteadyTickClock clock;
@@ -299,7 +304,8 @@ int Record(const Options& options) {
   settings.MarkClicks = options.line.MarkClicks() && backends.Chosen() != CaptureBackendChoice::Backend::Portal;
   settings.RecordSound = options.line.RecordSound();
   settings.StubPath = options.stub;
-  settings.Area = options.line.SelectArea() ? SelectArea(backends, "quorvane-record") : options.line.Area();
+  settings.Area = options.line.SelectArea() ? SelectArea(backends, "quorvane-record")
+                                            : backends.AreaToRecord(options.line.Area(), say);
 
   if (recorder.Start(options.line.Output()) == Recorder::StartResult::MissingStub) {
     std::fprintf(stderr, "quorvane-record: the player stub \"%s\" does not exist; nothing was recorded\n",

@@ -150,6 +150,7 @@ BarController::Parts BarParts(const SessionBackends& backends, TickClock& clock,
   // Recordings go to the user's videos folder unless the dialog names another.
   parts.recordingsFolder = UserVideosFolder::Find();
   parts.areaChooser = areaChooser;
+  parts.areaForSession = [&backends](const CaptureArea& area) { return backends.AreaToRecord(area, SayInLog); };
   parts.listMonitors = ToolkitMonitors;
   return parts;
 }
@@ -232,10 +233,13 @@ int main(int argc, char** argv) {
   SteadyTickClock clock;
   UiDispatcherQt dispatcher(&app);
 
-  // The overlay for an area or a window, over X11's screen; a screen cast brings its own.
+  // The overlay for an area or a window. On a screen cast it shows the stream's picture, from which
+  // an area is cut; its picker has chosen the monitor or window, so no windows are listed.
   std::unique_ptr<AreaChooser> areaChooser;
   if (backends->Chosen() == CaptureBackendChoice::Backend::X11) {
     areaChooser = std::make_unique<AreaChooserQt>(backends->Screen(), [] { return DesktopWindowsX11::List(nullptr); });
+  } else {
+    areaChooser = std::make_unique<AreaChooserQt>(backends->Screen(), nullptr);
   }
   auto window = std::make_unique<BarWindowQt>(BarParts(*backends, clock, dispatcher, optionsPath, areaChooser.get()));
   BarWindowQt* bar = window.get();

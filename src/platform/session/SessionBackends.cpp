@@ -107,6 +107,17 @@ void SessionBackends::OpenPortal([[maybe_unused]] const Request& request) {
 #endif
 }
 
+CaptureArea SessionBackends::AreaToRecord(const CaptureArea& asked, const Say& say) const {
+  if (chosen_ != CaptureBackendChoice::Backend::Portal) return asked;
+  if (asked.What != CaptureArea::Kind::Monitor && asked.What != CaptureArea::Kind::Window) return asked;
+  if (say)
+    say(std::string("on Wayland the screen cast portal's own picker chooses the ") +
+        (asked.What == CaptureArea::Kind::Monitor ? "monitor (\"" + asked.MonitorName + "\" is not looked up)"
+                                                  : "window (the id given is not looked up)") +
+        ": the stream it gives is recorded whole");
+  return CaptureArea{};
+}
+
 std::optional<bool> SessionBackends::DamageSeen() const {
   if (!damageSeen_) return std::nullopt;
   return damageSeen_();

@@ -11,6 +11,7 @@
 
 #include "app/CaptureBackendChoice.h"
 #include "app/GlobalHotKeys.h"
+#include "capture/CaptureArea.h"
 #include "capture/ClickSource.h"
 #include "capture/ScreenSource.h"
 
@@ -52,6 +53,10 @@ class SessionBackends final {
   GlobalHotKeys* HotKeys() const { return hotKeys_.get(); }  // null: no hot keys of our own
   const std::optional<Events>& ClickEvents() const { return clickEvents_; }
   const std::optional<Events>& HotKeyEvents() const { return hotKeyEvents_; }
+  // What a recording of `asked` records on this session. On a screen cast the portal's picker has
+  // chosen the monitor or window, so a monitor or window asked for by name or id records that
+  // stream whole (`say` tells so); an area is cut from the stream, whose picture is at 0,0.
+  CaptureArea AreaToRecord(const CaptureArea& asked, const Say& say) const;
   // Whether the screen cast's frames carried damage so far; nothing for the X server's screen.
   std::optional<bool> DamageSeen() const;
 

@@ -38,10 +38,17 @@ struct PipeWireScreen::Stream {
   // Shared with PipeWire's thread.
   std::mutex mutex;
   std::condition_variable frameCame;
-  std::vector<uint8_t> latest;  // tightly packed rows
+  std::vector<uint8_t> latest;  // tightly packed rows of the stream's picture, as it is now
   int32_t width = 0, height = 0;
   spa_video_format format = SPA_VIDEO_FORMAT_UNKNOWN;
   bool haveFrame = false;
+  bool fresh = false;   // a picture came since the last snapshot
+  bool copyAll = true;  // the next picture is copied whole: what `latest` holds is not its predecessor
+  bool haveSequence = false;
+  uint64_t lastSequence = 0;
+  uint64_t bytesCopied = 0;
+  uint64_t pictures = 0;
+  std::vector<spa_region> damaged;  // the damage of the buffer at hand
   bool cursorMeta = false;
   PointerTracker pointer;
   DamageTracker damage;  // the rows changed since the last snapshot
@@ -91,6 +98,7 @@ struct PipeWireScreen::Stream {
       self->width = int32_t(info.size.width);
       self->height = int32_t(info.size.height);
       self->haveFrame = false;
+      self->copyAll = true;
       self->damage.Reset(self->height);
     }
     // Frames in memory we can read, with the pointer beside them.
@@ -121,23 +129,56 @@ struct PipeWireScreen::Stream {
   void NoteSequence(spa_buffer* b) {
     auto* header =
         static_cast<spa_meta_header*>(spa_buffer_find_meta_data(b, SPA_META_Header, sizeof(spa_meta_header)));
-    if (header) damage.NoteSequence(header->seq, header->flags & SPA_META_HEADER_FLAG_DISCONT);
+    if (!header) return;
+    const bool discontinuous = header->flags & SPA_META_HEADER_FLAG_DISCONT;
+    damage.NoteSequence(header->seq, discontinuous);
+    // The lost buffer's changes are not in `latest` either.
+    if (discontinuous || (haveSequence && header->seq != lastSequence + 1)) copyAll = true;
+    haveSequence = true;
+    lastSequence = header->seq;
   }
 
-  // Adds the damage of a frame's buffer to the rows changed since the last snapshot. A frame
-  // without damage, or with none that is usable, may have changed anywhere.
-  void NoteDamage(spa_buffer* b) {
+  // Reads the damaged rectangles of a frame's buffer into `damaged`; false when it carries none
+  // that is usable, and the frame may then have changed anywhere.
+  bool ReadDamage(spa_buffer* b) {
+    damaged.clear();
     auto* meta = static_cast<spa_meta*>(spa_buffer_find_meta(b, SPA_META_VideoDamage));
-    bool any = false;
-    if (meta) {
-      spa_meta_region* region;
-      spa_meta_for_each(region, meta) {
-        if (!spa_meta_region_is_valid(region)) break;
-        damage.AddRows(region->region.position.y, int64_t(region->region.position.y) + region->region.size.height);
-        any = true;
-      }
+    if (!meta) return false;
+    spa_meta_region* region;
+    spa_meta_for_each(region, meta) {
+      if (!spa_meta_region_is_valid(region)) break;
+      damaged.push_back(region->region);
     }
-    if (!any) damage.MarkUnknown();
+    return !damaged.empty();
+  }
+
+  // Copies what changed with this buffer's picture into `latest`: the damaged rectangles, or all of
+  // it when they are not known. A still screen sends no buffers and costs no copy.
+  void TakePicture(const uint8_t* in, size_t stride, bool known) {
+    const size_t rowBytes = size_t(width) * 4;
+    if (latest.size() != rowBytes * size_t(height)) {
+      latest.assign(rowBytes * size_t(height), 0);
+      known = false;
+    }
+    if (!known || copyAll) {
+      for (int32_t row = 0; row < height; ++row)
+        std::memcpy(latest.data() + rowBytes * size_t(row), in + stride * size_t(row), rowBytes);
+      bytesCopied += rowBytes * size_t(height);
+      copyAll = false;
+      return;
+    }
+    for (const spa_region& r : damaged) {
+      const int64_t left = std::clamp<int64_t>(r.position.x, 0, width);
+      const int64_t right = std::clamp<int64_t>(int64_t(r.position.x) + r.size.width, 0, width);
+      const int64_t top = std::clamp<int64_t>(r.position.y, 0, height);
+      const int64_t bottom = std::clamp<int64_t>(int64_t(r.position.y) + r.size.height, 0, height);
+      if (left >= right) continue;
+      const size_t bytes = size_t(right - left) * 4;
+      for (int64_t row = top; row < bottom; ++row)
+        std::memcpy(latest.data() + rowBytes * size_t(row) + size_t(left) * 4,
+                    in + stride * size_t(row) + size_t(left) * 4, bytes);
+      bytesCopied += bytes * size_t(std::max<int64_t>(bottom - top, 0));
+    }
   }
 
   static void OnProcess(void* data) {
@@ -160,7 +201,10 @@ struct PipeWireScreen::Stream {
       const size_t rowBytes = size_t(self->width) * 4;
       // A picture that cannot be read is skipped: the next one holds its changes too, but not its
       // damage.
-      if (d.chunk && (d.chunk->flags & SPA_CHUNK_FLAG_CORRUPTED)) self->damage.MarkUnknown();
+      if (d.chunk && (d.chunk->flags & SPA_CHUNK_FLAG_CORRUPTED)) {
+        self->damage.MarkUnknown();
+        self->copyAll = true;
+      }
       // A buffer without pixels (a cursor-only update, which mutter sends with an empty chunk over
       // an old picture, or corrupt) keeps the last frame.
       if (d.data && d.chunk && d.chunk->size > 0 && self->width > 0 && self->height > 0 &&
@@ -168,12 +212,14 @@ struct PipeWireScreen::Stream {
         const size_t stride = d.chunk->stride > 0 ? size_t(d.chunk->stride) : rowBytes;
         const size_t offset = d.chunk->offset % (d.maxsize ? d.maxsize : 1);
         if (stride >= rowBytes && offset + stride * size_t(self->height - 1) + rowBytes <= d.maxsize) {
-          self->latest.resize(rowBytes * size_t(self->height));
-          const auto* in = static_cast<const uint8_t*>(d.data) + offset;
-          for (int32_t row = 0; row < self->height; ++row)
-            std::memcpy(self->latest.data() + rowBytes * size_t(row), in + stride * size_t(row), rowBytes);
+          const bool known = self->ReadDamage(b);
+          self->TakePicture(static_cast<const uint8_t*>(d.data) + offset, stride, known);
+          for (const spa_region& r : self->damaged)
+            self->damage.AddRows(r.position.y, int64_t(r.position.y) + r.size.height);
+          if (!known) self->damage.MarkUnknown();
           self->haveFrame = true;
-          self->NoteDamage(b);
+          self->fresh = true;
+          ++self->pictures;
           self->frameCame.notify_all();
         }
       }
@@ -273,36 +319,75 @@ void PipeWireScreen::BeginScan() {
   std::lock_guard lock(stream_->mutex);
   if (!stream_->lost.empty()) throw std::runtime_error("the screen cast was lost: " + stream_->lost);
   if (!stream_->haveFrame) return;  // the previous snapshot stays
-  snapshot_ = stream_->latest;
   // The damage that this snapshot brings, for the scan's MarkChangedRows.
   damageKnown_ = stream_->damage.TakeSnapshot(snapshotDamage_);
-  if (stream_->width != width_ || stream_->height != height_)
-    throw std::runtime_error("the cast screen changed its size");
   SourcePixelFormat format;
   const bool redFirst = stream_->format == SPA_VIDEO_FORMAT_RGBx || stream_->format == SPA_VIDEO_FORMAT_RGBA;
   format.RedMask = redFirst ? 0x0000FF : 0xFF0000;
   format.BlueMask = redFirst ? 0xFF0000 : 0x0000FF;
   if (format.RedMask != format_.RedMask) converter_.reset();
   format_ = format;
+
+  // The recording's size stays what it was at the start, whatever the stream's does (a cast
+  // window resized): the two pictures' overlap is copied, the rest is black.
+  const Size source{stream_->width, stream_->height};
+  const bool sizeChanged = source.Width != snapshotSource_.Width || source.Height != snapshotSource_.Height;
+  if (!stream_->fresh && !copyAll_ && !sizeChanged) return;  // a still screen: nothing to copy
+  stream_->fresh = false;
+  const Rect picture{0, 0, width_, height_};
+  const Rect wanted = recordedArea_.Intersection(picture);
+  const bool whole = copyAll_ || sizeChanged || !damageKnown_ || snapshotDamage_.size() != size_t(source.Height);
+  // Rows copied anew may differ from what the scan last saw there.
+  if (sizeChanged || copyAll_) damageKnown_ = false;
+  snapshotSource_ = source;
+  copyAll_ = false;
+  const size_t pictureRow = size_t(width_) * 4, sourceRow = size_t(source.Width) * 4;
+  const int32_t overlapRight = std::min(wanted.Right(), source.Width);
+  for (int32_t row = wanted.Top; row < wanted.Bottom(); ++row) {
+    uint8_t* out = snapshot_.data() + pictureRow * size_t(row) + size_t(wanted.Left) * 4;
+    const bool inSource = row < source.Height && wanted.Left < overlapRight;
+    if (!whole && (!inSource || !snapshotDamage_[size_t(row)])) continue;
+    size_t copied = 0;
+    if (inSource) {
+      copied = size_t(overlapRight - wanted.Left) * 4;
+      std::memcpy(out, stream_->latest.data() + sourceRow * size_t(row) + size_t(wanted.Left) * 4, copied);
+      bytesCopied_ += copied;
+    }
+    std::memset(out + copied, 0, size_t(wanted.Width) * 4 - copied);
+  }
 }
 
 Rect PipeWireScreen::Open() {
-  if (width_ == 0) {
-    if (!WaitForFirstFrame(5000)) {
-      std::lock_guard lock(stream_->mutex);
-      throw std::runtime_error("the screen cast sent no picture" +
-                               (stream_->lost.empty()
-                                    ? std::string(" within 5 s (some portals send the first one only once something on "
-                                                  "the screen changes)")
-                                    : ": " + stream_->lost));
-    }
+  if (!WaitForFirstFrame(5000)) {
+    std::lock_guard lock(stream_->mutex);
+    throw std::runtime_error("the screen cast sent no picture" +
+                             (stream_->lost.empty()
+                                  ? std::string(" within 5 s (some portals send the first one only once something on "
+                                                "the screen changes)")
+                                  : ": " + stream_->lost));
+  }
+  {
+    // Each recording takes the stream's picture as it is at its start.
     std::lock_guard lock(stream_->mutex);
     width_ = stream_->width;
     height_ = stream_->height;
   }
-  if (snapshot_.empty()) BeginScan();
+  snapshot_.assign(size_t(width_) * size_t(height_) * 4, 0);
+  recordedArea_ = Rect{0, 0, width_, height_};
+  copyAll_ = true;
+  BeginScan();
   return Rect{0, 0, width_, height_};
 }
+
+void PipeWireScreen::SetRecordedArea(const Rect& area) {
+  const Rect wanted = area.Intersection(Rect{0, 0, width_, height_});
+  // Rows outside the area copied so far are not in the snapshot: the next scan's BeginScan copies
+  // them.
+  if (!recordedArea_.Contains(wanted)) copyAll_ = true;
+  recordedArea_ = wanted;
+}
+
+std::vector<Monitor> PipeWireScreen::Monitors() { return {Monitor{1, "stream", Rect{0, 0, width_, height_}, true}}; }
 
 void PipeWireScreen::QueryPalette(int32_t bitsPerPixel, uint8_t* colourTable) {
   FixedPalette::ForDepth(bitsPerPixel).FillColourTable(colourTable);
@@ -336,6 +421,11 @@ bool PipeWireScreen::MarkChangedRows(uint8_t* marks, const Rect& area) {
 bool PipeWireScreen::DamageSeen() const {
   std::lock_guard lock(stream_->mutex);
   return stream_->damage.SeenAny();
+}
+
+PipeWireScreen::CopiedBytes PipeWireScreen::BytesCopied() const {
+  std::lock_guard lock(stream_->mutex);
+  return CopiedBytes{stream_->pictures, stream_->bytesCopied, bytesCopied_};
 }
 
 Point PipeWireScreen::PointerPosition() {

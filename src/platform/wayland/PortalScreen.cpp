@@ -37,6 +37,9 @@ void PortalScreen::OpenSession() {
       hooks_.say(std::string(e.what()) + "; the portal may ask again next time");
     }
   }
+  hooks_.say(portal_->OfferedSourceTypes() & 2
+                 ? "the portal's picker offers monitors and windows; its choice is recorded"
+                 : "the portal's picker offers monitors only; its choice is recorded");
   hooks_.say(portal_->CursorAsMetadata()
                  ? "pointer mode: metadata (the screen cast's cursor metadata gives its position)"
                  : "pointer mode: embedded (the portal offers no cursor metadata: the compositor draws the "
@@ -82,6 +85,22 @@ void PortalScreen::EndScan() {
 }
 
 bool PortalScreen::DamageSeen() const { return cast_ && cast_->DamageSeen(); }
+
+void PortalScreen::SetRecordedArea(const Rect& area) {
+  if (cast_) cast_->SetRecordedArea(area);
+}
+
+std::vector<Monitor> PortalScreen::Monitors() {
+  if (!cast_) return {};
+  std::vector<Monitor> monitors = cast_->Monitors();
+  const uint32_t chosen = portal_ ? portal_->ChosenSourceType() : 0;
+  for (Monitor& m : monitors) m.Name = chosen == 2 ? "window" : chosen == 1 ? "monitor" : "stream";
+  return monitors;
+}
+
+PipeWireScreen::CopiedBytes PortalScreen::BytesCopied() const {
+  return cast_ ? cast_->BytesCopied() : PipeWireScreen::CopiedBytes{};
+}
 
 bool PortalScreen::MarkChangedRows(uint8_t* marks, const Rect& area) {
   return cast_ && cast_->MarkChangedRows(marks, area);

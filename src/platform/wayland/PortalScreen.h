@@ -8,10 +8,10 @@
 #include <string>
 
 #include "capture/ScreenSource.h"
+#include "platform/wayland/PipeWireScreen.h"
 
 namespace quorvane {
 
-class PipeWireScreen;
 class ScreenCastPortal;
 
 class PortalScreen final : public ScreenSource {
@@ -34,6 +34,11 @@ class PortalScreen final : public ScreenSource {
   void BeginScan() override;
   void EndScan() override;
   bool MarkChangedRows(uint8_t* marks, const Rect& area) override;
+  void SetRecordedArea(const Rect& area) override;
+  // The one stream the portal's picker gave, named after its kind ("monitor", "window").
+  std::vector<Monitor> Monitors() override;
+  // See PipeWireScreen::BytesCopied; nothing while no session is open.
+  PipeWireScreen::CopiedBytes BytesCopied() const;
   // True once the open stream's frames carried damage (see PipeWireScreen::DamageSeen).
   bool DamageSeen() const;
 

@@ -18,7 +18,7 @@ namespace {
 constexpr const char* PortalName = PortalRequest::Service;
 constexpr const char* PortalPath = PortalRequest::Object;
 constexpr const char* ScreenCast = "org.freedesktop.portal.ScreenCast";
-constexpr uint32_t MonitorSource = 1;
+constexpr uint32_t MonitorSource = 1, WindowSource = 2;
 constexpr uint32_t CursorEmbedded = 2, CursorMetadata = 4;
 constexpr uint32_t PersistUntilRevoked = 2;
 // The user may take a while in the portal's dialog.
@@ -58,6 +58,13 @@ ScreenCastPortal::ScreenCastPortal(const std::string& restoreToken, std::functio
       throw std::runtime_error("no screen cast portal on the session bus (" + text + ")");
     }
     cursorMetadata_ = (cursorModes & CursorMetadata) != 0;
+    // The picker offers windows too where the portal can cast them; an older portal without the
+    // property casts monitors only.
+    uint32_t sourceTypes = MonitorSource;
+    if (sd_bus_get_property_trivial(bus_, PortalName, PortalPath, ScreenCast, "AvailableSourceTypes", nullptr, 'u',
+                                    &sourceTypes) < 0)
+      sourceTypes = MonitorSource;
+    offered_ = MonitorSource | (sourceTypes & WindowSource);
     // The steps that may show a dialog wait for its answer rather than close the session under it.
     const auto onLate = [&] {
       if (say) say(StillWaiting);
@@ -84,7 +91,7 @@ ScreenCastPortal::ScreenCastPortal(const std::string& restoreToken, std::functio
       Check(sd_bus_message_append(m, "o", session_.c_str()), "options");
       Check(sd_bus_message_open_container(m, 'a', "{sv}"), "options");
       PortalRequest::AppendOption(m, "handle_token", "s", call.Token().c_str());
-      PortalRequest::AppendOption(m, "types", "u", MonitorSource);
+      PortalRequest::AppendOption(m, "types", "u", offered_);
       PortalRequest::AppendOption(m, "multiple", "b", 0);
       PortalRequest::AppendOption(m, "cursor_mode", "u", cursorMetadata_ ? CursorMetadata : CursorEmbedded);
       PortalRequest::AppendOption(m, "persist_mode", "u", PersistUntilRevoked);
@@ -112,17 +119,24 @@ ScreenCastPortal::ScreenCastPortal(const std::string& restoreToken, std::functio
         Check(sd_bus_message_enter_container(results, 'v', "a(ua{sv})"), "the streams");
         Check(sd_bus_message_enter_container(results, 'a', "(ua{sv})"), "the streams");
         while (sd_bus_message_enter_container(results, 'r', "ua{sv}") > 0) {
-          uint32_t node = 0;
+          uint32_t node = 0, type = 0;
           Check(sd_bus_message_read(results, "u", &node), "the streams");
-          Check(sd_bus_message_skip(results, "a{sv}"), "the streams");
+          PortalRequest::ReadOptions(results, [&](const std::string& property) {
+            if (property != "source_type") return false;
+            Check(sd_bus_message_read(results, "v", "u", &type), "the stream's source type");
+            return true;
+          });
           Check(sd_bus_message_exit_container(results), "the streams");
-          if (!haveStream) nodeId_ = node, haveStream = true;  // one monitor was asked for
+          if (!haveStream) nodeId_ = node, chosen_ = type, haveStream = true;  // one source was asked for
         }
         Check(sd_bus_message_exit_container(results), "the streams");
         Check(sd_bus_message_exit_container(results), "the streams");
         return true;
       });
       if (!haveStream) throw std::runtime_error("the screen cast portal started no stream");
+      // A picker that offered monitors alone gave one, whatever the stream says (the wlroots
+      // portal 0.7 calls its monitors' streams windows).
+      if (offered_ == MonitorSource) chosen_ = MonitorSource;
     }
     {
       Message call, reply;

@@ -1,6 +1,7 @@
 #pragma once
 // A screen cast session of the desktop portal (org.freedesktop.portal.ScreenCast) over the
-// session bus: the one monitor the user picks (or the restore token names), the pointer as
+// session bus: the one monitor or window the user picks in the portal's own picker (windows where
+// the portal offers them), or that the restore token names; the pointer as
 // metadata when the portal offers it, and the PipeWire remote that carries the frames. The
 // session is closed when this object goes.
 #include <cstdint>
@@ -27,6 +28,10 @@ class ScreenCastPortal final {
   uint32_t NodeId() const { return nodeId_; }
   // True when the pointer comes as stream metadata, false when the compositor draws it in.
   bool CursorAsMetadata() const { return cursorMetadata_; }
+  // The source types the picker was asked to offer (1 monitors, 2 windows, as the portal counts).
+  uint32_t OfferedSourceTypes() const { return offered_; }
+  // The type of the source chosen: 1 a monitor, 2 a window; 0 when the portal did not say.
+  uint32_t ChosenSourceType() const { return chosen_; }
   // What to keep for the next session so that the dialog is not asked again; may be empty.
   const std::string& RestoreToken() const { return restoreToken_; }
 
@@ -38,6 +43,8 @@ class ScreenCastPortal final {
   int pipewireFd_ = -1;
   uint32_t nodeId_ = 0;
   bool cursorMetadata_ = false;
+  uint32_t offered_ = 1;
+  uint32_t chosen_ = 0;
   std::string restoreToken_;
 };
 

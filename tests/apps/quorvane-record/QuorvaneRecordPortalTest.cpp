@@ -287,5 +287,104 @@ TEST_F(QuorvaneRecordPortal, TheRestoreTokenIsKeptAndOfferedAtTheNextStart) {
   EXPECT_EQ(ini.ReadInteger("Option", "Frame", 0), 3);
 }
 
+// What to record, on a screen cast: the portal's picker has chosen the one stream, which
+// --list-monitors lists; --monitor and --window say that the picker chose and record the stream
+// whole; --area cuts from it, in its own coordinates; --select is refused with a way out. The
+// wlroots portal sends a later session's first picture only once the screen changes, so each run
+// changes it.
+TEST_F(QuorvaneRecordPortal, ThePickersStreamIsListedAndRecordedWholeOrInPart) {
+  int colour = 0;
+  auto run = [&](std::vector<std::string> argv) {
+    ChildProcess recorder(std::move(argv));
+    std::this_thread::sleep_for(1s);
+    char background[16];
+    std::snprintf(background, sizeof background, "#%06x", 0x102030 + 0x101010 * ++colour);
+    SwayBackground(background);
+    const int code = ExitCode(recorder.Wait(patience));
+    return std::make_pair(code, Said(recorder));
+  };
+  const std::vector<std::string> lister{"/bin/sh",   "-c",     "exec \"$0\" \"$@\" 2>&1", recordPath,
+                                        "--backend", "portal", "--list-monitors"};
+  const auto [listed, list] = run(lister);
+  EXPECT_EQ(listed, 0) << list;
+  EXPECT_NE(list.find("\n1 monitor 1920x1080+0+0 primary\n"), std::string::npos) << list;
+
+  const struct {
+    std::vector<std::string> what;
+    int32_t width, height;
+    const char* said;
+  } cases[] = {
+      {{"--monitor", "2"}, 1920, 1080, "portal's own picker chooses the monitor (\"2\" is not looked up)"},
+      {{"--window", "0x1234"}, 1920, 1080, "portal's own picker chooses the window"},
+      {{"--area", "100,50,640,480"}, 640, 480, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what[0]);
+    std::vector<std::string> options{"--backend", "portal", "--seconds", "1", "--no-clicks"};
+    options.insert(options.end(), c.what.begin(), c.what.end());
+    const auto [code, said] = run(PortalCommand(options));
+    ASSERT_EQ(code, 0) << said;
+    if (c.said) {
+      EXPECT_NE(said.find(c.said), std::string::npos) << said;
+    }
+    RecordingReader reader = RecordingReader::Open(output_, StubLength);
+    EXPECT_EQ(reader.Header().Width, c.width);
+    EXPECT_EQ(reader.Header().Height, c.height);
+  }
+}
+
+// --select on a screen cast: the overlay shows the stream's picture (the square's window), a drag
+// with the compositor's virtual pointer draws the area and a double click in it confirms; the
+// recording is that cut of the stream, exactly.
+TEST_F(QuorvaneRecordPortal, SelectCutsTheDraggedAreaFromTheStream) {
+  ChildProcess square({QUORVANE_SQUARE});
+  ASSERT_EQ(square.ReadLine(10s), "drawn 0");
+  ChildProcess recorder(PortalCommand(
+      {"--backend", "portal", "--depth", "32", "--fps", "10", "--seconds", "1", "--no-clicks", "--select"}));
+  ChildProcess pointer({QUORVANE_VIRTUAL_POINTER});
+  ASSERT_EQ(pointer.ReadLine(10s), "ready");
+  // The overlay fills the output once sway's tree shows its title.
+  const auto end = std::chrono::steady_clock::now() + patience;
+  auto tree = [] {
+    std::string out;
+    if (FILE* pipe = popen("swaymsg -t get_tree -r", "r")) {
+      char buffer[4096];
+      while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+      pclose(pipe);
+    }
+    return out;
+  };
+  while (tree().find("选择录制范围") == std::string::npos) {
+    ASSERT_LT(std::chrono::steady_clock::now(), end) << "no overlay";
+    ASSERT_FALSE(recorder.Wait(0ms)) << Said(recorder);
+    std::this_thread::sleep_for(50ms);
+  }
+  std::this_thread::sleep_for(500ms);  // its first picture drawn, the pointer entered
+  for (const char* step :
+       {"move 150 350", "press 150 350", "move 400 400", "move 470 590", "release 470 590", "double 300 450"}) {
+    pointer.Write(std::string(step) + "\n");
+    ASSERT_EQ(pointer.ReadLine(10s), "done") << step;
+  }
+  ASSERT_EQ(ExitCode(recorder.Wait(patience)), 0);
+  const std::string said = Said(recorder);
+  EXPECT_NE(said.find("recording 320x240+150+350"), std::string::npos) << said;
+
+  RecordingReader reader = RecordingReader::Open(output_, StubLength);
+  ASSERT_TRUE(reader.Finished());
+  ASSERT_EQ(reader.Header().Width, 320);
+  ASSERT_EQ(reader.Header().Height, 240);
+  // The last frame is the square's picture from 150,350: its rows 50 to 149 cross the square
+  // (x 200 to 299), the others are background.
+  const FrameCanvas last = reader.RebuildAt(reader.Frames().size() - 1);
+  for (int32_t y = 0; y < 240; ++y) {
+    const uint8_t* row = last.Row(y);
+    for (int32_t x = 0; x < 320; ++x) {
+      const bool inSquare = x >= 50 && x < 150 && y >= 50 && y < 150;
+      const uint32_t pixel = uint32_t(row[x * 4]) | uint32_t(row[x * 4 + 1]) << 8 | uint32_t(row[x * 4 + 2]) << 16;
+      ASSERT_EQ(pixel, inSquare ? 0xE0C020u : 0x204060u) << x << "," << y;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quorvane::test

@@ -4,6 +4,9 @@
  *
  *   move X Y     the pointer to X,Y of the 1920x1080 output
  *   click X Y    there, and a click of the left button
+ *   double X Y   there, and two clicks of the left button in quick succession
+ *   press X Y    there, and the left button pressed (a drag goes on with move)
+ *   release X Y  there, and the left button let go
  *
  * answering each with "done" once the compositor has taken it. */
 #include <linux/input-event-codes.h>
@@ -67,11 +70,19 @@ int main(int argc, char** argv) {
     zwlr_virtual_pointer_v1_motion_absolute(pointer, Now(), x, y, 1920, 1080);
     zwlr_virtual_pointer_v1_frame(pointer);
     Pause(display, 100);
-    if (strcmp(what, "click") == 0) {
+    const int clicks = strcmp(what, "click") == 0 ? 1 : strcmp(what, "double") == 0 ? 2 : 0;
+    for (int i = 0; i < clicks; ++i) {
       zwlr_virtual_pointer_v1_button(pointer, Now(), BTN_LEFT, WL_POINTER_BUTTON_STATE_PRESSED);
       zwlr_virtual_pointer_v1_frame(pointer);
-      Pause(display, 50);
+      Pause(display, clicks == 2 ? 10 : 50);
       zwlr_virtual_pointer_v1_button(pointer, Now(), BTN_LEFT, WL_POINTER_BUTTON_STATE_RELEASED);
+      zwlr_virtual_pointer_v1_frame(pointer);
+      Pause(display, clicks == 2 ? 10 : 50);
+    }
+    if (strcmp(what, "press") == 0 || strcmp(what, "release") == 0) {
+      zwlr_virtual_pointer_v1_button(
+          pointer, Now(), BTN_LEFT,
+          strcmp(what, "press") == 0 ? WL_POINTER_BUTTON_STATE_PRESSED : WL_POINTER_BUTTON_STATE_RELEASED);
       zwlr_virtual_pointer_v1_frame(pointer);
       Pause(display, 50);
     }
