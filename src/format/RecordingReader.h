@@ -96,6 +96,15 @@ class RecordingReader {
   void WalkUncounted(int64_t& pos, int64_t maxCompressed);
   // Inflates into scratch_, returns the number of bytes.
   size_t Inflate(size_t frame) const;
+  // zlib's inflation of compressed_: slower, and the one that names what is wrong with a packet.
+  size_t InflateWithZlib(size_t frame) const;
+  // libdeflate's, where it is built in: false for any packet it does not take whole, which then
+  // goes through zlib for the verdict.
+  bool InflateQuickly(size_t& used) const;
+  struct QuickInflater;
+  struct QuickInflaterDeleter {
+    void operator()(QuickInflater* q) const;
+  };
 
   std::string path_;
   std::unique_ptr<InputFile> file_;
@@ -112,6 +121,7 @@ class RecordingReader {
   int64_t audioBytes_ = 0;
   mutable std::vector<uint8_t> compressed_;
   mutable std::vector<uint8_t> scratch_;
+  mutable std::unique_ptr<QuickInflater, QuickInflaterDeleter> quick_;
 };
 
 }  // namespace quorvane

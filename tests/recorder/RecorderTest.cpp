@@ -171,7 +171,17 @@ class RecorderTest : public testing::Test {
     out = dir / "out.exe";
   }
   void Start() { ASSERT_EQ(recorder.Start(out), Recorder::StartResult::Started); }
-  Parsed File() { return Parse(ReadAll(out), stub.size()); }
+  // A tick whose frame is in the file when it returns: the writer's thread has caught up, as it
+  // does between the ticks of a real timer, so no tick is skipped.
+  void Tick() {
+    recorder.Tick();
+    recorder.Flush();
+  }
+  // The file as it is once the writer has caught up.
+  Parsed File() {
+    recorder.Flush();
+    return Parse(ReadAll(out), stub.size());
+  }
 
   TempDir dir;
   FakeScreen screen;
@@ -217,7 +227,7 @@ TEST_F(RecorderTest, StartWritesStubHeaderAndBitmapHeader) {
 
 TEST_F(RecorderTest, AnEmptyTickWritesTheEightByteStream) {
   Start();
-  recorder.Tick();  // black screen, black reference
+  Tick();  // black screen, black reference
   const Parsed p = File();
   ASSERT_EQ(p.frames.size(), 1u);
   EXPECT_EQ(p.frames[0].PacketSize, 8);
@@ -229,14 +239,14 @@ TEST_F(RecorderTest, AnEmptyTickWritesTheEightByteStream) {
 TEST_F(RecorderTest, ReadoutsCountTheFileAndTheNominalTime) {
   recorder.Settings().FrameIntervalMs = 166;  // 6 frames a second
   Start();
-  for (int i = 0; i < 6; ++i) recorder.Tick();
+  for (int i = 0; i < 6; ++i) Tick();
   EXPECT_EQ(host.time, "00:00:00");  // 996 ms
   EXPECT_EQ(host.size, SizeText(int64_t(ReadAll(out).size())));
   recorder.Stop();
 
   recorder.Settings().FrameIntervalMs = 1000;
   Start();
-  recorder.Tick();
+  Tick();
   EXPECT_EQ(host.time, "00:00:01");
 }
 
@@ -249,7 +259,7 @@ TEST_F(RecorderTest, RecordedTimeLeavesPausesOutAcrossTheTickWrap) {
   EXPECT_EQ(recorder.State(), RecorderState::Paused);
   clock.Advance(10000);
   recorder.Pause();  // a second press changes nothing
-  recorder.Tick();   // paused ticks do nothing
+  Tick();            // paused ticks do nothing
   EXPECT_EQ(recorder.RecordedMs(), 5000);
   recorder.Resume();
   clock.Advance(3000);
@@ -266,7 +276,7 @@ TEST_F(RecorderTest, RecordedTimeLeavesPausesOutAcrossTheTickWrap) {
 TEST_F(RecorderTest, StopWhilePausedCountsOnlyTheRecordedStretches) {
   Start();
   clock.Advance(1500);
-  recorder.Tick();
+  Tick();
   recorder.Pause();
   clock.Advance(60000);
   recorder.Stop();
@@ -293,7 +303,7 @@ TEST_F(RecorderTest, StopBeforeTheFirstTickEndsAfterTheBitmapHeader) {
 TEST_F(RecorderTest, TwoRecordingsInARowShareNothing) {
   screen.Fill(0x336699);
   Start();
-  for (int i = 0; i < 3; ++i) recorder.Tick();
+  for (int i = 0; i < 3; ++i) Tick();
   clock.Advance(700);
   recorder.Stop();
   EXPECT_EQ(recorder.FrameCount(), 0);
@@ -304,7 +314,7 @@ TEST_F(RecorderTest, TwoRecordingsInARowShareNothing) {
   recorder.Settings().BitsPerPixel = 16;
   Start();
   EXPECT_EQ(recorder.Capture().ScanPhase(), 0);
-  recorder.Tick();
+  Tick();
   clock.Advance(300);
   recorder.Stop();
   const Parsed p = File();
@@ -355,7 +365,7 @@ TEST_F(RecorderTest, RecordsWithAStubAndIntoAFolderWithNonAsciiNames) {
   recorder.Settings().StubPath = folder + "/播放器.hdf";
   out = folder + "/演示.exe";
   Start();
-  recorder.Tick();
+  Tick();
   recorder.Stop();
   std::ifstream written(PathFromUtf8(out), std::ios::binary);
   std::vector<uint8_t> head(stub.size());
@@ -453,12 +463,12 @@ TEST_F(RecorderTest, AStubCopyThatFailsLeavesNoFileBehind) {
 TEST_F(RecorderTest, ALostScreenStopsTheRecordingWithTheFileComplete) {
   screen.Fill(0xFFFFFF);
   Start();
-  recorder.Tick();
-  recorder.Tick();
+  Tick();
+  Tick();
   clock.Advance(400);
   screen.FailGrabs(true);
   try {
-    recorder.Tick();
+    Tick();
     FAIL() << "the failure was swallowed";
   } catch (const RecordingError& e) {
     EXPECT_NE(std::string(e.what()).find(out), std::string::npos) << e.what();
@@ -480,7 +490,7 @@ TEST_F(RecorderTest, AFailedWriteStopsTheRecordingAtItsLastCompleteFrame) {
       recorder.Start(out);
       for (int i = 0; i < 200; ++i) {
         screen.FillRect(0, 0, 64, 48, uint32_t(i * 2654435761u) & 0xFFFFFF);
-        recorder.Tick();
+        Tick();
       }
     } catch (const RecordingError& e) {
       if (recorder.State() != RecorderState::Idle) return 12;
@@ -502,20 +512,20 @@ TEST_F(RecorderTest, ClicksMarkTheFrameTheyHappenedBefore) {
   EXPECT_EQ(hook.installs, 1);
   hook.Press(MouseButton::Left);
   hook.Press(MouseButton::Right);
-  recorder.Tick();  // left then right: the latest wins
+  Tick();  // left then right: the latest wins
   hook.Press(MouseButton::Other);
-  recorder.Tick();  // nothing that counts
+  Tick();  // nothing that counts
   hook.Press(MouseButton::Right);
   hook.Press(MouseButton::Left);
-  recorder.Tick();
+  Tick();
   recorder.Pause();
   hook.Press(MouseButton::Left);  // during the pause
-  recorder.Tick();
+  Tick();
   recorder.Resume();
-  recorder.Tick();
-  recorder.Tick();
+  Tick();
+  Tick();
   screen.SetCursor(12, 34);
-  recorder.Tick();
+  Tick();
   recorder.Stop();
   EXPECT_FALSE(recorder.Clicks().Watching());
   const Parsed p = File();
@@ -540,7 +550,7 @@ TEST_F(RecorderTest, ClickMarkingOffInstallsNoHookAndAPressNeverLeaksIntoTheNext
   EXPECT_TRUE(recorder.Clicks().Watching());
   Start();
   EXPECT_EQ(hook.installs, 1);
-  recorder.Tick();
+  Tick();
   EXPECT_EQ(File().frames[0].ClickCode, 0) << "the press after the last frame stays with its recording";
 }
 
@@ -562,7 +572,7 @@ TEST_F(RecorderTest, TheMicrophoneIsDrivenForARecordingWithSound) {
 TEST_F(RecorderTest, AMicrophoneThatFailsToCloseStillLetsTheStopFinish) {
   recorder.Settings().RecordSound = true;
   Start();
-  recorder.Tick();
+  Tick();
   host.sound->failClose = true;
   EXPECT_THROW(recorder.Stop(), RecordingError);
   EXPECT_EQ(recorder.State(), RecorderState::Idle);
@@ -580,13 +590,13 @@ TEST_F(RecorderTest, AudioIsAppendedInOrderAndNothingOfAPauseIsKept) {
   for (size_t i = 0; i < b.size(); ++i) b[i] = uint8_t(255 - i);
   host.sound->Deliver(a);
   host.sound->Deliver(b);
-  recorder.Tick();
-  recorder.Tick();
+  Tick();
+  Tick();
   recorder.Pause();
   host.sound->Deliver(c);  // recorded while paused: dropped
   recorder.Resume();
   host.sound->Deliver(std::vector<uint8_t>{});
-  recorder.Tick();
+  Tick();
   const Parsed p = File();
   ASSERT_EQ(p.frames.size(), 3u);
   std::vector<uint8_t> joined = a;
@@ -608,7 +618,7 @@ TEST_F(RecorderTest, AMicrophoneThatCannotOpenIsReportedOnceWithItsTextAndTheRec
   EXPECT_EQ(host.states, std::vector<RecorderState>{RecorderState::Recording}) << "reported after the start";
   for (int i = 0; i < 5; ++i) {
     clock.Advance(2000);
-    recorder.Tick();
+    Tick();
   }
   EXPECT_EQ(host.soundProblems.size(), 1u);
   recorder.Stop();
@@ -625,19 +635,19 @@ TEST_F(RecorderTest, AMicrophoneThatFallsSilentOrFailsWhileRecordingIsReportedOn
 
   // Silence: one report per stretch of silence, none while sound comes.
   clock.Advance(1000);
-  recorder.Tick();
+  Tick();
   EXPECT_TRUE(host.soundProblems.empty());
   clock.Advance(2500);
-  recorder.Tick();
-  recorder.Tick();
+  Tick();
+  Tick();
   ASSERT_EQ(host.soundProblems.size(), 1u);
   EXPECT_NE(host.soundProblems[0].find("No sound"), std::string::npos) << host.soundProblems[0];
   host.sound->Deliver(std::vector<uint8_t>(65, 1));
   clock.Advance(2000);
-  recorder.Tick();
+  Tick();
   EXPECT_EQ(host.soundProblems.size(), 1u);
   clock.Advance(1500);
-  recorder.Tick();
+  Tick();
   EXPECT_EQ(host.soundProblems.size(), 2u);
 
   // A failure mid-recording is reported at once, and its silence is not reported again.
@@ -648,7 +658,7 @@ TEST_F(RecorderTest, AMicrophoneThatFallsSilentOrFailsWhileRecordingIsReportedOn
             "The microphone failed: recording from PulseAudio stopped: Connection terminated. The recording goes on "
             "without sound.");
   clock.Advance(5000);
-  recorder.Tick();
+  Tick();
   EXPECT_EQ(host.soundProblems.size(), 3u);
   EXPECT_EQ(recorder.State(), RecorderState::Recording);
   recorder.Stop();
@@ -668,7 +678,7 @@ TEST_F(RecorderTest, StalledTicksKeepTheNewestWholeBlocks) {
   EXPECT_EQ(recorder.PendingAudio().size() % 65, 0u);
   EXPECT_GT(recorder.PendingAudio().size(), Recorder::MaxPendingAudio - 975);
   const size_t pending = recorder.PendingAudio().size();
-  recorder.Tick();
+  Tick();
   EXPECT_TRUE(recorder.PendingAudio().empty());
   const Parsed p = File();
   EXPECT_EQ(p.frames[0].AudioSize, pending) << "the frame carries all the audio that waited";
@@ -680,7 +690,7 @@ TEST_F(RecorderTest, StalledTicksKeepTheNewestWholeBlocks) {
   host.sound->Deliver(std::vector<uint8_t>(65, 1));
   recorder.Stop();
   Start();
-  recorder.Tick();
+  Tick();
   EXPECT_EQ(File().frames[0].AudioSize, 0);
 }
 
