@@ -9,7 +9,8 @@
 #     (an older one, say), recorded in the same run under the same load as "baseline".
 #
 # Environment: RUN_SECONDS (20), FPS (10), SCREEN (1920x1080x24), SCENES ("still terminal drag"),
-# DEPTH (32), ZMBV (1: also ffmpeg's zmbv; 0: qtrle only).
+# DEPTH (32), ZMBV (1: also ffmpeg's zmbv; 0: qtrle only), KEEP (a folder that keeps each
+# scene's recording as SCENE.exe, for bench/compress_levels).
 # Scenes: still - a terminal showing a page of text and nothing else happening;
 #         terminal - a terminal printing a line every 100 ms;
 #         drag - that page of text in a 640x480 window moved about by xdotool every 50 ms.
@@ -136,6 +137,7 @@ for s in $scenes; do
     fi
   } >"$work/results"
   stop_scene
+  if [ -n "${KEEP:-}" ]; then mkdir -p "$KEEP" && cp "$work/q.exe" "$KEEP/$s.exe"; fi
 
   echo
   echo "scene: $s (the scene alone costs the X server $(printf %.2f "$baseline") s)"

@@ -2,7 +2,7 @@
 // through the screen cast portal), for scripts, benchmarks and tests.
 //
 //   quorvane-record [--fps 1..20] [--depth 4|8|16|32] [--no-clicks] [--no-layered] [--sound]
-//                   [--seconds N] [--stub PATH] [--backend x11|portal] OUTPUT
+//                   [--seconds N] [--stats] [--stub PATH] [--backend x11|portal] OUTPUT
 //
 // SIGINT, SIGTERM and SIGHUP (the terminal closed) stop the recording and complete the file;
 // SIGUSR1 pauses, SIGUSR2 resumes.
@@ -11,6 +11,8 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -41,12 +43,13 @@ namespace {
 
 constexpr const char* Usage =
     "usage: quorvane-record [--fps 1..20] [--depth 4|8|16|32] [--no-clicks] [--no-layered] [--sound]\n"
-    "                       [--seconds N] [--stub PATH] [--backend x11|portal] OUTPUT\n"
+    "                       [--seconds N] [--stats] [--stub PATH] [--backend x11|portal] OUTPUT\n"
     "Records the screen of $DISPLAY into OUTPUT, a copy of the player stub followed by the\n"
     "recording. The stub is --stub PATH, else HeadFile.hdf beside this program, in ../lib/quorvane/\n"
     "from this program's directory, or in the current directory; a stub others may write is refused.\n"
     "Defaults: 6 fps, 8 bits, clicks marked, layered windows captured, no sound, until stopped.\n"
     "SIGINT/SIGTERM/SIGHUP stop and complete the file, SIGUSR1 pauses, SIGUSR2 resumes.\n"
+    "--stats tells at the end the ticks skipped and the longest tick (the longest wait for a signal).\n"
     "--backend portal records a Wayland session through the screen cast portal and PipeWire (the\n"
     "default there, when built with it); clicks cannot be observed then. The options file\n"
     "$XDG_CONFIG_HOME/quorvane/quorvane-record.ini (or one beside this program) may choose the\n"
@@ -188,12 +191,16 @@ int Record(const Options& options) {
     deadline = loop.StartTimer(left < 1 ? 1 : static_cast<int32_t>(left + 0.5), stop, false);
   };
 
+  // The longest the event loop was held by one tick: how long a command or a signal may wait.
+  std::chrono::steady_clock::duration longestTick{};
   listener.Attach(recorder, [&] {
+    const auto tickStart = std::chrono::steady_clock::now();
     try {
       recorder.Tick();
     } catch (const std::exception& e) {
       fail(e.what());  // the recorder has stopped and completed its file
     }
+    longestTick = std::max(longestTick, std::chrono::steady_clock::now() - tickStart);
   });
 
   if (backends.ClickEvents()) {
@@ -249,6 +256,12 @@ int Record(const Options& options) {
   loop.Run();
   if (recorder.IsRecording()) stop();
   listener.EndReadouts();
+  if (recorder.SkippedTicks() > 0)
+    std::fprintf(stderr, "quorvane-record: %d ticks were skipped: the compression fell behind the screen\n",
+                 recorder.SkippedTicks());
+  if (options.line.PrintStats())
+    std::fprintf(stderr, "quorvane-record: stats: %d ticks skipped, longest tick %.1f ms\n", recorder.SkippedTicks(),
+                 std::chrono::duration<double, std::milli>(longestTick).count());
   return status;
 }
 
