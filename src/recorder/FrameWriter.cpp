@@ -24,6 +24,12 @@ bool FrameWriter::Offer(const FrameRecord& record, std::vector<uint8_t>& audio, 
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (failure_) return false;
+    if (queue_.empty() && packet.empty()) {
+      // A still screen's frame, with nothing before it: written here, as waking the thread would
+      // cost more than the write (the thread is idle, the file not in its hands).
+      WriteEmpty(record, audio);
+      return true;
+    }
     Frame& frame = queue_.emplace_back();
     frame.Record = record;
     frame.Audio.swap(audio);
@@ -96,6 +102,26 @@ void FrameWriter::Run() {
   }
 }
 
+void FrameWriter::WriteEmpty(const FrameRecord& record, std::vector<uint8_t>& audio) {
+  FrameRecord head = record;
+  head.PacketSize = sizeof PacketCompressor::EmptyStream;
+  head.AudioSize = static_cast<uint16_t>(audio.size());
+  emptyRecord_.resize(FrameRecord::Size);
+  head.Encode(emptyRecord_.data());
+  emptyRecord_.insert(emptyRecord_.end(), audio.begin(), audio.end());
+  emptyRecord_.insert(emptyRecord_.end(), std::begin(PacketCompressor::EmptyStream),
+                      std::end(PacketCompressor::EmptyStream));
+  audio.clear();
+  try {
+    WriteRecord(emptyRecord_);
+  } catch (const std::exception& e) {
+    failure_ = e.what();
+    return;
+  }
+  ++written_.Frames;
+  written_.FileBytes = file_.Position();
+}
+
 void FrameWriter::Write(Frame& frame) {
   compressor_.Compress(frame.Packet, compressed_);
   FrameRecord& head = frame.Record;
@@ -105,10 +131,13 @@ void FrameWriter::Write(Frame& frame) {
   head.Encode(record_.data());
   record_.insert(record_.end(), frame.Audio.begin(), frame.Audio.end());
   record_.insert(record_.end(), compressed_.begin(), compressed_.end());
+  WriteRecord(record_);
+}
 
+void FrameWriter::WriteRecord(const std::vector<uint8_t>& bytes) {
   const int64_t frameStart = file_.Position();
   try {
-    file_.Write(record_.data(), record_.size());
+    file_.Write(bytes.data(), bytes.size());
   } catch (const FileError&) {
     // Cut the partial record off, so the file ends with the last complete one.
     try {

@@ -69,12 +69,17 @@ class FrameWriter {
 
   void Run();
   void Write(Frame& frame);
+  // An empty packet's frame, on the caller's thread with the lock held.
+  void WriteEmpty(const FrameRecord& record, std::vector<uint8_t>& audio);
+  // One frame record's bytes at the end of the file; a partial one is cut off again.
+  void WriteRecord(const std::vector<uint8_t>& bytes);
 
   OutputFile& file_;
   const size_t budgetBytes_;
   PacketCompressor compressor_;
   std::vector<uint8_t> compressed_;
-  std::vector<uint8_t> record_;  // the bytes of one frame record, written at once
+  std::vector<uint8_t> record_;       // the bytes of one frame record, written at once
+  std::vector<uint8_t> emptyRecord_;  // the same for an empty packet's, on the recorder's thread
 
   mutable std::mutex mutex_;
   std::condition_variable work_;             // a frame came, or the end
