@@ -507,6 +507,38 @@ TEST_F(RecorderTest, AFailedWriteStopsTheRecordingAtItsLastCompleteFrame) {
   EXPECT_NE(p.header.DurationMs, 1024);
 }
 
+// The frames are written on the writer's thread; a pause and a stop wait for every frame scanned
+// before them, so the file holds them all (no Flush here).
+TEST_F(RecorderTest, PauseAndStopLeaveEveryFrameScannedInTheFile) {
+  Start();
+  for (int i = 0; i < 5; ++i) {
+    screen.FillRect(0, 0, 64, 48, uint32_t(i * 2654435761u) & 0xFFFFFF);
+    recorder.Tick();
+  }
+  recorder.Pause();
+  {
+    const auto bytes = ReadAll(out);
+    const Parsed p = Parse(bytes, stub.size());
+    EXPECT_EQ(p.frames.size(), 5u);
+    EXPECT_EQ(p.end, bytes.size());
+    EXPECT_EQ(host.size, SizeText(int64_t(bytes.size()))) << "the readouts are the file's";
+  }
+  recorder.Resume();
+  for (int i = 0; i < 3; ++i) {
+    screen.FillRect(0, 0, 64, 48, uint32_t(i * 40503u) & 0xFFFFFF);
+    recorder.Tick();
+  }
+  recorder.Tick();  // unchanged: an empty packet
+  recorder.Stop();
+  const auto bytes = ReadAll(out);
+  const Parsed p = Parse(bytes, stub.size());
+  EXPECT_EQ(p.header.FrameCount, 9);
+  ASSERT_EQ(p.frames.size(), 9u);
+  EXPECT_EQ(p.frames[8].PacketSize, 8);
+  EXPECT_EQ(p.end, bytes.size());
+  EXPECT_EQ(recorder.SkippedTicks(), 0) << "a small screen never fills the writer";
+}
+
 TEST_F(RecorderTest, ClicksMarkTheFrameTheyHappenedBefore) {
   Start();
   EXPECT_EQ(hook.installs, 1);
