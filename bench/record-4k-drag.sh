@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # A 3840x2160 screen at 20 frames a second, 32 bits, while a window is dragged about (xdotool
 # moves it every 50 ms) on a private Xvfb: the frames that reach the file against the ticks due
-# (400 in 20 s), the ticks skipped, the longest tick (the longest the recorder's event loop, the
-# thread that runs the bar's window in the bar, could not answer), the peak RSS and the CPU.
+# (400 in 20 s), the ticks skipped, the first tick (the whole screen) and the longest after it (the
+# longest the recorder's event loop, the thread that runs the bar's window in the bar, could not
+# answer), the peak RSS and the CPU.
 # The goals: every frame written, the longest tick under 50 ms, RSS at most 150 MB.
 #
 #   bench/record-4k-drag.sh [BUILD_DIR [BASELINE_DIR]]
@@ -77,9 +78,10 @@ run() {
   frames=$("$play" --info "$out" | awk -F': ' '$1 == "FramesFound" { print $2 }')
   damaged=$("$play" --info "$out" | awk -F': ' '$1 == "Damaged" { print $2 }')
   skipped=$(sed -n 's/.*stats: \([0-9]*\) ticks skipped.*/\1/p' "$work/stderr")
-  longest=$(sed -n 's/.*longest tick \([0-9.]*\) ms.*/\1/p' "$work/stderr")
-  printf "  %-9s frames %4d of %d (damaged: %s)  skipped ticks %4s  longest tick %7s ms  peak RSS %6.1f MB  CPU %6.2f s  file %7.1f MB\n" \
-    "$name" "$frames" "$due" "$damaged" "${skipped:--}" "${longest:--}" "$(awk -v k="$rss" 'BEGIN { print k / 1024 }')" \
+  first=$(sed -n 's/.*first tick \([0-9.]*\) ms.*/\1/p' "$work/stderr")
+  longest=$(sed -n 's/.*longest tick after it \([0-9.]*\) ms.*/\1/p' "$work/stderr")
+  printf "  %-9s frames %4d of %d (damaged: %s)  skipped ticks %4s  first tick %6s ms, longest after %6s ms  peak RSS %6.1f MB  CPU %6.2f s  file %6.1f MB\n" \
+    "$name" "$frames" "$due" "$damaged" "${skipped:--}" "${first:--}" "${longest:--}" "$(awk -v k="$rss" 'BEGIN { print k / 1024 }')" \
     "$(awk -v u="$user" -v s="$system" 'BEGIN { print u + s }')" "$(awk -v b="$(stat -c %s "$out")" 'BEGIN { print b / 1e6 }')"
 }
 

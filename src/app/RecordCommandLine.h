@@ -23,7 +23,7 @@ class RecordCommandLine final {
   bool MarkClicks() const { return clicks_; }
   bool CaptureLayeredWindows() const { return layered_; }
   bool RecordSound() const { return sound_; }
-  // --stats: how the recording went, told at its end (skipped ticks, the longest tick).
+  // --stats: how the recording went, told at its end (skipped ticks, the first and the longest tick).
   bool PrintStats() const { return stats_; }
   double Seconds() const { return seconds_; }            // 0: until stopped
   const std::string& StubPath() const { return stub_; }  // empty: the program searches for one

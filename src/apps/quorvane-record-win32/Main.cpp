@@ -191,7 +191,9 @@ int Record(const RecordCommandLine& options) {
   const WindowHandle sessionWindow = MakeSessionWindow(&complete);
 
   // The longest the message loop was held by one tick: how long the mouse hook may wait.
-  std::chrono::steady_clock::duration longestTick{};
+  // The first tick, which grabs the whole screen, apart.
+  std::chrono::steady_clock::duration firstTick{}, longestTick{};
+  bool ticked = false;
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
     if (msg.message == StopMessage || (msg.message == WM_TIMER && deadline && msg.wParam == deadline)) break;
     if (msg.message == WM_TIMER && msg.wParam == tick) {
@@ -204,7 +206,12 @@ int Record(const RecordCommandLine& options) {
         status = 1;
         break;
       }
-      longestTick = std::max(longestTick, std::chrono::steady_clock::now() - tickStart);
+      const auto took = std::chrono::steady_clock::now() - tickStart;
+      if (ticked)
+        longestTick = std::max(longestTick, took);
+      else
+        firstTick = took;
+      ticked = true;
       continue;
     }
     DispatchMessageW(&msg);
@@ -217,7 +224,9 @@ int Record(const RecordCommandLine& options) {
     std::fprintf(stderr, "quorvane-record: %d ticks were skipped: the compression fell behind the screen\n",
                  recorder.SkippedTicks());
   if (options.PrintStats())
-    std::fprintf(stderr, "quorvane-record: stats: %d ticks skipped, longest tick %.1f ms\n", recorder.SkippedTicks(),
+    std::fprintf(stderr,
+                 "quorvane-record: stats: %d ticks skipped, first tick %.1f ms, longest tick after it %.1f ms\n",
+                 recorder.SkippedTicks(), std::chrono::duration<double, std::milli>(firstTick).count(),
                  std::chrono::duration<double, std::milli>(longestTick).count());
   return status;
 }

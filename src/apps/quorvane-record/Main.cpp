@@ -49,7 +49,7 @@ constexpr const char* Usage =
     "from this program's directory, or in the current directory; a stub others may write is refused.\n"
     "Defaults: 6 fps, 8 bits, clicks marked, layered windows captured, no sound, until stopped.\n"
     "SIGINT/SIGTERM/SIGHUP stop and complete the file, SIGUSR1 pauses, SIGUSR2 resumes.\n"
-    "--stats tells at the end the ticks skipped and the longest tick (the longest wait for a signal).\n"
+    "--stats tells at the end the ticks skipped, the first tick and the longest after it.\n"
     "--backend portal records a Wayland session through the screen cast portal and PipeWire (the\n"
     "default there, when built with it); clicks cannot be observed then. The options file\n"
     "$XDG_CONFIG_HOME/quorvane/quorvane-record.ini (or one beside this program) may choose the\n"
@@ -192,7 +192,9 @@ int Record(const Options& options) {
   };
 
   // The longest the event loop was held by one tick: how long a command or a signal may wait.
-  std::chrono::steady_clock::duration longestTick{};
+  // The first tick, which grabs the whole screen, apart.
+  std::chrono::steady_clock::duration firstTick{}, longestTick{};
+  bool ticked = false;
   listener.Attach(recorder, [&] {
     const auto tickStart = std::chrono::steady_clock::now();
     try {
@@ -200,7 +202,12 @@ int Record(const Options& options) {
     } catch (const std::exception& e) {
       fail(e.what());  // the recorder has stopped and completed its file
     }
-    longestTick = std::max(longestTick, std::chrono::steady_clock::now() - tickStart);
+    const auto took = std::chrono::steady_clock::now() - tickStart;
+    if (ticked)
+      longestTick = std::max(longestTick, took);
+    else
+      firstTick = took;
+    ticked = true;
   });
 
   if (backends.ClickEvents()) {
@@ -260,7 +267,9 @@ int Record(const Options& options) {
     std::fprintf(stderr, "quorvane-record: %d ticks were skipped: the compression fell behind the screen\n",
                  recorder.SkippedTicks());
   if (options.line.PrintStats())
-    std::fprintf(stderr, "quorvane-record: stats: %d ticks skipped, longest tick %.1f ms\n", recorder.SkippedTicks(),
+    std::fprintf(stderr,
+                 "quorvane-record: stats: %d ticks skipped, first tick %.1f ms, longest tick after it %.1f ms\n",
+                 recorder.SkippedTicks(), std::chrono::duration<double, std::milli>(firstTick).count(),
                  std::chrono::duration<double, std::milli>(longestTick).count());
   return status;
 }
