@@ -234,6 +234,8 @@ void Recorder::ScanAndWrite() {
   }
   ++frameCount_;
   clicks_.Clear();
+  // A still screen's frame is already written: its readouts need not wait for the next tick.
+  ReportWritten();
 }
 
 void Recorder::ReportWritten() {
