@@ -14,17 +14,26 @@ namespace quorvane {
 #ifdef QUORVANE_WITH_LIBDEFLATE
 
 // libdeflate writes a raw deflate stream between the zlib head and the checksum, which are ours:
-// its own zlib wrapper would put the level into the head's second byte, and the format's
-// streams all start 0x78 0x9C (the level bits are informational).
+// its own zlib wrapper would put level 1 into the head's second byte, and the format's streams
+// all start 0x78 0x9C (the level bits are informational).
 struct PacketCompressor::Engine {
-  Engine() : compressor(libdeflate_alloc_compressor(LibdeflateLevel)) {
-    if (!compressor) throw std::runtime_error("Cannot start the packet compression (out of memory)");
+  Engine()
+      : small(libdeflate_alloc_compressor(SmallPacketLevel)), large(libdeflate_alloc_compressor(LargePacketLevel)) {
+    if (!small || !large) {
+      libdeflate_free_compressor(small);
+      libdeflate_free_compressor(large);
+      throw std::runtime_error("Cannot start the packet compression (out of memory)");
+    }
   }
-  ~Engine() { libdeflate_free_compressor(compressor); }
+  ~Engine() {
+    libdeflate_free_compressor(small);
+    libdeflate_free_compressor(large);
+  }
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
-  libdeflate_compressor* compressor;
+  libdeflate_compressor* small;
+  libdeflate_compressor* large;
   // Output room for the largest packet so far, never zero-filled: a 4K screen's bound is 33 MB.
   std::unique_ptr<uint8_t[]> room;
   size_t roomSize = 0;
@@ -39,7 +48,8 @@ void PacketCompressor::Compress(const uint8_t* packet, size_t size, std::vector<
     return;
   }
   Engine& e = *engine_;
-  const size_t bound = 2 + libdeflate_deflate_compress_bound(e.compressor, size) + 4;
+  libdeflate_compressor* compressor = size >= LargePacketBytes ? e.large : e.small;
+  const size_t bound = 2 + libdeflate_deflate_compress_bound(compressor, size) + 4;
   if (bound > e.roomSize) {
     e.room.reset();
     e.room = std::make_unique_for_overwrite<uint8_t[]>(bound);
@@ -48,7 +58,7 @@ void PacketCompressor::Compress(const uint8_t* packet, size_t size, std::vector<
   uint8_t* room = e.room.get();
   room[0] = 0x78;
   room[1] = 0x9C;
-  const size_t body = libdeflate_deflate_compress(e.compressor, packet, size, room + 2, bound - 6);
+  const size_t body = libdeflate_deflate_compress(compressor, packet, size, room + 2, bound - 6);
   if (body == 0) throw std::runtime_error("The packet compression ran out of room");
   const uint32_t adler = libdeflate_adler32(1, packet, size);
   uint8_t* check = room + 2 + body;

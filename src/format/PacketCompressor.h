@@ -13,9 +13,13 @@ namespace quorvane {
 class PacketCompressor {
  public:
   static constexpr size_t PieceSize = 32768;
-  // libdeflate's level for packets: measured on recorded screens (bench/compress_levels), its
-  // level 1 compresses several times faster than zlib's default and still smaller.
-  static constexpr int LibdeflateLevel = 1;
+  // libdeflate's levels, measured on recorded screens (bench/compress_levels): a terminal's
+  // packets (a few hundred KB) at level 6 are 2.3 times as fast as zlib's default and 14% larger;
+  // a dragged window's (megabytes a tick) at level 1 are 4 to 5 times as fast and 40% larger,
+  // which keeps the recorder's CPU for them within a third of ffmpeg's qtrle.
+  static constexpr int SmallPacketLevel = 6;
+  static constexpr int LargePacketLevel = 1;
+  static constexpr size_t LargePacketBytes = size_t{1} << 20;
 
   PacketCompressor();
   ~PacketCompressor();
