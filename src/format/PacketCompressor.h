@@ -16,7 +16,9 @@ class PacketCompressor {
   // libdeflate's levels, measured on recorded screens (bench/compress_levels): a terminal's
   // packets (a few hundred KB) at level 6 are 2.3 times as fast as zlib's default and 14% larger;
   // a dragged window's (megabytes a tick) at level 1 are 4 to 5 times as fast and 40% larger,
-  // which keeps the recorder's CPU for them within a third of ffmpeg's qtrle.
+  // which keeps the recorder's CPU for them within a third of ffmpeg's qtrle (level 4: a fifth
+  // slower, 16% larger than zlib's). Level 1 finds long repeats poorly: player_bench's synthetic
+  // desktop comes out 8 times the size of zlib's (level 4: 1.6 times).
   static constexpr int SmallPacketLevel = 6;
   static constexpr int LargePacketLevel = 1;
   static constexpr size_t LargePacketBytes = size_t{1} << 20;
