@@ -1,13 +1,19 @@
 #!/usr/bin/env bash
 # Records the same screen with quorvane-record and with ffmpeg's x11grab (qtrle and zmbv, the
 # lossless screen codecs nearest to the recording format), side by side, and prints each one's
-# CPU seconds and file size.
+# CPU seconds and file size, and each recorder's CPU as a share of qtrle's (the goals: still
+# <= 0.10, terminal <= 0.30, drag <= 0.35).
 #
-#   bench/record_vs_ffmpeg.sh [BUILD_DIR]        (BUILD_DIR holds bin/quorvane-record; default: build)
+#   bench/record_vs_ffmpeg.sh [BUILD_DIR [BASELINE_DIR]]
+#     BUILD_DIR holds bin/quorvane-record (default: build); BASELINE_DIR another build's bin/
+#     (an older one, say), recorded in the same run under the same load as "baseline".
 #
-# Environment: RUN_SECONDS (20), FPS (10), SCREEN (1920x1080x24), SCENES ("still terminal").
+# Environment: RUN_SECONDS (20), FPS (10), SCREEN (1920x1080x24), SCENES ("still terminal drag"),
+# DEPTH (32), ZMBV (1: also ffmpeg's zmbv; 0: qtrle only), KEEP (a folder that keeps each
+# scene's recording as SCENE.exe, for bench/compress_levels).
 # Scenes: still - a terminal showing a page of text and nothing else happening;
-#         terminal - a terminal printing a line every 100 ms.
+#         terminal - a terminal printing a line every 100 ms;
+#         drag - that page of text in a 640x480 window moved about by xdotool every 50 ms.
 # CPU is the recorder's own (user + system, from wait4 via /usr/bin/time) plus the X server's,
 # read from /proc before and after each run; the X server's share is given net of what the scene
 # alone costs it over the same time (measured first, without any recorder).
@@ -18,10 +24,17 @@ record=$(cd "$build" && pwd)/bin/quorvane-record
 seconds=${RUN_SECONDS:-20}
 fps=${FPS:-10}
 screen=${SCREEN:-1920x1080x24}
-scenes=${SCENES:-still terminal}
+scenes=${SCENES:-still terminal drag}
+depth=${DEPTH:-32}
+zmbv=${ZMBV:-1}
 size=${screen%x*}
+older=
+if [ -n "${2:-}" ]; then
+  older=$(cd "$2" && pwd)/bin/quorvane-record
+  [ -x "$older" ] || { echo "record_vs_ffmpeg: $older is missing" >&2; exit 1; }
+fi
 
-for tool in Xvfb xterm ffmpeg /usr/bin/time; do
+for tool in Xvfb xterm xdotool ffmpeg /usr/bin/time; do
   command -v "$tool" >/dev/null || { echo "record_vs_ffmpeg: $tool is missing" >&2; exit 1; }
 done
 [ -x "$record" ] || { echo "record_vs_ffmpeg: $record is missing; build first" >&2; exit 1; }
@@ -29,7 +42,9 @@ done
 work=$(mktemp -d)
 xvfb=
 scene=
+mover=
 cleanup() {
+  [ -n "$mover" ] && kill "$mover" 2>/dev/null || true
   [ -n "$scene" ] && kill "$scene" 2>/dev/null || true
   [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
   wait 2>/dev/null || true
@@ -55,9 +70,32 @@ start_scene() {
     still) xterm -geometry 120x50+0+0 -e sh -c 'ls -l /usr/bin | head -45; exec sleep 100000' ;;
     terminal) xterm -geometry 120x50+0+0 -e sh -c \
       'i=0; while :; do i=$((i + 1)); echo "line $i $(date +%T.%N) the quick brown fox"; sleep 0.1; done' ;;
+    drag) xterm -title dragged -geometry 100x34+0+0 -e sh -c 'ls -l /usr/bin | head -33; exec sleep 100000' ;;
   esac >/dev/null 2>&1 &
   scene=$!
   sleep 3  # the terminal is up and its first page drawn
+  if [ "$1" = drag ]; then
+    local window
+    window=$(xdotool search --sync --name '^dragged$' | head -n 1)
+    # Round and round the screen's middle, 20 steps a second.
+    (
+      i=0
+      while :; do
+        i=$((i + 1))
+        xdotool windowmove "$window" $((200 + (i * 37) % 800)) $((100 + (i * 23) % 400)) 2>/dev/null || exit 0
+        sleep 0.05
+      done
+    ) &
+    mover=$!
+  fi
+}
+stop_scene() {
+  [ -n "$mover" ] && kill "$mover" 2>/dev/null || true
+  [ -n "$mover" ] && wait "$mover" 2>/dev/null || true
+  mover=
+  kill "$scene" 2>/dev/null || true
+  wait "$scene" 2>/dev/null || true
+  scene=
 }
 
 # run NAME OUTPUT COMMAND...: prints "NAME own server size"
@@ -77,23 +115,29 @@ run() {
     $(awk -v a="$after" -v b="$before" -v hz="$hz" 'BEGIN { print (a - b) / hz }') $(stat -c %s "$output")"
 }
 
-echo "screen $screen, $seconds s at $fps fps, X server CPU net of the scene's own load"
+echo "screen $screen, $seconds s at $fps fps, $depth bits, X server CPU net of the scene's own load;" \
+  "load average $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) cores"
 for s in $scenes; do
   start_scene "$s"
   before=$(server_ticks)
   sleep "$seconds"
   baseline=$(awk -v a="$(server_ticks)" -v b="$before" -v hz="$hz" 'BEGIN { print (a - b) / hz }')
   {
-    run quorvane "$work/q.exe" "$record" --depth 32 --fps "$fps" --seconds "$seconds" --stub "$work/stub.bin" \
+    run quorvane "$work/q.exe" "$record" --depth "$depth" --fps "$fps" --seconds "$seconds" --stub "$work/stub.bin" \
       "$work/q.exe"
+    if [ -n "$older" ]; then
+      run baseline "$work/b.exe" "$older" --depth "$depth" --fps "$fps" --seconds "$seconds" \
+        --stub "$work/stub.bin" "$work/b.exe"
+    fi
     run qtrle "$work/q.mov" ffmpeg -y -loglevel error -f x11grab -framerate "$fps" -video_size "$size" \
       -i "$DISPLAY" -t "$seconds" -c:v qtrle "$work/q.mov"
-    run zmbv "$work/z.avi" ffmpeg -y -loglevel error -f x11grab -framerate "$fps" -video_size "$size" \
-      -i "$DISPLAY" -t "$seconds" -c:v zmbv "$work/z.avi"
+    if [ "$zmbv" = 1 ]; then
+      run zmbv "$work/z.avi" ffmpeg -y -loglevel error -f x11grab -framerate "$fps" -video_size "$size" \
+        -i "$DISPLAY" -t "$seconds" -c:v zmbv "$work/z.avi"
+    fi
   } >"$work/results"
-  kill "$scene" 2>/dev/null || true
-  wait "$scene" 2>/dev/null || true
-  scene=
+  stop_scene
+  if [ -n "${KEEP:-}" ]; then mkdir -p "$KEEP" && cp "$work/q.exe" "$KEEP/$s.exe"; fi
 
   echo
   echo "scene: $s (the scene alone costs the X server $(printf %.2f "$baseline") s)"
@@ -104,8 +148,9 @@ for s in $scenes; do
       printf "  %-9s %9s %9s %9s %12s\n", "", "own s", "X s", "total s", "file bytes"
       for (i = 1; i <= NR; ++i)
         printf "  %-9s %9.2f %9.2f %9.2f %12d\n", name[i], own[i], server[i], total[i], bytes[i]
-      for (i = 2; i <= NR; ++i)
-        printf "  quorvane / %-5s  CPU %.3f   size %.3f\n", name[i], \
-          (total[i] > 0 ? total[1] / total[i] : 0), (bytes[i] > 0 ? bytes[1] / bytes[i] : 0)
+      for (i = 1; i <= NR; ++i) if (name[i] !~ /^(quorvane|baseline)$/)
+        for (j = 1; j <= NR; ++j) if (name[j] ~ /^(quorvane|baseline)$/)
+          printf "  %-8s / %-5s  CPU %.3f   size %.3f\n", name[j], name[i], \
+            (total[i] > 0 ? total[j] / total[i] : 0), (bytes[i] > 0 ? bytes[j] / bytes[i] : 0)
     }' "$work/results"
 done

@@ -18,8 +18,8 @@ esac
 run_packages=(
   # toolchain
   g++ cmake ninja-build pkg-config
-  # the portable core
-  zlib1g-dev
+  # the portable core (libdeflate: the packets' compression and inflation, its archive linked in)
+  zlib1g-dev libdeflate-dev
   # X11 capture, clicks and hotkeys
   libx11-dev libxext-dev libxi-dev libxrandr-dev libxdamage-dev
   # microphone (the desktop's own sound server records)

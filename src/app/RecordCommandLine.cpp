@@ -146,6 +146,8 @@ RecordCommandLine RecordCommandLine::Parse(const std::vector<std::string>& args,
         flag(line.layered_, false);
       } else if (arg == "--sound") {
         flag(line.sound_, true);
+      } else if (arg == "--stats") {
+        flag(line.stats_, true);
       } else {
         throw UsageError{"unknown option " + arg};
       }

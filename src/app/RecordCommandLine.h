@@ -26,6 +26,8 @@ class RecordCommandLine final {
   bool MarkClicks() const { return clicks_; }
   bool CaptureLayeredWindows() const { return layered_; }
   bool RecordSound() const { return sound_; }
+  // --stats: how the recording went, told at its end (skipped ticks, the first and the longest tick).
+  bool PrintStats() const { return stats_; }
   double Seconds() const { return seconds_; }            // 0: until stopped
   const std::string& StubPath() const { return stub_; }  // empty: the program searches for one
   Backend ScreenBackend() const { return backend_; }
@@ -44,6 +46,7 @@ class RecordCommandLine final {
   bool clicks_ = true;
   bool layered_ = true;
   bool sound_ = false;
+  bool stats_ = false;
   double seconds_ = 0;
   std::string stub_;
   Backend backend_ = Backend::Automatic;

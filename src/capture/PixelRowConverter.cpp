@@ -1,5 +1,10 @@
 #include "capture/PixelRowConverter.h"
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define QUORVANE_PIXELS_SSE2 1
+#endif
+
 #include <bit>
 #include <cstring>
 #include <stdexcept>
@@ -69,14 +74,24 @@ void PixelRowConverter::ConvertRow(const uint8_t* in, int32_t pixels, uint8_t* o
   if (fastXrgb_) {
     // The common 24-bit layout: blue, green, red, unused byte, least significant first.
     switch (bits_) {
-      case 32:
-        for (int32_t i = 0; i < pixels; ++i, in += 4, out += 4) {
+      case 32: {
+        // Whole words with the unused byte masked off: several pixels a step where the compiler
+        // can (a changing screen converts every band's rows).
+        int32_t i = 0;
+#ifdef QUORVANE_PIXELS_SSE2
+        const __m128i keep = _mm_set1_epi32(0x00FFFFFF);
+        for (; i + 4 <= pixels; i += 4, in += 16, out += 16)
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                           _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in)), keep));
+#endif
+        for (; i < pixels; ++i, in += 4, out += 4) {
           out[0] = in[0];
           out[1] = in[1];
           out[2] = in[2];
           out[3] = 0;
         }
         return;
+      }
       case 16:
         for (int32_t i = 0; i < pixels; ++i, in += 4, out += 2) {
           const uint16_t v = FixedPalette::ToRgb555(in[2], in[1], in[0]);

@@ -63,12 +63,10 @@ void ScreenCapture::Prepare(int32_t bitsPerPixel, bool captureLayeredWindows, co
 
   // Free the previous recording's buffers before allocating the new ones.
   dibHeader_ = {};
-  regionBuffer_ = {};
   referenceImage_ = {};
   rowBuffer_ = {};
   rowMayDiffer_ = {};
   dibHeader_.assign(static_cast<size_t>(f.HeaderSize), 0);
-  regionBuffer_.assign(static_cast<size_t>(f.ImageSize), 0);
   referenceImage_.assign(static_cast<size_t>(f.ImageSize), 0);
   rowBuffer_.assign(static_cast<size_t>(f.Stride), 0);
   rowMayDiffer_.assign(static_cast<size_t>(height), 1);
@@ -178,19 +176,21 @@ void ScreenCapture::CaptureBand(Band& band, std::vector<uint8_t>& packet) {
   const Rect region = Rect::FromEdges(band.Left, band.Top, band.Right, band.Bottom);
   const int32_t h = region.Height;
   const size_t regionStride = static_cast<size_t>(RowStride(region.Width * format_.BitsPerPixel));
-  Grab(region, regionBuffer_.data());
+
+  // The band is grabbed straight into its place in the packet, behind its block head: one copy
+  // fewer of what may be the whole screen.
+  const size_t at = packet.size();
+  packet.resize(at + RegionBlock::HeadSize + static_cast<size_t>(h) * regionStride);
+  RegionBlock{band.Left, band.Top, band.Right, band.Bottom}.Encode(packet.data() + at);
+  const uint8_t* pixels = packet.data() + at + RegionBlock::HeadSize;
+  Grab(region, packet.data() + at + RegionBlock::HeadSize);
 
   // Left is a multiple of PixelsPerWord, so this is the exact byte offset of its column.
   const size_t column = static_cast<size_t>(RowStride(band.Left * format_.BitsPerPixel));
   const size_t stride = static_cast<size_t>(format_.Stride);
   for (int32_t r = 0; r < h; ++r)
     std::memcpy(referenceImage_.data() + (static_cast<size_t>(band.Top) + r) * stride + column,
-                regionBuffer_.data() + static_cast<size_t>(r) * regionStride, regionStride);
-
-  uint8_t head[RegionBlock::HeadSize];
-  RegionBlock{band.Left, band.Top, band.Right, band.Bottom}.Encode(head);
-  packet.insert(packet.end(), head, head + sizeof head);
-  packet.insert(packet.end(), regionBuffer_.data(), regionBuffer_.data() + static_cast<size_t>(h) * regionStride);
+                pixels + static_cast<size_t>(r) * regionStride, regionStride);
 }
 
 }  // namespace quorvane

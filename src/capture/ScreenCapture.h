@@ -1,5 +1,5 @@
 #pragma once
-// The capture format of a recording, its four buffers and the change scanner.
+// The capture format of a recording, its buffers and the change scanner.
 //
 // Each tick compares only every 17th row with the reference image, starting at ScanPhase, which
 // moves on by 3 (mod 17) so that every row is compared within 17 ticks. A band grows while the
@@ -34,10 +34,10 @@ class ScreenCapture {
   static constexpr int32_t MinimumAreaPx = 16;
 
   // Opens the screen and fixes the format for a recording of `what` at `bitsPerPixel` (4, 8, 16
-  // or 32), replaces the four buffers with zero-filled ones, builds the bitmap header with its
-  // colour table and restarts the scan phase at row 0. Throws std::runtime_error with a message
-  // for the user when `what` cannot be recorded: a monitor or window that is not there, an area
-  // off the desktop or smaller than MinimumAreaPx a side.
+  // or 32), replaces the buffers (the reference image, a row, the row marks) with zero-filled ones, builds the bitmap
+  // header with its colour table and restarts the scan phase at row 0. Throws std::runtime_error with a message for the
+  // user when `what` cannot be recorded: a monitor or window that is not there, an area off the desktop or smaller than
+  // MinimumAreaPx a side.
   void Prepare(int32_t bitsPerPixel, bool captureLayeredWindows, const CaptureArea& what = {});
 
   // For a window's recording, moves the area to the window's frame as it is now; its size stays.
@@ -64,7 +64,6 @@ class ScreenCapture {
   int32_t ScanPhase() const { return scanPhase_; }
   const std::vector<uint8_t>& DibHeader() const { return dibHeader_; }
   const std::vector<uint8_t>& ReferenceImage() const { return referenceImage_; }
-  const std::vector<uint8_t>& RegionBuffer() const { return regionBuffer_; }
   const std::vector<uint8_t>& RowBuffer() const { return rowBuffer_; }
   // Bytes a packet may need at most: the whole screen in one band per sampled row pair.
   size_t MaxPacketSize() const;
@@ -79,7 +78,6 @@ class ScreenCapture {
   Rect area_;
   int32_t scanPhase_ = 0;
   std::vector<uint8_t> dibHeader_;
-  std::vector<uint8_t> regionBuffer_;
   std::vector<uint8_t> referenceImage_;
   std::vector<uint8_t> rowBuffer_;
   // One byte a row: 0 when the row is known to equal the ReferenceImage (compared equal, and no

@@ -1,5 +1,9 @@
 #include "format/Adler32.h"
 
+#ifdef QUORVANE_WITH_LIBDEFLATE
+#include <libdeflate.h>
+#endif
+
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
 #define QUORVANE_ADLER_SSE2 1
@@ -52,6 +56,10 @@ void Chunks(uint32_t& s1, uint32_t& s2, const uint8_t* p, size_t k) {
 }  // namespace
 
 uint32_t Adler32::Update(uint32_t adler, const uint8_t* data, size_t size) {
+#ifdef QUORVANE_WITH_LIBDEFLATE
+  // libdeflate's sum uses the widest vectors the processor has.
+  if (size > 0) return libdeflate_adler32(adler, data, size);
+#endif
   uint32_t s1 = adler & 0xFFFF, s2 = adler >> 16;
   while (size > 0) {
     size_t n = size < Block ? size : Block;

@@ -1,21 +1,46 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace quorvane {
 
-// Compresses one FramePacket into one independent zlib stream: default level, 15 window bits,
-// memory level 8, default strategy, fed and drained in pieces of 32768 bytes.
+// Compresses one FramePacket into one independent zlib stream (RFC 1950) that starts with the
+// bytes 0x78 0x9C and ends with the packet's Adler-32. Built with libdeflate where it is there
+// (QUORVANE_WITH_LIBDEFLATE), else with zlib at its default level, fed and drained in pieces of
+// 32768 bytes. An empty packet gives the same 8 bytes either way, without compressing anything.
 class PacketCompressor {
  public:
   static constexpr size_t PieceSize = 32768;
+  // libdeflate's levels, measured on recorded screens (bench/compress_levels): a terminal's
+  // packets (a few hundred KB) at level 6 are 2.3 times as fast as zlib's default and 14% larger;
+  // a dragged window's (megabytes a tick) at level 4 are about 3 times as fast and 16% larger.
+  // Level 1 would be a fifth faster again, but finds long repeats poorly: player_bench's synthetic
+  // desktop comes out 8 times the size of zlib's there (level 4: 1.6 times), and small files are
+  // the point of a recording.
+  static constexpr int SmallPacketLevel = 6;
+  static constexpr int LargePacketLevel = 4;
+  static constexpr size_t LargePacketBytes = size_t{1} << 20;
+
+  PacketCompressor();
+  ~PacketCompressor();
+  PacketCompressor(const PacketCompressor&) = delete;
+  PacketCompressor& operator=(const PacketCompressor&) = delete;
 
   // Appends the zlib stream of `packet` to `out` (which is emptied first).
   void Compress(const std::vector<uint8_t>& packet, std::vector<uint8_t>& out);
+  void Compress(const uint8_t* packet, size_t size, std::vector<uint8_t>& out);
+
+  // The stream of an empty packet.
+  static constexpr uint8_t EmptyStream[8] = {0x78, 0x9C, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01};
+
+  // Which library compresses, for the benchmarks' reports.
+  static const char* LibraryName();
 
  private:
-  std::vector<uint8_t> piece_ = std::vector<uint8_t>(PieceSize);
+  struct Engine;
+  std::unique_ptr<Engine> engine_;
 };
 
 }  // namespace quorvane

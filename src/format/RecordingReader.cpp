@@ -4,6 +4,10 @@
 
 #include <algorithm>
 
+#ifdef QUORVANE_WITH_LIBDEFLATE
+#include <libdeflate.h>
+#endif
+
 #include "format/Adler32.h"
 #include "format/BitmapInfoHeader.h"
 #include "format/PacketCheck.h"
@@ -240,13 +244,60 @@ std::vector<uint8_t> RecordingReader::ReadAudio(size_t frame) const {
   return audio;
 }
 
+#ifdef QUORVANE_WITH_LIBDEFLATE
+struct RecordingReader::QuickInflater {
+  libdeflate_decompressor* d = nullptr;
+};
+
+void RecordingReader::QuickInflaterDeleter::operator()(QuickInflater* q) const {
+  if (q) libdeflate_free_decompressor(q->d);
+  delete q;
+}
+
+bool RecordingReader::InflateQuickly(size_t& used) const {
+  if (!quick_) {
+    libdeflate_decompressor* d = libdeflate_alloc_decompressor();
+    if (!d) return false;
+    quick_.reset(new QuickInflater{d});
+  }
+  const size_t limit = static_cast<size_t>(MaxPacketBytes());
+  if (scratch_.empty()) scratch_.resize(std::min<size_t>(limit + 1, size_t{1} << 18));
+  for (;;) {
+    size_t in = 0, out = 0;
+    // The checksum is libdeflate's to verify.
+    const libdeflate_result rc = libdeflate_zlib_decompress_ex(quick_->d, compressed_.data(), compressed_.size(),
+                                                               scratch_.data(), scratch_.size(), &in, &out);
+    if (rc == LIBDEFLATE_SUCCESS) {
+      if (in != compressed_.size() || out > limit) return false;
+      used = out;
+      return true;
+    }
+    // Room runs out: more, up to the bound, then zlib says what is wrong.
+    if (rc != LIBDEFLATE_INSUFFICIENT_SPACE || scratch_.size() > limit) return false;
+    scratch_.resize(std::min(limit + 1, scratch_.size() * 2));
+  }
+}
+#else
+struct RecordingReader::QuickInflater {};
+
+void RecordingReader::QuickInflaterDeleter::operator()(QuickInflater* q) const { delete q; }
+
+bool RecordingReader::InflateQuickly(size_t& /*used*/) const { return false; }
+#endif
+
 size_t RecordingReader::Inflate(size_t frame, const PieceSink* piece) const {
   const RecordingFrame& f = frames_.at(frame);
-  // Named only for an error: this runs for every frame played.
-  auto which = [frame] { return "the packet of frame " + N(static_cast<int64_t>(frame)); };
   compressed_.resize(static_cast<size_t>(f.PacketSize));
   if (!compressed_.empty()) ReadAt(f.PacketOffset(), compressed_.data(), compressed_.size());
+  // A packet checked in pieces must never be held whole: those go through zlib's window.
+  size_t used = 0;
+  if (!piece && !compressed_.empty() && InflateQuickly(used)) return used;
+  return InflateWithZlib(frame, piece);
+}
 
+size_t RecordingReader::InflateWithZlib(size_t frame, const PieceSink* piece) const {
+  // Named only for an error: this runs for every frame played.
+  auto which = [frame] { return "the packet of frame " + N(static_cast<int64_t>(frame)); };
   // One byte more than the bound, so that a packet running past it is seen.
   const size_t limit = static_cast<size_t>(MaxPacketBytes()) + 1;
   constexpr size_t window = size_t{1} << 18;  // the pieces handed to `piece`

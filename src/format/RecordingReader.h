@@ -99,6 +99,15 @@ class RecordingReader {
   // Inflates into scratch_, whole, and returns the number of bytes. With `piece`, scratch_ is a
   // window of 256 KiB that is handed to it each time it fills, and once more at the end.
   size_t Inflate(size_t frame, const PieceSink* piece = nullptr) const;
+  // zlib's inflation of compressed_: slower, and the one that names what is wrong with a packet.
+  size_t InflateWithZlib(size_t frame, const PieceSink* piece) const;
+  // libdeflate's, where it is built in, for whole packets: false for any packet it does not take
+  // whole, which then goes through zlib for the verdict.
+  bool InflateQuickly(size_t& used) const;
+  struct QuickInflater;
+  struct QuickInflaterDeleter {
+    void operator()(QuickInflater* q) const;
+  };
 
   std::string path_;
   std::unique_ptr<InputFile> file_;
@@ -115,6 +124,7 @@ class RecordingReader {
   int64_t audioBytes_ = 0;
   mutable std::vector<uint8_t> compressed_;
   mutable std::vector<uint8_t> scratch_;
+  mutable std::unique_ptr<QuickInflater, QuickInflaterDeleter> quick_;
 };
 
 }  // namespace quorvane

@@ -18,6 +18,17 @@ namespace quorvane {
 namespace {
 constexpr size_t GsmBlockSize = 65;
 
+// The bytes of frames the writer may hold: a whole screen, and no less than 16 MB, which at
+// 1920x1080 and 32 bits is two screens' worth, and which small screens never fill.
+size_t WriterBudget(const CaptureFormat& f) {
+  return std::max<size_t>(static_cast<size_t>(f.ImageSize), size_t{16} << 20);
+}
+
+std::string StoppedMessage(const std::string& what, const std::string& path, int32_t frames) {
+  return "The recording stopped: " + what + ". \"" + path + "\" keeps the " + std::to_string(frames) +
+         " frames recorded before";
+}
+
 // The whole player stub, read and checked before the output is touched.
 std::vector<uint8_t> ReadStub(const std::string& stubPath) {
   std::ifstream stub(PathFromUtf8(stubPath), std::ios::binary);
@@ -88,8 +99,7 @@ Recorder::StartResult Recorder::Start(const std::string& outputPath) {
     }
 
     capture_.Prepare(settings_.BitsPerPixel, settings_.CaptureLayeredWindows, settings_.Area);
-    framePacket_.reserve(capture_.MaxPacketSize());
-    compressedPacket_.reserve(capture_.MaxPacketSize() / 2);
+    framePacket_ = {};
 
     if (settings_.MarkClicks) clicks_.StartWatching(clickSource_);
 
@@ -124,6 +134,7 @@ Recorder::StartResult Recorder::Start(const std::string& outputPath) {
     header.Encode(bytes);
     output_.Write(bytes, sizeof bytes);
     output_.Write(capture_.DibHeader().data(), capture_.DibHeader().size());
+    writer_ = std::make_unique<FrameWriter>(output_, WriterBudget(capture_.Format()));
   } catch (const std::exception& e) {
     const std::string what = e.what();
     ReleaseFailedStart();
@@ -138,6 +149,8 @@ Recorder::StartResult Recorder::Start(const std::string& outputPath) {
 
   state_ = RecorderState::Recording;
   frameCount_ = 0;
+  reportedFrames_ = 0;
+  skippedTicks_ = 0;
   accumulatedMs_ = 0;
   lastAudioMs_ = segmentStart_;
   lastSoundMs_ = segmentStart_;
@@ -151,6 +164,7 @@ Recorder::StartResult Recorder::Start(const std::string& outputPath) {
 }
 
 void Recorder::ReleaseFailedStart() {
+  writer_.reset();
   if (sound_) {
     sound_->Close();
     sound_.reset();
@@ -199,6 +213,8 @@ void Recorder::CheckMicrophoneSpeaks() {
 void Recorder::Tick() {
   if (state_ != RecorderState::Recording) return;
   CheckMicrophoneSpeaks();
+  CheckWriter();
+  ReportWritten();
   try {
     if (!capture_.FollowWindow()) {
       // The recorded window has closed: the recording ends as a stop ends it.
@@ -213,59 +229,81 @@ void Recorder::Tick() {
 }
 
 void Recorder::ScanAndWrite() {
+  if (writer_->Full()) {
+    // The writer is still busy with earlier frames: this tick is left out, as a tick that comes
+    // late is (the scan too, so the reference image stays the player's); its clicks and audio go
+    // with the next frame.
+    ++skippedTicks_;
+    return;
+  }
   const Point pointer = capture_.Scan(framePacket_);
   frameRecord_.CursorX = pointer.X;
   frameRecord_.CursorY = pointer.Y;
-  WriteFrame(framePacket_);
+  frameRecord_.ClickCode = clicks_.Code();
+  if (!writer_->Offer(frameRecord_, pendingAudio_, framePacket_)) {
+    // Only a failed writer refuses a frame it has room for; the next tick reports it.
+    framePacket_.clear();
+    return;
+  }
+  ++frameCount_;
   clicks_.Clear();
+  // A still screen's frame is already written: its readouts need not wait for the next tick.
+  ReportWritten();
 }
 
-void Recorder::WriteFrame(std::vector<uint8_t>& packet) {
-  compressor_.Compress(packet, compressedPacket_);
-  packet.clear();
-  frameRecord_.PacketSize = static_cast<int32_t>(compressedPacket_.size());
-  frameRecord_.AudioSize = static_cast<uint16_t>(pendingAudio_.size());
-  frameRecord_.ClickCode = clicks_.Code();
-
-  uint8_t head[FrameRecord::Size];
-  frameRecord_.Encode(head);
-  const int64_t frameStart = output_.Position();
-  try {
-    output_.Write(head, sizeof head);
-    output_.Write(pendingAudio_.data(), pendingAudio_.size());
-    output_.Write(compressedPacket_.data(), compressedPacket_.size());
-  } catch (const FileError&) {
-    // Cut the partial record off, so the file ends with the last complete one.
-    try {
-      output_.Truncate(frameStart);
-    } catch (const FileError&) {
-    }
-    throw;
-  }
-  pendingAudio_.clear();
-  ++frameCount_;
-
+void Recorder::ReportWritten() {
+  if (!writer_) return;
+  const FrameWriter::Progress written = writer_->Written();
+  if (written.Frames == reportedFrames_) return;
+  reportedFrames_ = written.Frames;
   // The nominal time wraps as 32-bit arithmetic does; it only feeds a readout.
-  const uint32_t nominal = static_cast<uint32_t>(settings_.FrameIntervalMs) * static_cast<uint32_t>(frameCount_);
-  listener_.OnFrameWritten(output_.Position(), static_cast<int32_t>(nominal));
+  const uint32_t nominal = static_cast<uint32_t>(settings_.FrameIntervalMs) * static_cast<uint32_t>(written.Frames);
+  listener_.OnFrameWritten(written.FileBytes, static_cast<int32_t>(nominal));
+}
+
+void Recorder::CheckWriter() {
+  if (!writer_) return;
+  if (const std::optional<std::string> failure = writer_->Failure()) Fail(*failure);
+}
+
+void Recorder::Flush() {
+  if (!writer_) return;
+  writer_->Drain();
+  CheckWriter();
+  ReportWritten();
+}
+
+int32_t Recorder::EndWriter(std::string& failure) {
+  if (!writer_) return frameCount_;
+  writer_->Drain();
+  ReportWritten();
+  const int32_t written = writer_->Written().Frames;
+  if (const std::optional<std::string> failed = writer_->Failure()) failure = *failed;
+  writer_.reset();
+  return written;
 }
 
 void Recorder::Fail(const std::string& what) {
   const std::string path = outputPath_;
-  const int32_t frames = frameCount_;
-  std::string extra;
+  std::string writeFailure, extra;
+  int32_t frames = 0;
   try {
-    Stop();
+    // A failed write is the `what` here, or happened with it: told once.
+    frames = Finish(writeFailure);
   } catch (const std::exception& e) {
     extra = std::string(" (") + e.what() + ")";
   }
-  throw RecordingError("The recording stopped: " + what + ". \"" + path + "\" keeps the " + std::to_string(frames) +
-                       " frames recorded before" + extra + ".");
+  throw RecordingError(StoppedMessage(what, path, frames) + extra + ".");
 }
 
 void Recorder::Pause() {
   if (state_ != RecorderState::Recording) return;
   accumulatedMs_ = RecordedMs();
+  // A pause leaves a file with every frame recorded so far.
+  if (writer_) {
+    writer_->Drain();
+    ReportWritten();
+  }
   state_ = RecorderState::Paused;
   listener_.OnStateChanged(RecorderState::Paused);
 }
@@ -279,17 +317,25 @@ void Recorder::Resume() {
 
 void Recorder::Stop() {
   if (state_ == RecorderState::Idle) return;
+  std::string writeFailure;
+  const int32_t written = Finish(writeFailure);
+  if (!writeFailure.empty()) throw RecordingError(StoppedMessage(writeFailure, outputPath_, written) + ".");
+}
+
+int32_t Recorder::Finish(std::string& writeFailure) {
+  if (state_ == RecorderState::Idle) return 0;
   // Taken before the state changes: a stop while Paused adds no time after the pause.
   const int32_t recordedMs = RecordedMs();
   state_ = RecorderState::Idle;
 
   std::string error, soundError;
+  const int32_t written = EndWriter(writeFailure);
   try {
     uint8_t bytes[RecordingHeader::Size];
     output_.ReadAt(headerPosition_, bytes, sizeof bytes);
     RecordingHeader header = RecordingHeader::Decode(bytes);
     header.DurationMs = recordedMs;
-    header.FrameCount = frameCount_;
+    header.FrameCount = written;
     header.Encode(bytes);
     output_.WriteAt(headerPosition_, bytes, sizeof bytes);
   } catch (const std::exception& e) {
@@ -315,6 +361,7 @@ void Recorder::Stop() {
   listener_.OnStateChanged(RecorderState::Idle);
   if (!error.empty()) throw RecordingError("The recording \"" + outputPath_ + "\" could not be completed: " + error);
   if (!soundError.empty()) throw RecordingError("The microphone could not be closed: " + soundError);
+  return written;
 }
 
 void Recorder::OnAudio(const uint8_t* data, int32_t size) {

@@ -11,7 +11,7 @@
 #include "capture/ClickMarker.h"
 #include "capture/ScreenCapture.h"
 #include "format/FrameRecord.h"
-#include "format/PacketCompressor.h"
+#include "recorder/FrameWriter.h"
 #include "recorder/RecorderListener.h"
 #include "recorder/RecorderSettings.h"
 #include "recorder/RecorderState.h"
@@ -46,15 +46,23 @@ class Recorder {
   // the recorder is Idle.
   StartResult Start(const std::string& outputPath);
 
-  // The frame timer's tick: one frame record unless paused. Throws RecordingError when the file
-  // cannot be written or the screen is lost, after the recording has been stopped and its file
-  // completed.
+  // The frame timer's tick: one frame record unless paused. The tick scans the screen; the
+  // frame's compression and writing follow on the FrameWriter's thread. When that still holds
+  // FrameWriter::Capacity frames the tick is skipped, as a late timer's would be (counted in
+  // SkippedTicks). Throws RecordingError when the file cannot be written (found at the tick
+  // after the failed write) or the screen is lost, after the recording has been stopped and its
+  // file completed.
   void Tick();
 
-  void Pause();   // only while Recording
+  // Waits until every frame scanned so far is in the file and reports the readouts; throws as
+  // Tick does when a write has failed.
+  void Flush();
+
+  void Pause();   // only while Recording; the frames scanned before are written first
   void Resume();  // only while Paused
-  // Ends a running or paused recording and completes its file; nothing in Idle. Throws
-  // RecordingError when the header cannot be rewritten (the recorder is Idle all the same).
+  // Ends a running or paused recording: writes the frames scanned before and completes the file;
+  // nothing in Idle. Throws RecordingError when the header cannot be rewritten or a frame could
+  // not be written (the recorder is Idle all the same).
   void Stop();
 
   // Audio from the microphone, on the user-interface thread.
@@ -69,7 +77,11 @@ class Recorder {
   int32_t RecordedMs() const;
   const std::string& OutputPath() const { return outputPath_; }
   int64_t HeaderPosition() const { return headerPosition_; }
+  // Frames of the current recording scanned and handed to the writer (all of them reach the file
+  // unless a write fails).
   int32_t FrameCount() const { return frameCount_; }
+  // Ticks of the current (or last) recording skipped because the writer was still full.
+  int32_t SkippedTicks() const { return skippedTicks_; }
   int32_t AccumulatedMs() const { return accumulatedMs_; }
   uint32_t SegmentStart() const { return segmentStart_; }
   const ScreenCapture& Capture() const { return capture_; }
@@ -78,7 +90,15 @@ class Recorder {
 
  private:
   void ScanAndWrite();
-  void WriteFrame(std::vector<uint8_t>& packet);
+  // Tells the listener of the frames written since the last report.
+  void ReportWritten();
+  // Throws (through Fail) when the writer found a write failure.
+  void CheckWriter();
+  // Writes what the writer holds and ends its thread; the number of frames in the file.
+  int32_t EndWriter(std::string& failure);
+  // The stop: returns the frames in the file and hands a failed write back in `writeFailure`;
+  // throws for the header's rewrite or the microphone.
+  int32_t Finish(std::string& writeFailure);
   void ReleaseFailedStart();
   void ReportSoundProblem(const std::string& message);
   void ReportSoundFailure(const std::string& what);
@@ -94,15 +114,16 @@ class Recorder {
 
   ScreenCapture capture_;
   ClickMarker clicks_;
-  PacketCompressor compressor_;
   FrameRecord frameRecord_;
   std::vector<uint8_t> framePacket_;
-  std::vector<uint8_t> compressedPacket_;
   std::vector<uint8_t> pendingAudio_;
   std::unique_ptr<Microphone> sound_;
 
   RecorderState state_ = RecorderState::Idle;
   OutputFile output_;
+  std::unique_ptr<FrameWriter> writer_;  // while a recording runs
+  int32_t reportedFrames_ = 0;
+  int32_t skippedTicks_ = 0;
   int64_t headerPosition_ = 0;
   std::string outputPath_;
   int32_t frameCount_ = 0;

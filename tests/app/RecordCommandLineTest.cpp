@@ -24,8 +24,8 @@ TEST(RecordCommandLineTest, DefaultsWithOnlyAnOutput) {
 
 TEST(RecordCommandLineTest, EveryOptionInBothSpellings) {
   const RecordCommandLine line =
-      RecordCommandLine::Parse({"--fps", "20", "--depth=32", "--no-clicks", "--no-layered", "--sound", "--seconds",
-                                "2.5", "--stub=head.hdf", "--backend", "portal", "--", "--odd name"},
+      RecordCommandLine::Parse({"--fps", "20", "--depth=32", "--no-clicks", "--no-layered", "--sound", "--stats",
+                                "--seconds", "2.5", "--stub=head.hdf", "--backend", "portal", "--", "--odd name"},
                                true);
   ASSERT_EQ(line.GetMode(), Mode::Record) << line.Error();
   EXPECT_EQ(line.FramesPerSecond(), 20);
@@ -33,6 +33,7 @@ TEST(RecordCommandLineTest, EveryOptionInBothSpellings) {
   EXPECT_FALSE(line.MarkClicks());
   EXPECT_FALSE(line.CaptureLayeredWindows());
   EXPECT_TRUE(line.RecordSound());
+  EXPECT_TRUE(line.PrintStats());
   EXPECT_EQ(line.Seconds(), 2.5);
   EXPECT_EQ(line.StubPath(), "head.hdf");
   EXPECT_EQ(line.ScreenBackend(), Backend::Portal);

@@ -79,7 +79,6 @@ TEST(CaptureFormat, FollowsTheDepthAndWidth) {
     EXPECT_TRUE(f.CaptureLayeredWindows);
     EXPECT_EQ(capture.DibHeader().size(), size_t(c.header));
     EXPECT_EQ(capture.ReferenceImage().size(), size_t(c.stride) * 768);
-    EXPECT_EQ(capture.RegionBuffer().size(), size_t(c.stride) * 768);
     EXPECT_EQ(capture.RowBuffer().size(), size_t(c.stride));
     const uint8_t* h = capture.DibHeader().data();
     EXPECT_EQ(le::GetU32(h), 40u);

@@ -178,7 +178,17 @@ class RecorderTest : public testing::Test {
     out = dir / "out.exe";
   }
   void Start() { ASSERT_EQ(recorder.Start(out), Recorder::StartResult::Started); }
-  Parsed File() { return Parse(ReadAll(out), stub.size()); }
+  // A tick whose frame is in the file when it returns: the writer's thread has caught up, as it
+  // does between the ticks of a real timer, so no tick is skipped.
+  void Tick() {
+    recorder.Tick();
+    recorder.Flush();
+  }
+  // The file as it is once the writer has caught up.
+  Parsed File() {
+    recorder.Flush();
+    return Parse(ReadAll(out), stub.size());
+  }
 
   TempDir dir;
   FakeScreen screen;
@@ -224,7 +234,7 @@ TEST_F(RecorderTest, StartWritesStubHeaderAndBitmapHeader) {
 
 TEST_F(RecorderTest, AnEmptyTickWritesTheEightByteStream) {
   Start();
-  recorder.Tick();  // black screen, black reference
+  Tick();  // black screen, black reference
   const Parsed p = File();
   ASSERT_EQ(p.frames.size(), 1u);
   EXPECT_EQ(p.frames[0].PacketSize, 8);
@@ -236,14 +246,14 @@ TEST_F(RecorderTest, AnEmptyTickWritesTheEightByteStream) {
 TEST_F(RecorderTest, ReadoutsCountTheFileAndTheNominalTime) {
   recorder.Settings().FrameIntervalMs = 166;  // 6 frames a second
   Start();
-  for (int i = 0; i < 6; ++i) recorder.Tick();
+  for (int i = 0; i < 6; ++i) Tick();
   EXPECT_EQ(host.time, "00:00:00");  // 996 ms
   EXPECT_EQ(host.size, SizeText(int64_t(ReadAll(out).size())));
   recorder.Stop();
 
   recorder.Settings().FrameIntervalMs = 1000;
   Start();
-  recorder.Tick();
+  Tick();
   EXPECT_EQ(host.time, "00:00:01");
 }
 
@@ -256,7 +266,7 @@ TEST_F(RecorderTest, RecordedTimeLeavesPausesOutAcrossTheTickWrap) {
   EXPECT_EQ(recorder.State(), RecorderState::Paused);
   clock.Advance(10000);
   recorder.Pause();  // a second press changes nothing
-  recorder.Tick();   // paused ticks do nothing
+  Tick();            // paused ticks do nothing
   EXPECT_EQ(recorder.RecordedMs(), 5000);
   recorder.Resume();
   clock.Advance(3000);
@@ -273,7 +283,7 @@ TEST_F(RecorderTest, RecordedTimeLeavesPausesOutAcrossTheTickWrap) {
 TEST_F(RecorderTest, StopWhilePausedCountsOnlyTheRecordedStretches) {
   Start();
   clock.Advance(1500);
-  recorder.Tick();
+  Tick();
   recorder.Pause();
   clock.Advance(60000);
   recorder.Stop();
@@ -300,7 +310,7 @@ TEST_F(RecorderTest, StopBeforeTheFirstTickEndsAfterTheBitmapHeader) {
 TEST_F(RecorderTest, TwoRecordingsInARowShareNothing) {
   screen.Fill(0x336699);
   Start();
-  for (int i = 0; i < 3; ++i) recorder.Tick();
+  for (int i = 0; i < 3; ++i) Tick();
   clock.Advance(700);
   recorder.Stop();
   EXPECT_EQ(recorder.FrameCount(), 0);
@@ -311,7 +321,7 @@ TEST_F(RecorderTest, TwoRecordingsInARowShareNothing) {
   recorder.Settings().BitsPerPixel = 16;
   Start();
   EXPECT_EQ(recorder.Capture().ScanPhase(), 0);
-  recorder.Tick();
+  Tick();
   clock.Advance(300);
   recorder.Stop();
   const Parsed p = File();
@@ -362,7 +372,7 @@ TEST_F(RecorderTest, RecordsWithAStubAndIntoAFolderWithNonAsciiNames) {
   recorder.Settings().StubPath = folder + "/播放器.hdf";
   out = folder + "/演示.exe";
   Start();
-  recorder.Tick();
+  Tick();
   recorder.Stop();
   std::ifstream written(PathFromUtf8(out), std::ios::binary);
   std::vector<uint8_t> head(stub.size());
@@ -460,12 +470,12 @@ TEST_F(RecorderTest, AStubCopyThatFailsLeavesNoFileBehind) {
 TEST_F(RecorderTest, ALostScreenStopsTheRecordingWithTheFileComplete) {
   screen.Fill(0xFFFFFF);
   Start();
-  recorder.Tick();
-  recorder.Tick();
+  Tick();
+  Tick();
   clock.Advance(400);
   screen.FailGrabs(true);
   try {
-    recorder.Tick();
+    Tick();
     FAIL() << "the failure was swallowed";
   } catch (const RecordingError& e) {
     EXPECT_NE(std::string(e.what()).find(out), std::string::npos) << e.what();
@@ -515,7 +525,7 @@ TEST_F(RecorderTest, AFailedWriteStopsTheRecordingAtItsLastCompleteFrame) {
       recorder.Start(out);
       for (int i = 0; i < 200; ++i) {
         screen.FillRect(0, 0, 64, 48, uint32_t(i * 2654435761u) & 0xFFFFFF);
-        recorder.Tick();
+        Tick();
       }
     } catch (const RecordingError& e) {
       if (recorder.State() != RecorderState::Idle) return 12;
@@ -532,25 +542,57 @@ TEST_F(RecorderTest, AFailedWriteStopsTheRecordingAtItsLastCompleteFrame) {
   EXPECT_NE(p.header.DurationMs, 1024);
 }
 
+// The frames are written on the writer's thread; a pause and a stop wait for every frame scanned
+// before them, so the file holds them all (no Flush here).
+TEST_F(RecorderTest, PauseAndStopLeaveEveryFrameScannedInTheFile) {
+  Start();
+  for (int i = 0; i < 5; ++i) {
+    screen.FillRect(0, 0, 64, 48, uint32_t(i * 2654435761u) & 0xFFFFFF);
+    recorder.Tick();
+  }
+  recorder.Pause();
+  {
+    const auto bytes = ReadAll(out);
+    const Parsed p = Parse(bytes, stub.size());
+    EXPECT_EQ(p.frames.size(), 5u);
+    EXPECT_EQ(p.end, bytes.size());
+    EXPECT_EQ(host.size, SizeText(int64_t(bytes.size()))) << "the readouts are the file's";
+  }
+  recorder.Resume();
+  for (int i = 0; i < 3; ++i) {
+    screen.FillRect(0, 0, 64, 48, uint32_t(i * 40503u) & 0xFFFFFF);
+    recorder.Tick();
+  }
+  recorder.Tick();  // unchanged: an empty packet
+  recorder.Stop();
+  const auto bytes = ReadAll(out);
+  const Parsed p = Parse(bytes, stub.size());
+  EXPECT_EQ(p.header.FrameCount, 9);
+  ASSERT_EQ(p.frames.size(), 9u);
+  EXPECT_EQ(p.frames[8].PacketSize, 8);
+  EXPECT_EQ(p.end, bytes.size());
+  EXPECT_EQ(recorder.SkippedTicks(), 0) << "a small screen never fills the writer";
+}
+
 TEST_F(RecorderTest, ClicksMarkTheFrameTheyHappenedBefore) {
   Start();
   EXPECT_EQ(hook.installs, 1);
   hook.Press(MouseButton::Left);
   hook.Press(MouseButton::Right);
-  recorder.Tick();  // left then right: the latest wins
+  Tick();  // left then right: the latest wins
   hook.Press(MouseButton::Other);
-  recorder.Tick();  // nothing that counts
+  Tick();  // nothing that counts
   hook.Press(MouseButton::Right);
   hook.Press(MouseButton::Left);
-  recorder.Tick();
+  Tick();
   recorder.Pause();
   hook.Press(MouseButton::Left);  // during the pause
-  recorder.Tick();
+  Tick();
   recorder.Resume();
-  recorder.Tick();
-  recorder.Tick();
+  Tick();
+  Tick();
   screen.SetCursor(12, 34);
-  recorder.Tick();
+  Tick();
   recorder.Stop();
   EXPECT_FALSE(recorder.Clicks().Watching());
   const Parsed p = File();
@@ -575,7 +617,7 @@ TEST_F(RecorderTest, ClickMarkingOffInstallsNoHookAndAPressNeverLeaksIntoTheNext
   EXPECT_TRUE(recorder.Clicks().Watching());
   Start();
   EXPECT_EQ(hook.installs, 1);
-  recorder.Tick();
+  Tick();
   EXPECT_EQ(File().frames[0].ClickCode, 0) << "the press after the last frame stays with its recording";
 }
 
@@ -597,7 +639,7 @@ TEST_F(RecorderTest, TheMicrophoneIsDrivenForARecordingWithSound) {
 TEST_F(RecorderTest, AMicrophoneThatFailsToCloseStillLetsTheStopFinish) {
   recorder.Settings().RecordSound = true;
   Start();
-  recorder.Tick();
+  Tick();
   host.sound->failClose = true;
   EXPECT_THROW(recorder.Stop(), RecordingError);
   EXPECT_EQ(recorder.State(), RecorderState::Idle);
@@ -615,13 +657,13 @@ TEST_F(RecorderTest, AudioIsAppendedInOrderAndNothingOfAPauseIsKept) {
   for (size_t i = 0; i < b.size(); ++i) b[i] = uint8_t(255 - i);
   host.sound->Deliver(a);
   host.sound->Deliver(b);
-  recorder.Tick();
-  recorder.Tick();
+  Tick();
+  Tick();
   recorder.Pause();
   host.sound->Deliver(c);  // recorded while paused: dropped
   recorder.Resume();
   host.sound->Deliver(std::vector<uint8_t>{});
-  recorder.Tick();
+  Tick();
   const Parsed p = File();
   ASSERT_EQ(p.frames.size(), 3u);
   std::vector<uint8_t> joined = a;
@@ -643,7 +685,7 @@ TEST_F(RecorderTest, AMicrophoneThatCannotOpenIsReportedOnceWithItsTextAndTheRec
   EXPECT_EQ(host.states, std::vector<RecorderState>{RecorderState::Recording}) << "reported after the start";
   for (int i = 0; i < 5; ++i) {
     clock.Advance(2000);
-    recorder.Tick();
+    Tick();
   }
   EXPECT_EQ(host.soundProblems.size(), 1u);
   recorder.Stop();
@@ -660,19 +702,19 @@ TEST_F(RecorderTest, AMicrophoneThatFallsSilentOrFailsWhileRecordingIsReportedOn
 
   // Silence: one report per stretch of silence, none while sound comes.
   clock.Advance(1000);
-  recorder.Tick();
+  Tick();
   EXPECT_TRUE(host.soundProblems.empty());
   clock.Advance(2500);
-  recorder.Tick();
-  recorder.Tick();
+  Tick();
+  Tick();
   ASSERT_EQ(host.soundProblems.size(), 1u);
   EXPECT_NE(host.soundProblems[0].find("No sound"), std::string::npos) << host.soundProblems[0];
   host.sound->Deliver(std::vector<uint8_t>(65, 1));
   clock.Advance(2000);
-  recorder.Tick();
+  Tick();
   EXPECT_EQ(host.soundProblems.size(), 1u);
   clock.Advance(1500);
-  recorder.Tick();
+  Tick();
   EXPECT_EQ(host.soundProblems.size(), 2u);
 
   // A failure mid-recording is reported at once, and its silence is not reported again.
@@ -683,7 +725,7 @@ TEST_F(RecorderTest, AMicrophoneThatFallsSilentOrFailsWhileRecordingIsReportedOn
             "The microphone failed: recording from PulseAudio stopped: Connection terminated. The recording goes on "
             "without sound.");
   clock.Advance(5000);
-  recorder.Tick();
+  Tick();
   EXPECT_EQ(host.soundProblems.size(), 3u);
   EXPECT_EQ(recorder.State(), RecorderState::Recording);
   recorder.Stop();
@@ -735,7 +777,7 @@ TEST_F(RecorderTest, StalledTicksKeepTheNewestWholeBlocks) {
   EXPECT_EQ(recorder.PendingAudio().size() % 65, 0u);
   EXPECT_GT(recorder.PendingAudio().size(), Recorder::MaxPendingAudio - 975);
   const size_t pending = recorder.PendingAudio().size();
-  recorder.Tick();
+  Tick();
   EXPECT_TRUE(recorder.PendingAudio().empty());
   const Parsed p = File();
   EXPECT_EQ(p.frames[0].AudioSize, pending) << "the frame carries all the audio that waited";
@@ -747,7 +789,7 @@ TEST_F(RecorderTest, StalledTicksKeepTheNewestWholeBlocks) {
   host.sound->Deliver(std::vector<uint8_t>(65, 1));
   recorder.Stop();
   Start();
-  recorder.Tick();
+  Tick();
   EXPECT_EQ(File().frames[0].AudioSize, 0);
 }
 

@@ -40,10 +40,12 @@ TEST(RoundTrip, TheReaderRebuildsWhatWasRecordedAtEveryDepth) {
       PaintScene(screen, step);
       screen.SetCursor(step, -step);
       recorder.Tick();
+      recorder.Flush();
       references.push_back(recorder.Capture().ReferenceImage());
     }
     for (int still = 0; still < 17; ++still) {
       recorder.Tick();
+      recorder.Flush();
       references.push_back(recorder.Capture().ReferenceImage());
     }
 

@@ -1,7 +1,7 @@
 // quorvane-record.exe: records the Windows screen without the bar, for scripts and tests.
 //
 //   quorvane-record [--fps 1..20] [--depth 4|8|16|32] [--no-clicks] [--no-layered] [--sound]
-//                   [--seconds N] [--stub PATH] OUTPUT
+//                   [--seconds N] [--stats] [--stub PATH] OUTPUT
 //
 // Ctrl+C, Ctrl+Break, closing the console and the end of the session stop the recording and
 // complete the file.
@@ -10,6 +10,8 @@
 // handler.
 #include <windows.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -38,7 +40,7 @@ namespace {
 
 constexpr const char* Usage =
     "usage: quorvane-record [--fps 1..20] [--depth 4|8|16|32] [--no-clicks] [--no-layered] [--sound]\n"
-    "                       [--seconds N] [--stub PATH] OUTPUT\n"
+    "                       [--seconds N] [--stats] [--stub PATH] OUTPUT\n"
     "Records the primary screen into OUTPUT, a copy of the player stub (HeadFile.hdf beside this\n"
     "program, else in the current folder, unless --stub names another) followed by the recording.\n"
     "Defaults: 6 fps, 8 bits, clicks marked, layered windows captured, no sound, until stopped.\n"
@@ -188,9 +190,14 @@ int Record(const RecordCommandLine& options) {
   };
   const WindowHandle sessionWindow = MakeSessionWindow(&complete);
 
+  // The longest the message loop was held by one tick: how long the mouse hook may wait.
+  // The first tick, which grabs the whole screen, apart.
+  std::chrono::steady_clock::duration firstTick{}, longestTick{};
+  bool ticked = false;
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
     if (msg.message == StopMessage || (msg.message == WM_TIMER && deadline && msg.wParam == deadline)) break;
     if (msg.message == WM_TIMER && msg.wParam == tick) {
+      const auto tickStart = std::chrono::steady_clock::now();
       try {
         recorder.Tick();
       } catch (const std::exception& e) {
@@ -199,6 +206,12 @@ int Record(const RecordCommandLine& options) {
         status = 1;
         break;
       }
+      const auto took = std::chrono::steady_clock::now() - tickStart;
+      if (ticked)
+        longestTick = std::max(longestTick, took);
+      else
+        firstTick = took;
+      ticked = true;
       continue;
     }
     DispatchMessageW(&msg);
@@ -207,6 +220,14 @@ int Record(const RecordCommandLine& options) {
   if (deadline) KillTimer(nullptr, deadline);
   complete();
   loopThread = 0;
+  if (recorder.SkippedTicks() > 0)
+    std::fprintf(stderr, "quorvane-record: %d ticks were skipped: the compression fell behind the screen\n",
+                 recorder.SkippedTicks());
+  if (options.PrintStats())
+    std::fprintf(stderr,
+                 "quorvane-record: stats: %d ticks skipped, first tick %.1f ms, longest tick after it %.1f ms\n",
+                 recorder.SkippedTicks(), std::chrono::duration<double, std::milli>(firstTick).count(),
+                 std::chrono::duration<double, std::milli>(longestTick).count());
   return status;
 }
 

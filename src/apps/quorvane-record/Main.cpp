@@ -2,7 +2,7 @@
 // through the screen cast portal), for scripts, benchmarks and tests.
 //
 //   quorvane-record [--fps 1..20] [--depth 4|8|16|32] [--no-clicks] [--no-layered] [--sound]
-//                   [--seconds N] [--stub PATH] [--backend x11|portal]
+//                   [--seconds N] [--stats] [--stub PATH] [--backend x11|portal]
 //                   [--area X,Y,W,H | --monitor NAME|N | --window ID | --select] OUTPUT
 //   quorvane-record --list-monitors
 //
@@ -14,6 +14,8 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -47,7 +49,7 @@ namespace {
 
 constexpr const char* Usage =
     "usage: quorvane-record [--fps 1..20] [--depth 4|8|16|32] [--no-clicks] [--no-layered] [--sound]\n"
-    "                       [--seconds N] [--stub PATH] [--backend x11|portal]\n"
+    "                       [--seconds N] [--stats] [--stub PATH] [--backend x11|portal]\n"
     "                       [--area X,Y,W,H | --monitor NAME|N | --window ID | --select] OUTPUT\n"
     "       quorvane-record --list-monitors\n"
     "Records the screen of $DISPLAY into OUTPUT, a copy of the player stub followed by the\n"
@@ -63,6 +65,7 @@ constexpr const char* Usage =
     "from this program's directory, or in the current directory; a stub others may write is refused.\n"
     "Defaults: 6 fps, 8 bits, clicks marked, layered windows captured, no sound, until stopped.\n"
     "SIGINT/SIGTERM/SIGHUP stop and complete the file, SIGUSR1 pauses, SIGUSR2 resumes.\n"
+    "--stats tells at the end the ticks skipped, the first tick and the longest after it.\n"
     "--backend portal records a Wayland session through the screen cast portal and PipeWire (the\n"
     "default there, when built with it); clicks cannot be observed then. The options file\n"
     "$XDG_CONFIG_HOME/quorvane/quorvane-record.ini (or one beside this program) may choose the\n"
@@ -257,14 +260,25 @@ int Record(const Options& options) {
     deadline = loop.StartTimer(left < 1 ? 1 : static_cast<int32_t>(left + 0.5), stop, false);
   };
 
+  // The longest the event loop was held by one tick: how long a command or a signal may wait.
+  // The first tick, which grabs the whole screen, apart.
+  std::chrono::steady_clock::duration firstTick{}, longestTick{};
+  bool ticked = false;
   listener.Attach(
       recorder,
       [&] {
+        const auto tickStart = std::chrono::steady_clock::now();
         try {
           recorder.Tick();
         } catch (const std::exception& e) {
           fail(e.what());  // the recorder has stopped and completed its file
         }
+        const auto took = std::chrono::steady_clock::now() - tickStart;
+        if (ticked)
+          longestTick = std::max(longestTick, took);
+        else
+          firstTick = took;
+        ticked = true;
       },
       [&] { loop.Quit(); });
 
@@ -323,6 +337,14 @@ int Record(const Options& options) {
   loop.Run();
   if (recorder.IsRecording()) stop();
   listener.EndReadouts();
+  if (recorder.SkippedTicks() > 0)
+    std::fprintf(stderr, "quorvane-record: %d ticks were skipped: the compression fell behind the screen\n",
+                 recorder.SkippedTicks());
+  if (options.line.PrintStats())
+    std::fprintf(stderr,
+                 "quorvane-record: stats: %d ticks skipped, first tick %.1f ms, longest tick after it %.1f ms\n",
+                 recorder.SkippedTicks(), std::chrono::duration<double, std::milli>(firstTick).count(),
+                 std::chrono::duration<double, std::milli>(longestTick).count());
   return status;
 }
 

@@ -101,6 +101,7 @@ struct ScreenGrabberX11::Impl {
 
   bool inScan = false;
   bool snapshotTaken = false;
+  bool pointerAsked = false;  // a round trip of this scan: the damage reported before it is in
 
   // Snapshot reuse on an undamaged screen.
   static constexpr int RefreshEvery = 17;  // scans between fetches whatever the damage says
@@ -244,6 +245,22 @@ struct ScreenGrabberX11::Impl {
       if (event.type == damageEventBase + XDamageNotify) screenDamaged = true;
     });
     return screenDamaged;
+  }
+
+  // The still screen's path: the kept snapshot is this scan's when no drawing was reported since
+  // it was fetched and the periodic fetch is not due. The pointer query of the scan has made the
+  // round trip that SnapshotStale makes, so a still screen costs that one request per tick.
+  bool ServeStillScreen() {
+    if (mode != GrabMode::TickSnapshot || !inScan || snapshotTaken || !snapshotKept || damage == 0) return false;
+    if (scansSinceFetch + 1 >= RefreshEvery) return false;
+    if (!pointerAsked) XSync(Dpy(), False);
+    connection.DrainEvents([this](const XEvent& event) {
+      if (event.type == damageEventBase + XDamageNotify) screenDamaged = true;
+    });
+    if (screenDamaged) return false;
+    ++scansSinceFetch;
+    snapshotTaken = true;
+    return true;
   }
 
   void TakeSnapshot() {
@@ -545,18 +562,23 @@ Point ScreenGrabberX11::PointerPosition() {
   d.connection.ThrowIfLost();
   // On another X screen the pointer keeps its last position.
   if (sameScreen) d.pointer = Point{rootX, rootY};
+  if (d.inScan) d.pointerAsked = true;
   return d.pointer;
 }
 
 void ScreenGrabberX11::BeginScan() {
   impl_->inScan = true;
   impl_->snapshotTaken = false;
+  impl_->pointerAsked = false;
 }
 
 void ScreenGrabberX11::EndScan() {
   impl_->inScan = false;
   impl_->snapshotTaken = false;
+  impl_->pointerAsked = false;
 }
+
+bool ScreenGrabberX11::MarkChangedRows(uint8_t* /*marks*/, const Rect& /*area*/) { return impl_->ServeStillScreen(); }
 
 bool ScreenGrabberX11::UsesSharedMemory() const { return impl_->shmImage != nullptr; }
 

@@ -41,6 +41,9 @@ class ScreenGrabberX11 final : public ScreenSource {
   void SetRecordedArea(const Rect& area) override;
   void BeginScan() override;
   void EndScan() override;
+  // True, marking nothing, when no drawing was reported since the kept snapshot: the scan is then
+  // served from it, with nothing fetched. False (every sampled row compared) otherwise.
+  bool MarkChangedRows(uint8_t* marks, const Rect& area) override;
 
   bool UsesSharedMemory() const;
   // Top-left corner of the primary output on the root window, as found by the last Open.
