@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <thread>
 
+#include "SceneWin32.h"
 #include "format/RecordingReader.h"
 #include "platform/win32/ClickWatcherWin32.h"
 #include "platform/win32/ScreenGrabberWin32.h"
@@ -24,61 +26,11 @@ namespace quorvane {
 namespace {
 
 using namespace std::chrono_literals;
-
-constexpr int SceneWidth = 160, SceneHeight = 96;
-// Columns of pure colours, 20 pixels each; every palette holds these.
-constexpr COLORREF Colours[8] = {RGB(0, 0, 0),   RGB(255, 255, 255), RGB(255, 0, 0),   RGB(0, 255, 0),
-                                 RGB(0, 0, 255), RGB(255, 255, 0),   RGB(0, 255, 255), RGB(255, 0, 255)};
-
-uint32_t SceneRgb(int x) {
-  const COLORREF c = Colours[x / 20];
-  return uint32_t(GetRValue(c)) << 16 | uint32_t(GetGValue(c)) << 8 | GetBValue(c);
-}
-
-void Pump() {
-  MSG msg;
-  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-}
-
-LRESULT CALLBACK SceneProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-  if (m == WM_PAINT) {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(w, &ps);
-    for (int i = 0; i < 8; ++i) {
-      HBRUSH b = CreateSolidBrush(Colours[i]);
-      RECT r{i * 20, 0, i * 20 + 20, SceneHeight};
-      FillRect(dc, &r, b);
-      DeleteObject(b);
-    }
-    EndPaint(w, &ps);
-    return 0;
-  }
-  return DefWindowProcW(w, m, wp, lp);
-}
-
-// A borderless topmost window of colour columns at (0, 0).
-class Scene {
- public:
-  Scene() {
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = SceneProc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"QuorvaneTestScene";
-    RegisterClassW(&wc);
-    window_ = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, L"QuorvaneTestScene", L"scene", WS_POPUP | WS_VISIBLE,
-                              0, 0, SceneWidth, SceneHeight, nullptr, nullptr, wc.hInstance, nullptr);
-    UpdateWindow(window_);
-    // The X server shows the window a moment after it is mapped.
-    for (int i = 0; i < 20; ++i) {
-      Pump();
-      std::this_thread::sleep_for(50ms);
-    }
-  }
-  ~Scene() { DestroyWindow(window_); }
-
- private:
-  HWND window_;
-};
+using test::Pump;
+using test::Scene;
+using test::SceneHeight;
+using test::SceneRgb;
+using test::SceneWidth;
 
 TEST(ScreenGrabberWin32Test, GrabsTheSceneAtEveryDepthWithZeroPadAndSlicesThatMatch) {
   Scene scene;
@@ -141,6 +93,48 @@ TEST(ScreenGrabberWin32Test, GrabsTheSceneAtEveryDepthWithZeroPadAndSlicesThatMa
     }
     (void)stride;
   }
+}
+
+TEST(ScreenGrabberWin32Test, ListsTheMonitorAndTellsAWindowsFrameUntilItCloses) {
+  ScreenGrabberWin32 grabber;
+  const Rect primary = grabber.Open();
+  const std::vector<Monitor> monitors = grabber.Monitors();
+  ASSERT_EQ(monitors.size(), 1u);
+  EXPECT_EQ(monitors[0].Index, 1);
+  EXPECT_EQ(monitors[0].Name, "\\\\.\\DISPLAY1");
+  EXPECT_EQ(monitors[0].Bounds, primary);
+  EXPECT_TRUE(monitors[0].Primary);
+
+  Scene scene({200, 120});
+  const uint64_t id = reinterpret_cast<uintptr_t>(scene.Handle());
+  EXPECT_EQ(grabber.WindowFrame(id), (Rect{200, 120, SceneWidth, SceneHeight}));
+  SetWindowPos(scene.Handle(), nullptr, 230, 140, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  EXPECT_EQ(grabber.WindowFrame(id), (Rect{230, 140, SceneWidth, SceneHeight}));
+  scene.Close();
+  EXPECT_EQ(grabber.WindowFrame(id), std::nullopt);
+}
+
+// The recorded rectangle reaches past the screen's top left corner: what lies off every monitor
+// is black, the rest is the scene where it is on the screen.
+TEST(ScreenGrabberWin32Test, AnAreaPartlyOffTheScreenGrabsBlackWhereNoMonitorIs) {
+  Scene scene;
+  ScreenGrabberWin32 grabber;
+  grabber.Open();
+  const Rect area{-64, -8, 128, 24};
+  grabber.SetRecordedArea(area);
+  std::vector<uint8_t> rows(size_t(area.Width) * 4 * area.Height, 0xAB);
+  grabber.BeginScan();
+  grabber.GrabRect(area, 32, rows.data(), false);
+  grabber.EndScan();
+  EXPECT_EQ(grabber.FailedGrabs(), 0);
+  for (int32_t y = 0; y < area.Height; ++y)
+    for (int32_t x = 0; x < area.Width; ++x) {
+      const uint8_t* p = rows.data() + (size_t(y) * area.Width + x) * 4;
+      const uint32_t rgb = uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+      const int32_t screenX = area.Left + x, screenY = area.Top + y;
+      const uint32_t expected = screenX < 0 || screenY < 0 ? 0 : SceneRgb(screenX);
+      ASSERT_EQ(rgb, expected) << "at " << screenX << "," << screenY;
+    }
 }
 
 struct SilentHost : RecorderListener {};
