@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "capture/ScreenCapture.h"
+
 namespace quorvane {
 
 namespace {
@@ -20,6 +22,40 @@ bool ParseInt(const std::string& text, int& value) {
   return true;
 }
 
+// "X,Y,W,H" in screen coordinates.
+Rect ParseArea(const std::string& text) {
+  std::vector<std::string> parts{""};
+  for (char c : text) {
+    if (c == ',')
+      parts.emplace_back();
+    else
+      parts.back() += c;
+  }
+  int v[4] = {};
+  bool ok = parts.size() == 4;
+  for (size_t i = 0; ok && i < 4; ++i) ok = ParseInt(parts[i], v[i]);
+  if (!ok) throw UsageError{"--area must be X,Y,W,H (four whole numbers), not \"" + text + "\""};
+  if (v[2] < ScreenCapture::MinimumAreaPx || v[3] < ScreenCapture::MinimumAreaPx)
+    throw UsageError{"--area must be at least " + std::to_string(ScreenCapture::MinimumAreaPx) + "x" +
+                     std::to_string(ScreenCapture::MinimumAreaPx) + ", not " + std::to_string(v[2]) + "x" +
+                     std::to_string(v[3])};
+  return Rect{v[0], v[1], v[2], v[3]};
+}
+
+// A window id: decimal, or hexadecimal after 0x (as xwininfo and xdotool print them).
+uint64_t ParseWindow(const std::string& text) {
+  const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+  const std::string digits = hex ? text.substr(2) : text;
+  const bool plain =
+      !digits.empty() && digits.find_first_not_of(hex ? "0123456789abcdefABCDEF" : "0123456789") == std::string::npos;
+  char* end = nullptr;
+  errno = 0;
+  const unsigned long long id = plain ? std::strtoull(digits.c_str(), &end, hex ? 16 : 10) : 0;
+  if (!plain || errno != 0 || id == 0)
+    throw UsageError{"--window must be a window id, in decimal or as 0x hex, not \"" + text + "\""};
+  return id;
+}
+
 }  // namespace
 
 RecordCommandLine RecordCommandLine::Parse(const std::vector<std::string>& args, bool backendChoice) {
@@ -27,6 +63,8 @@ RecordCommandLine RecordCommandLine::Parse(const std::vector<std::string>& args,
   bool help = false;
   bool haveOutput = false;
   bool optionsEnded = false;
+  bool listMonitors = false;
+  std::string areaOption;  // the one of --area, --monitor, --window and --select given
   try {
     for (size_t i = 0; i < args.size(); ++i) {
       std::string arg = args[i];
@@ -55,8 +93,29 @@ RecordCommandLine RecordCommandLine::Parse(const std::vector<std::string>& args,
         if (inlineValue) throw UsageError{arg + " takes no value"};
         target = set;
       };
+      auto chooseArea = [&] {
+        if (!areaOption.empty() && areaOption != arg)
+          throw UsageError{areaOption + " and " + arg + " cannot be combined: one thing is recorded"};
+        areaOption = arg;
+      };
       if (arg == "--help") {
         flag(help, true);
+      } else if (arg == "--list-monitors") {
+        flag(listMonitors, true);
+      } else if (arg == "--area") {
+        chooseArea();
+        line.area_ = CaptureArea{CaptureArea::Kind::Area, "", ParseArea(value()), 0};
+      } else if (arg == "--monitor") {
+        chooseArea();
+        const std::string v = value();
+        if (v.empty()) throw UsageError{"--monitor needs a name or a number (see --list-monitors)"};
+        line.area_ = CaptureArea{CaptureArea::Kind::Monitor, v, Rect{}, 0};
+      } else if (arg == "--window") {
+        chooseArea();
+        line.area_ = CaptureArea{CaptureArea::Kind::Window, "", Rect{}, ParseWindow(value())};
+      } else if (arg == "--select") {
+        chooseArea();
+        flag(line.select_, true);
       } else if (arg == "--fps") {
         const std::string v = value();
         int fps = 0;
@@ -91,13 +150,13 @@ RecordCommandLine RecordCommandLine::Parse(const std::vector<std::string>& args,
         throw UsageError{"unknown option " + arg};
       }
     }
-    if (!help && !haveOutput) throw UsageError{"OUTPUT is missing"};
+    if (!help && !listMonitors && !haveOutput) throw UsageError{"OUTPUT is missing"};
   } catch (const UsageError& e) {
     line.mode_ = Mode::Invalid;
     line.error_ = e.message;
     return line;
   }
-  line.mode_ = help ? Mode::Help : Mode::Record;
+  line.mode_ = help ? Mode::Help : listMonitors ? Mode::ListMonitors : Mode::Record;
   return line;
 }
 

@@ -5,11 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "capture/CaptureArea.h"
+
 namespace quorvane {
 
 class RecordCommandLine final {
  public:
-  enum class Mode { Record, Help, Invalid };
+  // ListMonitors: --list-monitors, which needs no OUTPUT.
+  enum class Mode { Record, Help, ListMonitors, Invalid };
   enum class Backend { Automatic, X11, Portal };
 
   // `args` without the program's name. `backendChoice`: --backend x11|portal is understood.
@@ -27,6 +30,11 @@ class RecordCommandLine final {
   const std::string& StubPath() const { return stub_; }  // empty: the program searches for one
   Backend ScreenBackend() const { return backend_; }
   const std::string& Output() const { return output_; }
+  // What to record: --area X,Y,W,H, --monitor NAME|N or --window ID (decimal or 0x hex); the
+  // primary screen by default. Whether an area lies on the screen is known only there.
+  const CaptureArea& Area() const { return area_; }
+  // --select: the user draws the area (or picks a window) on an overlay before the recording.
+  bool SelectArea() const { return select_; }
 
  private:
   Mode mode_ = Mode::Record;
@@ -40,6 +48,8 @@ class RecordCommandLine final {
   std::string stub_;
   Backend backend_ = Backend::Automatic;
   std::string output_;
+  CaptureArea area_;
+  bool select_ = false;
 };
 
 }  // namespace quorvane

@@ -22,6 +22,13 @@ std::string MonitorList(const std::vector<Monitor>& monitors) {
   return list.empty() ? "none listed" : list;
 }
 
+// As xwininfo, xdotool and Spy++ show window ids.
+std::string WindowId(uint64_t window) {
+  char text[32];
+  std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(window));
+  return text;
+}
+
 bool AllDigits(const std::string& s) {
   return !s.empty() && s.size() < 10 && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
@@ -80,8 +87,8 @@ Rect CaptureAreaResolver::Resolve(const CaptureArea& what, const Rect& primary, 
     }
     case CaptureArea::Kind::Window: {
       const std::optional<Rect> frame = screen.WindowFrame(what.Window);
-      if (!frame) throw std::runtime_error("there is no window " + std::to_string(what.Window) + " to record");
-      if (frame->IsEmpty()) throw std::runtime_error("the window " + std::to_string(what.Window) + " has no size");
+      if (!frame) throw std::runtime_error("there is no window " + WindowId(what.Window) + " to record");
+      if (frame->IsEmpty()) throw std::runtime_error("the window " + WindowId(what.Window) + " has no size");
       return *frame;
     }
   }

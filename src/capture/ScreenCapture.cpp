@@ -95,6 +95,8 @@ bool ScreenCapture::FollowWindow() {
   if (frame->Origin() != area_.Origin()) {
     area_ = Rect::At(frame->Origin(), area_.Extent());
     screen_.SetRecordedArea(area_);
+    // What was known to equal the reference was so at the old place.
+    std::fill(rowMayDiffer_.begin(), rowMayDiffer_.end(), 1);
   }
   return true;
 }

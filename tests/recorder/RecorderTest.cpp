@@ -44,7 +44,13 @@ struct Host : RecorderListener {
   }
   void OnFrameWritten(int64_t bytes, int32_t ms) override { size = SizeText(bytes), time = DurationText(ms); }
   void OnSoundProblem(const std::string& message) override { soundProblems.push_back(message); }
+  void OnRecordedWindowClosed() override {
+    stoppedBeforeTold = stops > 0;
+    ++windowClosings;
+  }
   std::unique_ptr<Microphone> CreateMicrophone() override;
+  int windowClosings = 0;
+  bool stoppedBeforeTold = false;
   std::vector<std::string> soundProblems;
   bool timer = false;  // what a frame timer driven by the states would do
   std::string size, time;
@@ -469,6 +475,34 @@ TEST_F(RecorderTest, ALostScreenStopsTheRecordingWithTheFileComplete) {
   EXPECT_EQ(p.header.FrameCount, 2);
   EXPECT_EQ(p.header.DurationMs, 400);
   EXPECT_EQ(p.end, ReadAll(out).size());
+}
+
+TEST_F(RecorderTest, AClosedWindowEndsItsRecordingAsAStopWouldAndTheHostIsTold) {
+  screen.Fill(0x808080);
+  screen.windows[0x400007] = Rect{10, 8, 33, 21};
+  recorder.Settings().Area = CaptureArea{CaptureArea::Kind::Window, "", {}, 0x400007};
+  Start();
+  recorder.Tick();
+  clock.Advance(300);
+  screen.windows[0x400007] = Rect{20, 18, 40, 30};  // moved: still recorded
+  recorder.Tick();
+  EXPECT_EQ(recorder.Capture().Area(), (Rect{20, 18, 33, 21}));
+  clock.Advance(200);
+  screen.windows.erase(0x400007);
+  recorder.Tick();
+  EXPECT_EQ(recorder.State(), RecorderState::Idle);
+  EXPECT_EQ(host.windowClosings, 1);
+  EXPECT_TRUE(host.stoppedBeforeTold) << "the file is complete when the host hears of it";
+  EXPECT_FALSE(host.timer);
+  const Parsed p = File();
+  EXPECT_EQ(p.header.Width, 33);
+  EXPECT_EQ(p.header.Height, 21);
+  EXPECT_EQ(p.header.FrameCount, 2);
+  EXPECT_EQ(p.header.DurationMs, 500);
+  ASSERT_EQ(p.frames.size(), 2u);
+  EXPECT_EQ(p.end, ReadAll(out).size());
+  recorder.Tick();  // a late tick does nothing
+  EXPECT_EQ(host.windowClosings, 1);
 }
 
 TEST_F(RecorderTest, AFailedWriteStopsTheRecordingAtItsLastCompleteFrame) {

@@ -2,9 +2,11 @@
 // A scriptable screen for tests: an image of 0x00RRGGBB pixels that a test paints, converted on
 // every grab to the recording's row format. At 4 and 8 bits a pixel's index is a fixed function
 // of its colour (the sum of its channels modulo the table size), which is all the recorder needs:
-// the same content always gives the same bytes.
+// the same content always gives the same bytes. The image is the whole desktop, its origin at 0,0;
+// pixels off it are black. Monitors and windows are what the test says they are.
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <stdexcept>
 #include <vector>
 
@@ -62,7 +64,7 @@ class FakeScreen : public ScreenSource {
       uint8_t* row = out + r * stride;
       std::memset(row, 0, stride);
       for (int32_t c = 0; c < area.Width; ++c) {
-        const uint32_t rgb = Get(area.Left + c, area.Top + r);
+        const uint32_t rgb = PixelOrBlack(area.Left + c, area.Top + r);
         switch (bits) {
           case 32:
             row[4 * c + 0] = rgb & 0xFF;
@@ -83,7 +85,18 @@ class FakeScreen : public ScreenSource {
     }
   }
   Point PointerPosition() override { return cursor_; }
+  std::vector<Monitor> Monitors() override { return monitors; }
+  std::optional<Rect> WindowFrame(uint64_t window) override {
+    const auto it = windows.find(window);
+    if (it == windows.end()) return std::nullopt;
+    return it->second;
+  }
+  void SetRecordedArea(const Rect& area) override { recordedAreas.push_back(area); }
   void BeginScan() override { ++scans; }
+
+  std::vector<Monitor> monitors;
+  std::map<uint64_t, Rect> windows;  // a window's frame; closing it is erasing it
+  std::vector<Rect> recordedAreas;   // every SetRecordedArea, in order
 
   int opens = 0;
   int grabs = 0;
@@ -92,6 +105,10 @@ class FakeScreen : public ScreenSource {
   bool lastLayered = false;
 
  private:
+  uint32_t PixelOrBlack(int32_t x, int32_t y) const {
+    return x < 0 || y < 0 || x >= width_ || y >= height_ ? 0 : pixels_[size_t(y) * width_ + x];
+  }
+
   int32_t width_, height_;
   std::vector<uint32_t> pixels_;
   Point cursor_;

@@ -2,7 +2,9 @@
 // through the screen cast portal), for scripts, benchmarks and tests.
 //
 //   quorvane-record [--fps 1..20] [--depth 4|8|16|32] [--no-clicks] [--no-layered] [--sound]
-//                   [--seconds N] [--stub PATH] [--backend x11|portal] OUTPUT
+//                   [--seconds N] [--stub PATH] [--backend x11|portal]
+//                   [--area X,Y,W,H | --monitor NAME|N | --window ID | --select] OUTPUT
+//   quorvane-record --list-monitors
 //
 // SIGINT, SIGTERM and SIGHUP (the terminal closed) stop the recording and complete the file;
 // SIGUSR1 pauses, SIGUSR2 resumes.
@@ -27,6 +29,7 @@
 #include "app/OptionsFile.h"
 #include "app/PlayerStubSearch.h"
 #include "app/RecordCommandLine.h"
+#include "capture/CaptureAreaResolver.h"
 #include "platform/posix/PollLoop.h"
 #include "platform/pulse/MicSourcePulse.h"
 #include "platform/session/SessionBackends.h"
@@ -41,9 +44,19 @@ namespace {
 
 constexpr const char* Usage =
     "usage: quorvane-record [--fps 1..20] [--depth 4|8|16|32] [--no-clicks] [--no-layered] [--sound]\n"
-    "                       [--seconds N] [--stub PATH] [--backend x11|portal] OUTPUT\n"
+    "                       [--seconds N] [--stub PATH] [--backend x11|portal]\n"
+    "                       [--area X,Y,W,H | --monitor NAME|N | --window ID | --select] OUTPUT\n"
+    "       quorvane-record --list-monitors\n"
     "Records the screen of $DISPLAY into OUTPUT, a copy of the player stub followed by the\n"
-    "recording. The stub is --stub PATH, else HeadFile.hdf beside this program, in ../lib/quorvane/\n"
+    "recording. The primary monitor is recorded unless one of these chooses otherwise:\n"
+    "  --area X,Y,W,H   a rectangle in screen coordinates, at least 16x16, on the screen\n"
+    "  --monitor NAME|N a monitor by output name (DP-1) or number, as --list-monitors shows them\n"
+    "  --window ID      a window (decimal or 0x hex id, as xwininfo gives it), followed as it\n"
+    "                   moves at its starting size; the recording ends when it closes\n"
+    "  --select         draw the area, or pick a window, on the screen first\n"
+    "  --list-monitors  prints one line a monitor: number, name, WxH+X+Y, \"primary\"\n"
+    "Any width and height may be recorded; quorvane-export to yuv420p drops an odd last column or row.\n"
+    "The stub is --stub PATH, else HeadFile.hdf beside this program, in ../lib/quorvane/\n"
     "from this program's directory, or in the current directory; a stub others may write is refused.\n"
     "Defaults: 6 fps, 8 bits, clicks marked, layered windows captured, no sound, until stopped.\n"
     "SIGINT/SIGTERM/SIGHUP stop and complete the file, SIGUSR1 pauses, SIGUSR2 resumes.\n"
@@ -88,9 +101,10 @@ class TerminalListener final : public RecorderListener {
  public:
   TerminalListener(PollLoop& loop, bool terminal) : loop_(loop), terminal_(terminal) {}
 
-  void Attach(Recorder& recorder, std::function<void()> onTick) {
+  void Attach(Recorder& recorder, std::function<void()> onTick, std::function<void()> onWindowClosed) {
     recorder_ = &recorder;
     onTick_ = std::move(onTick);
+    onWindowClosed_ = std::move(onWindowClosed);
   }
 
   void OnStateChanged(RecorderState state) override {
@@ -116,6 +130,14 @@ class TerminalListener final : public RecorderListener {
     std::fprintf(stderr, "quorvane-record: warning: %s\n", message.c_str());
   }
 
+  void OnRecordedWindowClosed() override {
+    EndReadouts();
+    const uint64_t window = recorder_->Settings().Area.Window;
+    std::fprintf(stderr, "quorvane-record: the window 0x%llx has closed; the recording is complete\n",
+                 static_cast<unsigned long long>(window));
+    if (onWindowClosed_) onWindowClosed_();
+  }
+
   std::unique_ptr<Microphone> CreateMicrophone() override { return CreateMicSourcePulse(loop_); }
 
   // Ends the line of readouts so that later messages start on a line of their own.
@@ -138,11 +160,33 @@ class TerminalListener final : public RecorderListener {
   bool terminal_;
   Recorder* recorder_ = nullptr;
   std::function<void()> onTick_;
+  std::function<void()> onWindowClosed_;
   PollLoop::TimerId timer_ = 0;
   RecorderState state_ = RecorderState::Idle;
   std::string sizeText_ = "0KB", timeText_ = "00:00:00";
   bool shown_ = false;
 };
+
+// --select: the overlay on which the user draws the area or picks a window.
+CaptureArea SelectArea(SessionBackends& /*backends*/) {
+  throw std::runtime_error("--select is not available in this build");
+}
+
+// --list-monitors: one line a monitor, as --monitor names and numbers them.
+int ListMonitors(const Options& options) {
+  SessionBackends::Request request;
+  request.commandLine = options.backend;
+  request.optionsPath = options.optionsPath;
+  request.clicks = false;
+  request.say = [](const std::string& line) { std::fprintf(stderr, "quorvane-record: %s\n", line.c_str()); };
+  SessionBackends backends = SessionBackends::Open(std::move(request));
+  ScreenSource& screen = backends.Screen();
+  const Rect primary = screen.Open();
+  std::vector<Monitor> monitors = screen.Monitors();
+  if (monitors.empty()) monitors.push_back(Monitor{1, "screen", primary, true});
+  for (const Monitor& m : monitors) std::printf("%s\n", CaptureAreaResolver::Describe(m).c_str());
+  return 0;
+}
 
 int Record(const Options& options) {
   // Every tick sets up and tears down a zlib stream of a few hundred KB. Keep freed memory in the
@@ -188,13 +232,16 @@ int Record(const Options& options) {
     deadline = loop.StartTimer(left < 1 ? 1 : static_cast<int32_t>(left + 0.5), stop, false);
   };
 
-  listener.Attach(recorder, [&] {
-    try {
-      recorder.Tick();
-    } catch (const std::exception& e) {
-      fail(e.what());  // the recorder has stopped and completed its file
-    }
-  });
+  listener.Attach(
+      recorder,
+      [&] {
+        try {
+          recorder.Tick();
+        } catch (const std::exception& e) {
+          fail(e.what());  // the recorder has stopped and completed its file
+        }
+      },
+      [&] { loop.Quit(); });
 
   if (backends.ClickEvents()) {
     loop.WatchReadable(backends.ClickEvents()->fileDescriptor, [&, events = *backends.ClickEvents()] {
@@ -232,6 +279,7 @@ int Record(const Options& options) {
   settings.MarkClicks = options.line.MarkClicks() && backends.Chosen() != CaptureBackendChoice::Backend::Portal;
   settings.RecordSound = options.line.RecordSound();
   settings.StubPath = options.stub;
+  settings.Area = options.line.SelectArea() ? SelectArea(backends) : options.line.Area();
 
   if (recorder.Start(options.line.Output()) == Recorder::StartResult::MissingStub) {
     std::fprintf(stderr, "quorvane-record: the player stub \"%s\" does not exist; nothing was recorded\n",
@@ -269,6 +317,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
+    if (line.GetMode() == RecordCommandLine::Mode::ListMonitors) return ListMonitors(options);
     if (const std::string problem = PlayerStubSearch::Problem(options.stub); !problem.empty())
       throw std::runtime_error(problem + "; nothing was recorded");
     return Record(options);

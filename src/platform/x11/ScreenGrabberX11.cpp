@@ -1,6 +1,6 @@
-// Grabs the primary output's rectangle of the root window.
+// Grabs the recorded rectangle of the root window: the primary output's unless told otherwise.
 //
-// Pixels come through one staging image: a MIT-SHM segment large enough for the whole screen,
+// Pixels come through one staging image: a MIT-SHM segment the size of the recorded area,
 // filled by XShmGetImage, or, where shared memory cannot be attached (a remote server), an image
 // from plain XGetImage. The rows are then converted by PixelRowConverter, so every grab of the
 // same content gives the same bytes whichever path fetched it.
@@ -19,7 +19,8 @@
 // A still screen need not be copied at all: the DAMAGE extension tells us whether anything was
 // drawn since the last snapshot, and an undamaged screen reuses it; after drawing, only the rows
 // it touched are fetched again, as full-width bands straight into their place in the shared
-// segment. Damage is only a hint for some kinds of drawing (direct rendering, video overlays),
+// segment. Only the recorded area is fetched and watched, so a small area costs what a small
+// screen costs. Damage is only a hint for some kinds of drawing (direct rendering, video overlays),
 // so every 17th scan fetches the whole screen anyway, which bounds how long such a change can go
 // unseen to one sampling cycle.
 //
@@ -82,6 +83,7 @@ struct ScreenGrabberX11::Impl {
 
   Rect primary;     // the primary output on the root window
   Rect rootBounds;  // the root window
+  Rect recorded;    // what a scan's snapshot covers (root coordinates), possibly beyond the root
   Point pointer;    // the last position on our X screen
 
   // Staging image.
@@ -89,6 +91,7 @@ struct ScreenGrabberX11::Impl {
   XImage* shmImage = nullptr;
   XShmSegmentInfo shmInfo{};
   int32_t capacityWidth = 0, capacityHeight = 0;
+  size_t capacityBytes = 0;  // of the shared segment
   XImage* plainImage = nullptr;
 
   // Fetched pixels: `fetched` (root coordinates) at `data` with `stride` bytes a row.
@@ -104,7 +107,7 @@ struct ScreenGrabberX11::Impl {
   Damage damage = 0;
   int damageEventBase = 0;
   bool screenDamaged = true;                       // something was drawn since the kept snapshot was fetched
-  bool snapshotKept = false;                       // `data` still holds the last scan's snapshot of `primary`
+  bool snapshotKept = false;                       // `data` still holds the last scan's snapshot of `recorded`
   bool haveFixes = false;                          // damaged regions can be read back (XFixes 2)
   static constexpr size_t MaxBandsPerRefresh = 8;  // more become one band from first to last
   int scansSinceFetch = 0;
@@ -187,7 +190,7 @@ struct ScreenGrabberX11::Impl {
   // bands straight into their place in the shared segment. False when that cannot be done;
   // the caller then fetches the whole screen.
   bool RefreshDamagedRows() {
-    if (!haveFixes || !shmImage || !snapshotKept || fetched != primary) return false;
+    if (!haveFixes || !shmImage || !snapshotKept || fetched != recorded.Intersection(rootBounds)) return false;
     Display* dpy = Dpy();
     const XserverRegion parts = XFixesCreateRegion(dpy, nullptr, 0);
     XDamageSubtract(dpy, damage, None, parts);  // before the fetches, as in TakeSnapshot
@@ -196,11 +199,11 @@ struct ScreenGrabberX11::Impl {
     XFixesDestroyRegion(dpy, parts);
     connection.ThrowIfLost();
     if (!rects) return false;
-    // Damaged rows of the primary output, as sorted and merged intervals [first, last).
+    // Damaged rows of the snapshot, as sorted and merged intervals [first, last).
     std::vector<std::pair<int32_t, int32_t>> rows;
     for (int i = 0; i < count; ++i) {
-      const Rect r = Rect{rects[i].x, rects[i].y, rects[i].width, rects[i].height}.Intersection(primary);
-      if (!r.IsEmpty()) rows.emplace_back(r.Top - primary.Top, r.Top - primary.Top + r.Height);
+      const Rect r = Rect{rects[i].x, rects[i].y, rects[i].width, rects[i].height}.Intersection(fetched);
+      if (!r.IsEmpty()) rows.emplace_back(r.Top - fetched.Top, r.Top - fetched.Top + r.Height);
     }
     XFree(rects);
     std::sort(rows.begin(), rows.end());
@@ -218,16 +221,16 @@ struct ScreenGrabberX11::Impl {
     bool ok = true;
     for (const auto& [first, last] : merged) {
       shmImage->data = base + static_cast<size_t>(first) * fullStride;
-      shmImage->width = primary.Width;
+      shmImage->width = fetched.Width;
       shmImage->height = last - first;
       shmImage->bytes_per_line = fullStride;
-      if (!XShmGetImage(dpy, connection.Root(), shmImage, primary.Left, primary.Top + first, AllPlanes)) {
+      if (!XShmGetImage(dpy, connection.Root(), shmImage, fetched.Left, fetched.Top + first, AllPlanes)) {
         ok = false;
         break;
       }
     }
     shmImage->data = base;
-    shmImage->height = primary.Height;
+    shmImage->height = fetched.Height;
     connection.ThrowIfLost();
     return ok;
   }
@@ -254,7 +257,7 @@ struct ScreenGrabberX11::Impl {
     if (damage != 0) XDamageSubtract(Dpy(), damage, None, None);
     screenDamaged = false;
     scansSinceFetch = 0;
-    snapshotKept = FetchClipped(primary);
+    snapshotKept = FetchClipped(recorded);
     if (!snapshotKept) data = nullptr;
   }
 
@@ -275,6 +278,7 @@ struct ScreenGrabberX11::Impl {
       plainImage = nullptr;
     }
     capacityWidth = capacityHeight = 0;
+    capacityBytes = 0;
     snapshotKept = false;
     data = nullptr;
   }
@@ -317,13 +321,22 @@ struct ScreenGrabberX11::Impl {
     }
     capacityWidth = width;
     capacityHeight = height;
+    capacityBytes = bytes;
     return true;
   }
 
-  void PrepareStaging() {
-    if (shmImage && capacityWidth >= primary.Width && capacityHeight >= primary.Height) return;
+  // A shared segment of exactly `size`: a recording's area keeps its size, and a segment sized
+  // for a larger screen would only cost memory.
+  void PrepareStaging(Size size) {
+    if (shmImage && capacityWidth == size.Width && capacityHeight == size.Height) return;
     ReleaseStaging();
-    if (shmAvailable) shmAvailable = MakeSharedImage(primary.Width, primary.Height);
+    if (shmAvailable) shmAvailable = MakeSharedImage(size.Width, size.Height);
+  }
+
+  // Bytes of a ZPixmap of `width` pixels a row in the shared image's layout.
+  size_t SharedStride(int32_t width) const {
+    return static_cast<size_t>(((width * shmImage->bits_per_pixel + shmImage->bitmap_pad - 1) / shmImage->bitmap_pad) *
+                               (shmImage->bitmap_pad / 8));
   }
 
   // Fetches `area` (root coordinates, inside the root window) into the staging image.
@@ -331,12 +344,11 @@ struct ScreenGrabberX11::Impl {
     Display* dpy = Dpy();
     data = nullptr;
     snapshotKept = false;
-    if (shmImage) {
+    // A grab larger than the recorded area (outside a scan) goes through XGetImage.
+    if (shmImage && SharedStride(area.Width) * static_cast<size_t>(area.Height) <= capacityBytes) {
       shmImage->width = area.Width;
       shmImage->height = area.Height;
-      shmImage->bytes_per_line =
-          ((area.Width * shmImage->bits_per_pixel + shmImage->bitmap_pad - 1) / shmImage->bitmap_pad) *
-          (shmImage->bitmap_pad / 8);
+      shmImage->bytes_per_line = static_cast<int>(SharedStride(area.Width));
       if (!XShmGetImage(dpy, connection.Root(), shmImage, area.Left, area.Top, AllPlanes)) return false;
       data = reinterpret_cast<const uint8_t*>(shmImage->data);
       stride = shmImage->bytes_per_line;
@@ -419,10 +431,87 @@ Rect ScreenGrabberX11::Open() {
   impl_->CheckFormat();
   impl_->QueryGeometry();
   impl_->connection.ThrowIfLost();
-  impl_->PrepareStaging();
+  impl_->recorded = impl_->primary;
+  // A recording's area follows at once (SetRecordedArea), which sizes the segment to it.
+  if (!impl_->shmImage) impl_->PrepareStaging(impl_->recorded.Extent());
   impl_->snapshotKept = false;
   if (impl_->mode == GrabMode::TickSnapshot) impl_->WatchDamage();
   return impl_->primary;
+}
+
+std::vector<Monitor> ScreenGrabberX11::Monitors() {
+  Impl& d = *impl_;
+  Display* dpy = d.Dpy();
+  std::vector<Monitor> monitors;
+  int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+  // RandR 1.5 lists monitors, those made with `xrandr --setmonitor` included.
+  if (!XRRQueryExtension(dpy, &eventBase, &errorBase) || !XRRQueryVersion(dpy, &major, &minor) ||
+      (major == 1 && minor < 5)) {
+    d.connection.ThrowIfLost();
+    return monitors;
+  }
+  int count = 0;
+  XRRMonitorInfo* list = XRRGetMonitors(dpy, d.connection.Root(), True, &count);
+  d.connection.ThrowIfLost();
+  if (!list) return monitors;
+  for (int i = 0; i < count; ++i) {
+    Monitor m;
+    m.Index = i + 1;
+    if (char* name = list[i].name != 0 ? XGetAtomName(dpy, list[i].name) : nullptr) {
+      m.Name = name;
+      XFree(name);
+    }
+    if (m.Name.empty()) m.Name = "monitor-" + std::to_string(m.Index);
+    m.Bounds = Rect{list[i].x, list[i].y, list[i].width, list[i].height};
+    m.Primary = list[i].primary != 0;
+    monitors.push_back(std::move(m));
+  }
+  XRRFreeMonitors(list);
+  d.connection.ThrowIfLost();
+  return monitors;
+}
+
+std::optional<Rect> ScreenGrabberX11::WindowFrame(uint64_t window) {
+  Impl& d = *impl_;
+  Display* dpy = d.Dpy();
+  const Window root = d.connection.Root();
+  d.connection.ThrowIfLost();
+  if (window == 0 || window > 0xFFFFFFFFu) return std::nullopt;
+  // A window that has gone answers BadWindow, which is trapped rather than reported.
+  d.connection.BeginTrap();
+  Window frame = static_cast<Window>(window);
+  bool found = frame == root;
+  // Up to the child of the root: the window manager's frame around a managed window.
+  for (int depth = 0; !found && depth < 64; ++depth) {
+    Window rootReturn = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int childCount = 0;
+    if (!XQueryTree(dpy, frame, &rootReturn, &parent, &children, &childCount)) break;
+    if (children) XFree(children);
+    if (rootReturn != root) break;  // on another X screen
+    if (parent == root)
+      found = true;
+    else
+      frame = parent;
+  }
+  XWindowAttributes attributes{};
+  const bool measured = found && XGetWindowAttributes(dpy, frame, &attributes);
+  const int error = d.connection.EndTrap();
+  d.connection.ThrowIfLost();
+  if (!measured || error != 0) return std::nullopt;
+  if (frame == root) return d.rootBounds;
+  const int border = attributes.border_width;
+  return Rect{attributes.x, attributes.y, attributes.width + 2 * border, attributes.height + 2 * border};
+}
+
+void ScreenGrabberX11::SetRecordedArea(const Rect& area) {
+  Impl& d = *impl_;
+  if (area.IsEmpty()) return;
+  if (area != d.recorded) {
+    d.recorded = area;
+    d.snapshotKept = false;  // it shows another place
+  }
+  d.PrepareStaging(area.Extent());
 }
 
 void ScreenGrabberX11::QueryPalette(int32_t bitsPerPixel, uint8_t* colourTable) {

@@ -1,9 +1,11 @@
 #pragma once
-// The screen of an X server as the recorder's ScreenSource: the primary output's rectangle of the
-// root window, grabbed through MIT-SHM (or plain GetImage where shared memory is not available)
-// and converted to the bitmap rows of the recording's depth.
+// The screen of an X server as the recorder's ScreenSource: a rectangle of the root window (the
+// primary output's unless a recording chooses another), grabbed through MIT-SHM (or plain GetImage where shared memory
+// is not available) and converted to the bitmap rows of the recording's depth.
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "capture/ScreenSource.h"
 
@@ -29,6 +31,14 @@ class ScreenGrabberX11 final : public ScreenSource {
   void QueryPalette(int32_t bitsPerPixel, uint8_t* colourTable) override;
   void GrabRect(const Rect& area, int32_t bitsPerPixel, uint8_t* bits, bool captureLayeredWindows) override;
   Point PointerPosition() override;
+  // RandR's monitors (XRRGetMonitors): active outputs and those defined with `xrandr
+  // --setmonitor`, named by their atoms, numbered from 1 in the server's order.
+  std::vector<Monitor> Monitors() override;
+  // The rectangle on the root of the window's top-level frame (the child of the root it lies
+  // in, which is the window manager's frame where there is one), its border included.
+  std::optional<Rect> WindowFrame(uint64_t window) override;
+  // Scans snapshot and watch `area` only; the shared segment is sized to it.
+  void SetRecordedArea(const Rect& area) override;
   void BeginScan() override;
   void EndScan() override;
 

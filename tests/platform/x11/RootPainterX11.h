@@ -24,13 +24,12 @@ class RootPainterX11 {
     return put(v->red_mask, rgb >> 16 & 0xFF) | put(v->green_mask, rgb >> 8 & 0xFF) | put(v->blue_mask, rgb & 0xFF);
   }
 
-  // Paints `colourAt(x, y)` (0x00RRGGBB) over the whole root window and waits for the server.
-  static void Paint(Display* dpy, const std::function<uint32_t(int, int)>& colourAt) {
+  // A pixmap of `colourAt(x, y)` (0x00RRGGBB), w x h pixels.
+  static Pixmap MakePixmap(Display* dpy, int width, int height, const std::function<uint32_t(int, int)>& colourAt) {
     const int screen = DefaultScreen(dpy);
     Visual* visual = DefaultVisual(dpy, screen);
     if (visual->c_class != TrueColor) throw std::runtime_error("the test screen is not TrueColor");
     const int depth = DefaultDepth(dpy, screen);
-    const int width = DisplayWidth(dpy, screen), height = DisplayHeight(dpy, screen);
     const Window root = RootWindow(dpy, screen);
     XImage* image = XCreateImage(dpy, visual, depth, ZPixmap, 0, nullptr, width, height, 32, 0);
     image->data = static_cast<char*>(calloc(static_cast<size_t>(image->bytes_per_line) * height, 1));
@@ -41,6 +40,29 @@ class RootPainterX11 {
     XPutImage(dpy, pixmap, gc, image, 0, 0, 0, 0, width, height);
     XFreeGC(dpy, gc);
     XDestroyImage(image);
+    return pixmap;
+  }
+
+  // Maps a borderless top-level window at x, y showing `colourAt` from its own corner (the server
+  // keeps the picture as its background), and waits for the server.
+  static Window ShowWindow(Display* dpy, int x, int y, int width, int height,
+                           const std::function<uint32_t(int, int)>& colourAt) {
+    const Window root = DefaultRootWindow(dpy);
+    const Window window = XCreateSimpleWindow(dpy, root, x, y, width, height, 0, 0, 0);
+    const Pixmap pixmap = MakePixmap(dpy, width, height, colourAt);
+    XSetWindowBackgroundPixmap(dpy, window, pixmap);
+    XFreePixmap(dpy, pixmap);
+    XStoreName(dpy, window, "quorvane-scene");
+    XMapRaised(dpy, window);
+    XSync(dpy, False);
+    return window;
+  }
+
+  // Paints `colourAt(x, y)` (0x00RRGGBB) over the whole root window and waits for the server.
+  static void Paint(Display* dpy, const std::function<uint32_t(int, int)>& colourAt) {
+    const int screen = DefaultScreen(dpy);
+    const Window root = RootWindow(dpy, screen);
+    const Pixmap pixmap = MakePixmap(dpy, DisplayWidth(dpy, screen), DisplayHeight(dpy, screen), colourAt);
     XSetWindowBackgroundPixmap(dpy, root, pixmap);
     XClearWindow(dpy, root);
     XFreePixmap(dpy, pixmap);  // the root keeps its own reference

@@ -12,6 +12,10 @@ inline uint32_t PrimaryColour(int i) {
 inline int PrimaryCell(int x, int y) { return (x / 37 + (y / 29) * 3) % 8; }
 inline uint32_t PrimaryPattern(int x, int y) { return PrimaryColour(PrimaryCell(x, y)); }
 
+// What the scene's window shows from its own corner: cells of the primary colours again, smaller
+// and shifted, so that the window never matches the root behind it.
+inline uint32_t WindowPattern(int x, int y) { return PrimaryColour((x / 11 + (y / 7) * 5 + 3) % 8); }
+
 // Smooth gradients with mid tones and a few sharp features: what a real desktop looks like to
 // the converter, for comparisons of the whole pipeline.
 inline uint32_t GradientPattern(int x, int y) {

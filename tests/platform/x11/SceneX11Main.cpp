@@ -1,7 +1,9 @@
 // quorvane-scene-x11: paints known pictures on the root window of $DISPLAY for the end-to-end
 // tests. Reads one command a line from stdin and answers "done" once the server has it:
-//   primary | gradient | fill RRGGBB | square K | quit
-// (square K: the picture of the Wayland tests' moving square at step K, for the benchmarks.)
+//   primary | gradient | fill RRGGBB | square K | window X Y W H | close | quit
+// (square K: the picture of the Wayland tests' moving square at step K, for the benchmarks.
+// window: maps a top-level window at X,Y of W x H pixels, without border, and answers its id
+// instead of "done"; it shows WindowPattern from its own corner. close: destroys it.)
 #include <X11/Xlib.h>
 
 #include <cstdio>
@@ -18,6 +20,7 @@ int main() {
     std::fprintf(stderr, "quorvane-scene-x11: cannot open the display\n");
     return 1;
   }
+  Window window = 0;
   std::string command;
   while (std::cin >> command) {
     if (command == "quit") break;
@@ -38,6 +41,16 @@ int main() {
         quorvane::test::RootPainterX11::Paint(dpy, [left](int x, int y) {
           return x >= left && x < left + 100 && y >= 400 && y < 500 ? 0xE0C020u : 0x204060u;
         });
+      } else if (command == "window") {
+        int x = 0, y = 0, w = 0, h = 0;
+        std::cin >> x >> y >> w >> h;
+        window = quorvane::test::RootPainterX11::ShowWindow(dpy, x, y, w, h, quorvane::test::WindowPattern);
+        std::cout << window << std::endl;
+        continue;
+      } else if (command == "close") {
+        if (window != 0) XDestroyWindow(dpy, window);
+        window = 0;
+        XSync(dpy, False);
       } else {
         std::fprintf(stderr, "quorvane-scene-x11: unknown command %s\n", command.c_str());
         return 2;

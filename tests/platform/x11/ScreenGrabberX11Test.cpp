@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -325,6 +326,91 @@ TEST(ScreenGrabberX11Open, AMissingDisplayIsAClearError) {
     FAIL() << "opened a display that does not exist";
   } catch (const std::runtime_error& e) {
     EXPECT_NE(std::string(e.what()).find(":987654"), std::string::npos) << e.what();
+  }
+}
+
+// The rows of `area` (inside the root) of a whole-screen capture at `bits`.
+std::vector<uint8_t> CropOf(const std::vector<uint8_t>& screen, int rootWidth, const Rect& area, int bits) {
+  const size_t stride = RowStride(rootWidth * bits), out = RowStride(area.Width * bits);
+  std::vector<uint8_t> crop;
+  for (int r = 0; r < area.Height; ++r) {
+    const auto from = screen.begin() + (area.Top + r) * stride + area.Left * bits / 8;
+    crop.insert(crop.end(), from, from + area.Width * bits / 8);
+    crop.resize((r + 1) * out, 0);
+  }
+  return crop;
+}
+
+TEST_F(ScreenGrabberX11Test, TheServersMonitorsAreListedFromOne) {
+  ScreenGrabberX11 grabber;
+  const Rect primary = grabber.Open();
+  const std::vector<Monitor> monitors = grabber.Monitors();
+  if (monitors.empty()) GTEST_SKIP() << "the server lists no RandR 1.5 monitors";
+  ASSERT_EQ(monitors.size(), 1u) << "Xvfb has one output";
+  EXPECT_EQ(monitors[0].Index, 1);
+  EXPECT_FALSE(monitors[0].Name.empty());
+  EXPECT_EQ(monitors[0].Bounds, primary);
+}
+
+TEST_F(ScreenGrabberX11Test, AWindowsFrameIsItsTopLevelAncestorOnTheRootAndNothingOnceGone) {
+  // A frame as a window manager makes one, with the client inside it.
+  const Window root = DefaultRootWindow(dpy_);
+  const Window frame = XCreateSimpleWindow(dpy_, root, 50, 40, 120, 90, 3, 0, 0);
+  const Window client = XCreateSimpleWindow(dpy_, frame, 0, 20, 120, 70, 0, 0, 0);
+  XMapWindow(dpy_, client);
+  XMapWindow(dpy_, frame);
+  XSync(dpy_, False);
+  ScreenGrabberX11 grabber;
+  grabber.Open();
+  EXPECT_EQ(grabber.WindowFrame(client), (Rect{50, 40, 126, 96}));
+  EXPECT_EQ(grabber.WindowFrame(frame), (Rect{50, 40, 126, 96}));
+  XMoveWindow(dpy_, frame, -20, 300);
+  XSync(dpy_, False);
+  EXPECT_EQ(grabber.WindowFrame(client), (Rect{-20, 300, 126, 96}));
+  XDestroyWindow(dpy_, frame);
+  XSync(dpy_, False);
+  EXPECT_EQ(grabber.WindowFrame(client), std::nullopt);
+  EXPECT_EQ(grabber.WindowFrame(frame), std::nullopt);
+  EXPECT_EQ(grabber.WindowFrame(0), std::nullopt);
+  // The connection lives on after the errors.
+  EXPECT_EQ(grabber.Open().Extent(), (Size{width_, height_}));
+}
+
+TEST_F(ScreenGrabberX11Test, ScansSnapshotTheRecordedAreaOnlyAndWhatLiesOffTheRootIsBlack) {
+  test::RootPainterX11::Paint(dpy_, PrimaryPattern);
+  for (auto mode : {ScreenGrabberX11::GrabMode::TickSnapshot, ScreenGrabberX11::GrabMode::RowGrabs}) {
+    ScreenGrabberX11 grabber(nullptr, mode);
+    grabber.Open();
+    for (int bits : {32, 8}) {
+      SCOPED_TRACE(std::to_string(bits) + " bits, mode " + std::to_string(static_cast<int>(mode)));
+      const std::vector<uint8_t> reference = test::ReferenceCaptureX11::Capture(dpy_, bits);
+      auto scan = [&](const Rect& area) {
+        grabber.SetRecordedArea(area);
+        grabber.BeginScan();
+        std::vector<uint8_t> image = Grab(grabber, area, bits);
+        grabber.EndScan();
+        return image;
+      };
+      const Rect inside{101, 61, 72, 50};
+      EXPECT_EQ(scan(inside), CropOf(reference, width_, inside, bits));
+      EXPECT_TRUE(grabber.UsesSharedMemory());
+      // Moved, with nothing drawn: the new place is fetched, not the old one kept.
+      const Rect moved{300, 200, 72, 50};
+      EXPECT_EQ(scan(moved), CropOf(reference, width_, moved, bits));
+
+      // Over the bottom-right corner: the root's part as it is, the rest black.
+      const Rect corner{width_ - 40, height_ - 24, 72, 50};
+      const std::vector<uint8_t> image = scan(corner);
+      const size_t stride = RowStride(72 * bits);
+      for (int r = 0; r < 50; ++r) {
+        for (int x = 0; x < 72; ++x) {
+          const uint32_t expected = r < 24 && x < 40
+                                        ? ExpectedPrimary(PrimaryCell(width_ - 40 + x, height_ - 24 + r), bits)
+                                        : ExpectedPrimary(0, bits);
+          ASSERT_EQ(PixelAt(image.data() + r * stride, x, bits), expected) << "row " << r << ", column " << x;
+        }
+      }
+    }
   }
 }
 
