@@ -305,5 +305,142 @@ TEST(QuorvaneRecordWin32Test, TheEndOfTheSessionCompletesTheFileBeforeTheProcess
   EXPECT_EQ(reader.Header().FrameCount, int32_t(reader.Frames().size()));
 }
 
+// quorvane-record.exe with `arguments`, its output in a file; the test's windows stay painted
+// while it runs.
+class RecordRun {
+ public:
+  explicit RecordRun(const test::TempDir& dir, const std::wstring& arguments) {
+    test::WriteAll(dir / "HeadFile.hdf", test::FakePlayerStub());
+    outputPath_ = WideTextWin32::FromUtf8(dir / "output.txt");
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    output_ = CreateFileW(outputPath_.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                          CREATE_ALWAYS, 0, nullptr);
+    process_.emplace(L"\"" + WideTextWin32::FromUtf8(QUORVANE_RECORD_EXE) + L"\" --stub \"" +
+                         WideTextWin32::FromUtf8(dir / "HeadFile.hdf") + L"\" " + arguments,
+                     L"", output_);
+  }
+  ~RecordRun() {
+    process_.reset();
+    CloseHandle(output_);
+  }
+  const test::ChildProcessWin32& Process() const { return *process_; }
+  // The exit code once it has ended (-1 if it has not after a minute).
+  int Finish() {
+    test::PumpUntil([&] { return !process_->Running(); }, 60s);
+    return process_->ExitCode(0ms);
+  }
+  std::string Output() const {
+    std::string text;
+    HANDLE file = CreateFileW(outputPath_.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    char buffer[4096];
+    DWORD got = 0;
+    while (file != INVALID_HANDLE_VALUE && ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0)
+      text.append(buffer, got);
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    return text;
+  }
+
+ private:
+  std::wstring outputPath_;
+  HANDLE output_ = INVALID_HANDLE_VALUE;
+  std::optional<test::ChildProcessWin32> process_;
+};
+
+std::wstring Quoted(const std::string& path) { return L"\"" + WideTextWin32::FromUtf8(path) + L"\""; }
+
+// The last frame of a finished 32-bit recording shows the scene from its column `sceneX` on
+// (its columns are the same colour top to bottom).
+void ExpectTheScene(const std::string& path, int32_t sceneX, int32_t width, int32_t height) {
+  const RecordingReader reader = RecordingReader::Open(path, int64_t(test::FakePlayerStub().size()));
+  ASSERT_TRUE(reader.Finished());
+  ASSERT_EQ(reader.Header().Width, width);
+  ASSERT_EQ(reader.Header().Height, height);
+  ASSERT_GE(reader.Frames().size(), 2u);
+  const RgbConverter converter(32, reader.ColourTable());
+  const std::vector<uint32_t> picture = converter.Convert(reader.RebuildAt(reader.Frames().size() - 1));
+  for (int32_t y = 0; y < height; y += 3)
+    for (int32_t x = 0; x < width; ++x)
+      ASSERT_EQ(picture[size_t(y) * width + x], SceneRgb(sceneX + x)) << "at " << x << "," << y << " of the picture";
+}
+
+TEST(QuorvaneRecordWin32Test, ListsTheMonitorsOneALine) {
+  test::TempDir dir;
+  RecordRun run(dir, L"--list-monitors");
+  ASSERT_EQ(run.Finish(), 0) << run.Output();
+  EXPECT_EQ(run.Output(), "1 \\\\.\\DISPLAY1 " + std::to_string(GetSystemMetrics(SM_CXSCREEN)) + "x" +
+                              std::to_string(GetSystemMetrics(SM_CYSCREEN)) +
+                              "+0+0 primary\r\n");  // a console program's text mode
+}
+
+TEST(QuorvaneRecordWin32Test, RecordsTheGivenAreaAndRefusesOneOffTheScreenOrTooSmall) {
+  Scene scene;
+  test::TempDir dir;
+  {
+    RecordRun run(dir, L"--fps 10 --depth 32 --seconds 2 --area 24,16,120,48 " + Quoted(dir / "area.exe"));
+    ASSERT_EQ(run.Finish(), 0) << run.Output();
+  }
+  ExpectTheScene(dir / "area.exe", 24, 120, 48);
+
+  struct Refusal {
+    const wchar_t* area;
+    int code;
+    const char* words;
+  };
+  const Refusal refusals[] = {
+      {L"1000,700,100,100", 1, "does not lie on the screen"},
+      {L"-20,0,100,100", 1, "does not lie on the screen"},
+      {L"0,0,15,100", 2, "at least 16x16"},
+  };
+  for (const Refusal& r : refusals) {
+    RecordRun run(dir, std::wstring(L"--area ") + r.area + L" " + Quoted(dir / "refused.exe"));
+    EXPECT_EQ(run.Finish(), r.code) << WideTextWin32::ToUtf8(r.area);
+    EXPECT_NE(run.Output().find(r.words), std::string::npos) << run.Output();
+  }
+}
+
+// The recording follows the window's frame when it moves and ends, complete, when it closes.
+TEST(QuorvaneRecordWin32Test, FollowsTheWindowAndEndsTheRecordingWhenItCloses) {
+  Scene scene({300, 200});
+  test::TempDir dir;
+  const std::string out = dir / "window.exe";
+  RecordRun run(dir, L"--fps 10 --depth 32 --window " + std::to_wstring(reinterpret_cast<uintptr_t>(scene.Handle())) +
+                         L" " + Quoted(out));
+  // Recording: the stub is copied and the first frames follow it.
+  ASSERT_TRUE(test::PumpUntil([&] { return SizeOf(out) > int64_t(test::FakePlayerStub().size()); }, 60s))
+      << run.Output();
+  test::PumpFor(500ms);
+  SetWindowPos(scene.Handle(), nullptr, 340, 260, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  test::PumpFor(2s);  // the scan goes over every row again at the new place
+  EXPECT_TRUE(run.Process().Running()) << run.Output();
+  scene.Close();
+  ASSERT_EQ(run.Finish(), 0) << run.Output();
+  EXPECT_NE(run.Output().find("has closed; the recording is complete"), std::string::npos) << run.Output();
+  ExpectTheScene(out, 0, SceneWidth, SceneHeight);
+}
+
+// --select: a drag draws the area on the overlay, an arrow nudges it, Enter starts the recording.
+TEST(QuorvaneRecordWin32Test, TheOverlayChoosesTheAreaWithTheMouseAndTheKeys) {
+  Scene scene;
+  test::TempDir dir;
+  const std::string out = dir / "select.exe";
+  RecordRun run(dir, L"--fps 10 --depth 32 --seconds 2 --select " + Quoted(out));
+  ASSERT_NE(run.Process().WaitForWindow(L"QuorvaneAreaOverlay"), nullptr) << run.Output();
+  test::PumpFor(300ms);
+  SetCursorPos(40, 30);
+  test::SendMouse(MOUSEEVENTF_LEFTDOWN);
+  for (POINT p : {POINT{80, 50}, POINT{140, 90}}) {
+    test::PumpFor(50ms);
+    SetCursorPos(p.x, p.y);
+  }
+  test::PumpFor(50ms);
+  test::SendMouse(MOUSEEVENTF_LEFTUP);
+  test::PumpFor(100ms);
+  test::PressCombination({VK_RIGHT});
+  test::PressCombination({VK_RETURN});
+  ASSERT_EQ(run.Finish(), 0) << run.Output();
+  ExpectTheScene(out, 41, 100, 60);
+}
+
 }  // namespace
 }  // namespace quorvane
