@@ -4,6 +4,15 @@
 //   QUORVANE_XVFB_SCREEN=1920x1080x24 tests/support/run-with-xvfb.sh build/bin/x11_bench
 // Besides our own time it reports the X server's CPU time per scan (server_ms), read from /proc
 // for the Xvfb that run-with-xvfb.sh started beside us (or the pid in QUORVANE_XSERVER_PID).
+// ScanArea compares the whole screen with a 640x480 area of it, in TickSnapshot mode: on a
+// 3840x2160 screen the area should cost about what a whole 640x480 screen costs. Run it with
+// --benchmark_filter=ScanArea under QUORVANE_XVFB_SCREEN=3840x2160x24 and 640x480x24.
+// Measured (Xvfb, a shared machine; ms per scan, wall time, our CPU in brackets):
+//                                   still            all changed
+//   3840x2160, whole screen         0.91 (0.67)      27.2 (24.1)
+//   3840x2160, a 640x480 area       0.09 (0.05)      1.24 (0.98)
+//   640x480, whole screen           0.09 (0.05)      1.09 (0.86)
+// (The server's CPU in the changing case includes repainting the whole root between scans.)
 #include <X11/Xlib.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -69,8 +78,7 @@ void PaintRoot(Display* dpy, Pixmap& a, Pixmap& b) {
   XSync(dpy, False);
 }
 
-// state.range(0): 0 RowGrabs, 1 TickSnapshot; state.range(1): 0 still screen, 1 all changes.
-void ScanScreen(benchmark::State& state) {
+void Scan(benchmark::State& state, ScreenGrabberX11::GrabMode mode, bool changing, const quorvane::CaptureArea& what) {
   Display* dpy = XOpenDisplay(nullptr);
   if (!dpy) {
     state.SkipWithError("no X display");
@@ -78,12 +86,9 @@ void ScanScreen(benchmark::State& state) {
   }
   Pixmap a, b;
   PaintRoot(dpy, a, b);
-  const auto mode =
-      state.range(0) == 0 ? ScreenGrabberX11::GrabMode::RowGrabs : ScreenGrabberX11::GrabMode::TickSnapshot;
-  const bool changing = state.range(1) == 1;
   ScreenGrabberX11 grabber(nullptr, mode);
   ScreenCapture capture(grabber);
-  capture.Prepare(32, true);
+  capture.Prepare(32, true, what);
   std::vector<uint8_t> packet;
   packet.reserve(capture.MaxPacketSize());
   capture.Scan(packet);  // the first scan takes the whole screen in
@@ -113,6 +118,39 @@ void ScanScreen(benchmark::State& state) {
   XFreePixmap(dpy, b);
   XCloseDisplay(dpy);
 }
+
+// state.range(0): 0 RowGrabs, 1 TickSnapshot; state.range(1): 0 still screen, 1 all changes.
+void ScanScreen(benchmark::State& state) {
+  Scan(state, state.range(0) == 0 ? ScreenGrabberX11::GrabMode::RowGrabs : ScreenGrabberX11::GrabMode::TickSnapshot,
+       state.range(1) == 1, quorvane::CaptureArea{});
+}
+
+// state.range(0): 0 the whole screen, 1 a 640x480 area near its middle; state.range(1) as above.
+void ScanArea(benchmark::State& state) {
+  quorvane::CaptureArea what;
+  if (state.range(0) == 1) {
+    Display* dpy = XOpenDisplay(nullptr);
+    const int w = dpy ? DisplayWidth(dpy, 0) : 0, h = dpy ? DisplayHeight(dpy, 0) : 0;
+    if (dpy) XCloseDisplay(dpy);
+    if (w < 640 || h < 480) {
+      state.SkipWithError("the screen is smaller than the area");
+      return;
+    }
+    what = quorvane::CaptureArea{quorvane::CaptureArea::Kind::Area, "",
+                                 quorvane::Rect{(w - 640) / 2 + 1, (h - 480) / 2, 640, 480}, 0};
+  }
+  Scan(state, ScreenGrabberX11::GrabMode::TickSnapshot, state.range(1) == 1, what);
+}
+
+BENCHMARK(ScanArea)
+    ->ArgNames({"area", "changing"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 BENCHMARK(ScanScreen)
     ->ArgNames({"snapshot", "changing"})

@@ -58,6 +58,9 @@ test_packages=(
   clang-14 libclang-rt-14-dev
   # what the tests and benchmarks drive
   xvfb xdotool x11-apps x11-utils trayer sox ffmpeg xterm imagemagick time
+  # an X server that keeps monitors made with `xrandr --setmonitor` (Xvfb forgets them), and xrandr
+  # (tests/support/run-with-xorg-dummy.sh)
+  xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
   # the Debian package (cpack's dpkg-shlibdeps, which needs file) and its desktop entry's check
   dpkg-dev file desktop-file-utils
   # the Windows programs, cross-built with MinGW-w64 and tested under Wine (whose sound reaches

@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <filesystem>
+#include <stdexcept>
 
 #include "app/PlayerStubSearch.h"
 #include "app/SettingsDialog.h"
@@ -81,7 +82,7 @@ void BarController::StartFromDialog() {
   std::unique_ptr<SettingsDialogView> dialogView = view_.CreateSettingsDialog();
   {
     SettingsDialog dialog(*dialogView);
-    dialog.Fill(options_, parts_.now());
+    dialog.Fill(options_, parts_.now(), parts_.listMonitors ? parts_.listMonitors() : std::vector<Monitor>{});
     if (!parts_.clicksUnseen.empty()) dialogView->SetToolTip(DialogOption::MarkClicks, parts_.clicksUnseen);
     if (dialogView->ShowModal()) {
       RecorderOptions chosen = options_;
@@ -95,26 +96,12 @@ void BarController::StartFromDialog() {
       std::string path = dialog.ComposeOutputPath(DefaultFolder(), parts_.now());
 
       options_ = chosen;
-      RegisterHotKeys();
-      if (options_.HideBarWhileRecording) OnHideToTray();
-
-      settings.MarkClicks = options_.MarkClicks;
-      settings.RecordSound = options_.RecordSound;
-      settings.StubPath = parts_.stubPath;
-      Recorder::StartResult result;
-      try {
-        // A stub others could have replaced would run for whoever plays the recording.
-        if (const std::string problem = PlayerStubSearch::Problem(parts_.stubPath); !problem.empty())
-          throw RecordingError(problem);
-        result = recorder_->Start(path);
-      } catch (...) {
-        UnregisterHotKeys();
-        throw;
-      }
-      if (result == Recorder::StartResult::MissingStub) {
-        UnregisterHotKeys();
-        view_.ShowMessage(MissingStubText, MissingStubCaption, MessageKind::Error, false);
-        view_.CloseWindow();  // the options are written all the same, below
+      // Esc on the overlay cancels the start as Cancel on the dialog does; the choices are kept.
+      if (const std::optional<CaptureArea> area = AreaToRecord()) {
+        settings.Area = *area;
+        StartChosen(path);
+      } else {
+        view_.ShowPressedButton(BarButton::Stop);
       }
     } else {
       view_.ShowPressedButton(BarButton::Stop);
@@ -122,6 +109,71 @@ void BarController::StartFromDialog() {
   }
   dialogView.reset();
   optionsFile_.WriteOptions(options_);
+}
+
+void BarController::StartChosen(const std::string& path) {
+  RecorderSettings& settings = recorder_->Settings();
+  RegisterHotKeys();
+  if (options_.HideBarWhileRecording) OnHideToTray();
+
+  settings.MarkClicks = options_.MarkClicks;
+  settings.RecordSound = options_.RecordSound;
+  settings.StubPath = parts_.stubPath;
+  Recorder::StartResult result;
+  try {
+    // A stub others could have replaced would run for whoever plays the recording.
+    if (const std::string problem = PlayerStubSearch::Problem(parts_.stubPath); !problem.empty())
+      throw RecordingError(problem);
+    result = recorder_->Start(path);
+  } catch (...) {
+    UnregisterHotKeys();
+    throw;
+  }
+  if (result == Recorder::StartResult::MissingStub) {
+    UnregisterHotKeys();
+    view_.ShowMessage(MissingStubText, MissingStubCaption, MessageKind::Error, false);
+    view_.CloseWindow();  // the options are written all the same, by StartFromDialog
+  }
+}
+
+std::optional<CaptureArea> BarController::AreaToRecord() {
+  CaptureArea area;
+  switch (options_.Area) {
+    case AreaMode::PrimaryScreen: return area;
+    case AreaMode::AllMonitors: area.What = CaptureArea::Kind::AllMonitors; return area;
+    case AreaMode::Monitor:
+      // No monitor listed when the dialog was filled: the primary one.
+      if (options_.AreaMonitor.empty()) return area;
+      area.What = CaptureArea::Kind::Monitor;
+      area.MonitorName = options_.AreaMonitor;
+      return area;
+    case AreaMode::Area:
+      if (!options_.ChooseAreaAtStart && !options_.LastArea.IsEmpty()) {
+        area.What = CaptureArea::Kind::Area;
+        area.Area = options_.LastArea;
+        return area;
+      }
+      break;
+    case AreaMode::Window:
+      // A window lives no longer than its program: one picked in this run, while it exists.
+      if (!options_.ChooseAreaAtStart && lastWindow_ != 0 && parts_.screen->WindowFrame(lastWindow_)) {
+        area.What = CaptureArea::Kind::Window;
+        area.Window = lastWindow_;
+        return area;
+      }
+      break;
+  }
+  if (!parts_.areaChooser) throw std::runtime_error(NoAreaChooserText);
+  std::optional<CaptureArea> chosen = parts_.areaChooser->Choose(options_.LastArea);
+  if (!chosen) return std::nullopt;
+  // An area stays where it is drawn: a window picked for it gives its frame as it is now.
+  if (options_.Area == AreaMode::Area && chosen->What == CaptureArea::Kind::Window) {
+    chosen->What = CaptureArea::Kind::Area;
+    chosen->Window = 0;
+  }
+  if (!chosen->Area.IsEmpty()) options_.LastArea = chosen->Area;
+  lastWindow_ = chosen->What == CaptureArea::Kind::Window ? chosen->Window : 0;
+  return chosen;
 }
 
 void BarController::OnPause() {

@@ -5,8 +5,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "app/AreaChooser.h"
 #include "app/BarView.h"
 #include "app/GlobalHotKeys.h"
 #include "app/OptionsFile.h"
@@ -35,6 +38,8 @@ class BarController final : public RecorderListener {
   static constexpr const char* MissingStubCaption = "提示";
   static constexpr const char* StartPrompt = "点击确定按钮开始屏幕录像\t";
   static constexpr const char* PausePrompt = "屏幕录像已经暂停\t";
+  static constexpr const char* NoAreaChooserText =
+      "此桌面无法在屏幕上选择录制范围,请选择主屏幕、全部显示器或一个显示器。";
 
   // What the bar works with; the pointers may be null where a platform lacks the part.
   struct Parts {
@@ -53,6 +58,11 @@ class BarController final : public RecorderListener {
     // Empty where they can.
     std::string clicksUnseen;
     std::function<LocalDateTime()> now = [] { return LocalDateTime::Now(); };
+    // The overlay on which an area is drawn or a window picked before a recording; null where
+    // the desktop cannot show one.
+    AreaChooser* areaChooser = nullptr;
+    // The monitors the dialog offers, as they are now; none where the platform cannot tell.
+    std::function<std::vector<Monitor>()> listMonitors;
   };
 
   BarController(BarView& view, Parts parts);
@@ -102,6 +112,11 @@ class BarController final : public RecorderListener {
   template <class F>
   void Guarded(F&& command);
   void StartFromDialog();
+  // What the chosen options record: after the overlay where they ask for it; nothing when the
+  // user cancelled it.
+  std::optional<CaptureArea> AreaToRecord();
+  // After OK: the hot keys, the tray and the recording itself.
+  void StartChosen(const std::string& path);
   std::string DefaultFolder() const;
   void RegisterHotKeys();
   void UnregisterHotKeys();
@@ -123,6 +138,7 @@ class BarController final : public RecorderListener {
   int32_t dragX_ = 0, dragY_ = 0;
 
   bool hotKeysRegistered_ = false;
+  uint64_t lastWindow_ = 0;  // the window picked last in this run, recorded again without asking
 
   // The readouts keep the last recording's values after its stop; the stop prompt reads them.
   std::string sizeReadout_ = "0KB";

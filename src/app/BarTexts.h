@@ -3,6 +3,7 @@
 // the toolkits show the same texts byte for byte.
 #include "app/BarView.h"
 #include "app/HotKeyAction.h"
+#include "app/RecorderOptions.h"
 #include "app/SettingsDialogView.h"
 
 namespace quorvane {
@@ -28,6 +29,10 @@ class BarTexts final {
   static constexpr const char* NameLabel = "名称";
   static constexpr const char* FolderLabel = "路径";
   static constexpr const char* HotKeyGroup = "自定义热键";
+  // The group of what is recorded, beside the others.
+  static constexpr const char* AreaGroup = "录制范围";
+  static constexpr const char* ChooseAreaAtStart = "录制开始时选择";
+  static constexpr const char* AreaNote = "拖动鼠标框选区域,单击选取窗口,方向键微调,回车或双击确认,Esc取消。";
   static constexpr const char* OkButton = "确定";
   static constexpr const char* CancelButton = "取消";
 
@@ -35,6 +40,8 @@ class BarTexts final {
   static const char* MenuCommand(BarCommand command);
   // The dialog's check boxes.
   static const char* OptionCaption(DialogOption option);
+  // The choices of what is recorded.
+  static const char* AreaModeCaption(AreaMode mode);
   // The labels beside the dialog's hot-key fields: the words of the menu items they mirror.
   static const char* HotKeyLabel(HotKeyAction action);
 };

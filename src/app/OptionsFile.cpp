@@ -1,6 +1,8 @@
 #include "app/OptionsFile.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <stdexcept>
 
 #include "app/IniFile.h"
@@ -14,6 +16,16 @@ HotKey ReadHotKey(const IniFile& ini, const char* key) {
   const int32_t value = ini.ReadInteger("Option", key, 0);
   if (value < 0 || value > 0xFFFF) return {};
   return ShortCut::ToHotKey(static_cast<uint16_t>(value));
+}
+
+constexpr const char* kAreaModeWords[] = {"primary", "all", "monitor", "area", "window"};
+
+AreaMode ReadAreaMode(const IniFile& ini) {
+  const std::string word = ini.ReadString("Area", "Mode").value_or("");
+  for (size_t i = 0; i < std::size(kAreaModeWords); ++i) {
+    if (word == kAreaModeWords[i]) return AreaMode(i);
+  }
+  return AreaMode::PrimaryScreen;
 }
 }  // namespace
 
@@ -56,6 +68,16 @@ void OptionsFile::Read(BarPlace& bar, RecorderOptions& options) const {
   if (options.DepthIndex < 0 || options.DepthIndex >= RecorderOptions::DepthIndexCount) {
     options.DepthIndex = d.DepthIndex;
   }
+  options.Area = ReadAreaMode(ini);
+  options.AreaMonitor = ini.ReadString("Area", "Monitor").value_or("");
+  options.LastArea = Rect{ini.ReadInteger("Area", "Left", 0), ini.ReadInteger("Area", "Top", 0),
+                          ini.ReadInteger("Area", "Width", 0), ini.ReadInteger("Area", "Height", 0)};
+  // A size no recording can have is no area: the next start asks for one.
+  if (options.LastArea.Width < 0 || options.LastArea.Height < 0 || options.LastArea.Width > 0x10000 ||
+      options.LastArea.Height > 0x10000) {
+    options.LastArea = Rect{};
+  }
+  options.ChooseAreaAtStart = ini.ReadBool("Area", "AskAtStart", d.ChooseAreaAtStart);
 }
 
 void OptionsFile::MakeFolder() const {
@@ -80,6 +102,16 @@ void OptionsFile::WriteOptions(const RecorderOptions& o) const {
   ini.WriteBool("Option", "BeginTips", o.PromptBeforeStart);
   ini.WriteBool("Option", "PauseTips", o.PromptAfterPause);
   ini.WriteBool("Option", "EndTips", o.PromptAfterStop);
+  ini.WriteString("Area", "Mode", kAreaModeWords[size_t(o.Area)]);
+  // A name that would break the file's lines is not kept.
+  const bool monitorFits = std::none_of(o.AreaMonitor.begin(), o.AreaMonitor.end(),
+                                        [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+  ini.WriteString("Area", "Monitor", monitorFits ? o.AreaMonitor : std::string());
+  ini.WriteInteger("Area", "Left", o.LastArea.Left);
+  ini.WriteInteger("Area", "Top", o.LastArea.Top);
+  ini.WriteInteger("Area", "Width", o.LastArea.Width);
+  ini.WriteInteger("Area", "Height", o.LastArea.Height);
+  ini.WriteBool("Area", "AskAtStart", o.ChooseAreaAtStart);
   ini.Save();
 }
 

@@ -8,9 +8,9 @@
 
 namespace quorvane {
 
-// The options file: section FormPosition (the bar's place), section Option (RecorderOptions) and
-// section Capture (CaptureOptions). Reading swallows every error; writing the options or the
-// restore token reports a failure; writing the position ignores one.
+// The options file: section FormPosition (the bar's place), section Option (RecorderOptions but
+// what is recorded), section Area (what is recorded) and section Capture (CaptureOptions). Reading swallows every
+// error; writing the options or the restore token reports a failure; writing the position ignores one.
 class OptionsFile {
  public:
   explicit OptionsFile(std::string path) : path_(std::move(path)) {}
@@ -23,10 +23,11 @@ class OptionsFile {
   static std::string ChoosePath(const std::string& executablePath, bool besideExists, const std::string& xdgConfigHome,
                                 const std::string& home);
 
-  // Reads the fourteen keys; a missing file, key or unreadable value gives the default, and a
+  // Reads the fourteen keys and section Area; a missing file, key or unreadable value gives the default, and a
   // stored Frame or Color outside its range loads as the default too.
   void Read(BarPlace& bar, RecorderOptions& options) const;
-  // The twelve Option keys, in their order of writing. Throws std::runtime_error on failure.
+  // The twelve Option keys, in their order of writing, then section Area. Throws
+  // std::runtime_error on failure.
   void WriteOptions(const RecorderOptions& options) const;
   // Section Capture; a missing file or key reads as empty.
   CaptureOptions ReadCapture() const;

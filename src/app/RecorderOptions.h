@@ -1,10 +1,15 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "app/HotKey.h"
 #include "app/HotKeyAction.h"
+#include "util/Rect.h"
 
 namespace quorvane {
+
+// What a recording started from the dialog shows.
+enum class AreaMode { PrimaryScreen, AllMonitors, Monitor, Area, Window };
 
 // The options the settings dialog shows and the options file keeps. Defaults are those of a first
 // run without an options file.
@@ -19,6 +24,11 @@ struct RecorderOptions {
   bool PromptBeforeStart = true;  // a message before a start by hot key
   bool PromptAfterPause = true;   // ... after a pause by hot key
   bool PromptAfterStop = true;    // ... after a stop by hot key
+  // What is recorded, kept in a section of its own ([Area]).
+  AreaMode Area = AreaMode::PrimaryScreen;
+  std::string AreaMonitor;        // Monitor: an output name or a 1-based number
+  Rect LastArea;                  // the area chosen last, desktop coordinates; empty before the first
+  bool ChooseAreaAtStart = true;  // Area and Window: chosen on the screen before each recording
 
   static constexpr int32_t DepthIndexCount = 4;
   static constexpr int32_t FrameRateIndexCount = 20;

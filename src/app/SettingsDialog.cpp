@@ -13,7 +13,7 @@ std::string SettingsDialog::DefaultName(const LocalDateTime& now) {
   return "SCR_" + now.Format_yymmdd_hhmmss() + ".exe";
 }
 
-void SettingsDialog::Fill(const RecorderOptions& o, const LocalDateTime& now) {
+void SettingsDialog::Fill(const RecorderOptions& o, const LocalDateTime& now, const std::vector<Monitor>& monitors) {
   view_.SetFileName(DefaultName(now));
   view_.SetFrameRateIndex(o.FrameRateIndex);
   view_.SetDepthIndex(o.DepthIndex);
@@ -28,6 +28,37 @@ void SettingsDialog::Fill(const RecorderOptions& o, const LocalDateTime& now) {
   view_.SetHotKey(HotKeyAction::Pause, o.PauseHotKey);
   view_.SetHotKey(HotKeyAction::Stop, o.StopHotKey);
   OnHotKeysChanged();
+
+  // A monitor is kept by its output name where it has one, else by its number.
+  std::vector<std::string> items;
+  monitorValues_.clear();
+  int chosen = -1, primary = -1;
+  for (const Monitor& m : monitors) {
+    const std::string number = std::to_string(m.Index);
+    const std::string value = m.Name.empty() ? number : m.Name;
+    if (o.AreaMonitor == value || o.AreaMonitor == number) chosen = int(items.size());
+    if (m.Primary && primary < 0) primary = int(items.size());
+    items.push_back(m.Name.empty() ? number : number + ": " + m.Name);
+    monitorValues_.push_back(value);
+  }
+  // A stored monitor that is not plugged in now stays chosen, by its stored name.
+  if (chosen < 0 && !o.AreaMonitor.empty()) {
+    chosen = int(items.size());
+    items.push_back(o.AreaMonitor);
+    monitorValues_.push_back(o.AreaMonitor);
+  }
+  if (chosen < 0) chosen = primary >= 0 ? primary : items.empty() ? -1 : 0;
+  view_.SetMonitorItems(items);
+  view_.SetMonitorIndex(chosen);
+  view_.SetAreaModeChoice(o.Area);
+  view_.SetChooseAreaAtStart(o.ChooseAreaAtStart);
+  OnAreaModeChanged();
+}
+
+void SettingsDialog::OnAreaModeChanged() {
+  const AreaMode mode = view_.AreaModeChoice();
+  view_.SetMonitorListEnabled(mode == AreaMode::Monitor);
+  view_.SetChooseAreaAtStartEnabled(mode == AreaMode::Area || mode == AreaMode::Window);
 }
 
 void SettingsDialog::OnBrowseFolder() {
@@ -89,6 +120,10 @@ void SettingsDialog::CopyInto(RecorderOptions& o) const {
   o.StartHotKey = view_.HotKeyOf(HotKeyAction::Start);
   o.PauseHotKey = view_.HotKeyOf(HotKeyAction::Pause);
   o.StopHotKey = view_.HotKeyOf(HotKeyAction::Stop);
+  o.Area = view_.AreaModeChoice();
+  const int monitor = view_.MonitorIndex();
+  if (monitor >= 0 && size_t(monitor) < monitorValues_.size()) o.AreaMonitor = monitorValues_[size_t(monitor)];
+  o.ChooseAreaAtStart = view_.ChooseAreaAtStart();
 }
 
 std::string SettingsDialog::ComposeOutputPath(const std::string& executableFolder, const LocalDateTime& now) {

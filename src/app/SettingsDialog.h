@@ -3,9 +3,11 @@
 // and the output path. Its window is a SettingsDialogView of whatever toolkit shows it.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/RecorderOptions.h"
 #include "app/SettingsDialogView.h"
+#include "capture/Monitor.h"
 #include "util/LocalDateTime.h"
 
 namespace quorvane {
@@ -23,12 +25,15 @@ class SettingsDialog {
   // "SCR_" + yymmdd_hhmmss + ".exe".
   static std::string DefaultName(const LocalDateTime& now);
 
-  // Fills the controls from the options, the name from `now`, and runs OnHotKeysChanged.
-  void Fill(const RecorderOptions& options, const LocalDateTime& now);
+  // Fills the controls from the options, the name from `now`, the monitor list from `monitors`,
+  // and runs OnHotKeysChanged and OnAreaModeChanged.
+  void Fill(const RecorderOptions& options, const LocalDateTime& now, const std::vector<Monitor>& monitors = {});
 
   void OnBrowseFolder();
   void OnFolderEditingFinished();  // an emptied folder field shows the placeholder again
   void OnHotKeysChanged();         // each prompt box enabled while its hot key is set
+  // The monitor list is enabled for a monitor, "choose when recording starts" for an area or a window.
+  void OnAreaModeChanged();
   // OK pressed: true closes the dialog; false keeps it open after saying what is wrong.
   bool OnAccept();
 
@@ -47,6 +52,7 @@ class SettingsDialog {
 
  private:
   SettingsDialogView& view_;
+  std::vector<std::string> monitorValues_;  // what AreaMonitor stores for each item of the list
 };
 
 }  // namespace quorvane

@@ -1,8 +1,10 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "app/HotKey.h"
 #include "app/HotKeyAction.h"
+#include "app/RecorderOptions.h"
 
 namespace quorvane {
 
@@ -48,6 +50,18 @@ class SettingsDialogView {
 
   // A tooltip on a check box that says why the option does not do its work on this desktop.
   virtual void SetToolTip(DialogOption /*option*/, const std::string& /*text*/) {}
+
+  // What is recorded: the mode's buttons, the monitor list (its items and the chosen one, -1 for
+  // none) and the box "choose when recording starts". The view calls OnAreaModeChanged on a change.
+  virtual AreaMode AreaModeChoice() const = 0;
+  virtual void SetAreaModeChoice(AreaMode mode) = 0;
+  virtual void SetMonitorItems(const std::vector<std::string>& items) = 0;
+  virtual int MonitorIndex() const = 0;
+  virtual void SetMonitorIndex(int index) = 0;
+  virtual void SetMonitorListEnabled(bool enabled) = 0;
+  virtual bool ChooseAreaAtStart() const = 0;
+  virtual void SetChooseAreaAtStart(bool checked) = 0;
+  virtual void SetChooseAreaAtStartEnabled(bool enabled) = 0;
 
   virtual HotKey HotKeyOf(HotKeyAction action) const = 0;
   virtual void SetHotKey(HotKeyAction action, const HotKey& key) = 0;

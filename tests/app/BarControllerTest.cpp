@@ -362,5 +362,153 @@ TEST_F(BarTest, TheClickBoxSaysWhenClicksCannotBeSeen) {
   }
 }
 
+// What is recorded: after OK, the overlay first where the options ask for it.
+class BarAreaTest : public BarTest {
+ protected:
+  void StartIn(AreaMode mode, bool chooseAtStart) {
+    StartWith([=](FakeSetView& d) {
+      d.checked[size_t(DialogOption::HideBarWhileRecording)] = false;
+      d.areaMode = mode;
+      d.chooseAtStart = chooseAtStart;
+    });
+  }
+  static CaptureArea AreaOf(Rect r) {
+    CaptureArea a;
+    a.What = CaptureArea::Kind::Area;
+    a.Area = r;
+    return a;
+  }
+};
+
+TEST_F(BarAreaTest, AnAreaChosenOnTheOverlayIsRecordedAndRemembered) {
+  chooser.answer = AreaOf(Rect{8, 4, 32, 24});
+  StartIn(AreaMode::Area, true);
+  ASSERT_EQ(State(), RecorderState::Recording);
+  ASSERT_EQ(chooser.shownWith.size(), 1u);
+  EXPECT_TRUE(chooser.shownWith[0].IsEmpty());  // nothing chosen before
+  const std::string path = bar->GetRecorder().OutputPath();
+  bar->OnStop();
+  RecordingReader reader = RecordingReader::Open(path, int64_t(stub.size()));
+  EXPECT_EQ(reader.Header().Width, 32);
+  EXPECT_EQ(reader.Header().Height, 24);
+  EXPECT_EQ(bar->Options().LastArea, (Rect{8, 4, 32, 24}));
+
+  // Asked again, the overlay starts with the last area; stored, it survives the bar.
+  StartIn(AreaMode::Area, true);
+  ASSERT_EQ(chooser.shownWith.size(), 2u);
+  EXPECT_EQ(chooser.shownWith[1], (Rect{8, 4, 32, 24}));
+  bar->OnStop();
+  CreateBar();
+  EXPECT_EQ(bar->Options().Area, AreaMode::Area);
+  EXPECT_EQ(bar->Options().LastArea, (Rect{8, 4, 32, 24}));
+}
+
+TEST_F(BarAreaTest, EscOnTheOverlayCancelsTheStartAndKeepsTheChoices) {
+  chooser.answer.reset();
+  StartIn(AreaMode::Window, true);
+  EXPECT_EQ(chooser.shownWith.size(), 1u);
+  EXPECT_EQ(State(), RecorderState::Idle);
+  EXPECT_EQ(view->pressed, BarButton::Stop);
+  EXPECT_TRUE(hotKeys.registered.empty());
+  EXPECT_TRUE(view->visible);
+  EXPECT_TRUE(view->boxes.empty());
+  CreateBar();
+  EXPECT_EQ(bar->Options().Area, AreaMode::Window);
+}
+
+TEST_F(BarAreaTest, WhatEachModeRecordsAndWhenItAsks) {
+  monitors = {{1, "DP-1", Rect{0, 0, 64, 48}, true}, {2, "HDMI-1", Rect{64, 0, 32, 32}, false}};
+  struct Row {
+    const char* name;
+    AreaMode mode;
+    bool chooseAtStart;
+    Rect last;
+    std::optional<CaptureArea> answer;
+    size_t overlays;
+    CaptureArea::Kind recorded;
+    Rect recordedArea;
+  };
+  CaptureArea window;
+  window.What = CaptureArea::Kind::Window;
+  window.Window = 0x42;
+  window.Area = Rect{10, 10, 20, 20};
+  const Row rows[] = {
+      {"the primary screen asks nothing",
+       AreaMode::PrimaryScreen,
+       true,
+       {},
+       {},
+       0,
+       CaptureArea::Kind::PrimaryScreen,
+       {}},
+      {"every monitor asks nothing", AreaMode::AllMonitors, true, {}, {}, 0, CaptureArea::Kind::AllMonitors, {}},
+      {"a monitor asks nothing", AreaMode::Monitor, true, {}, {}, 0, CaptureArea::Kind::Monitor, {}},
+      {"an area without asking is the last one",
+       AreaMode::Area,
+       false,
+       Rect{2, 2, 16, 16},
+       {},
+       0,
+       CaptureArea::Kind::Area,
+       Rect{2, 2, 16, 16}},
+      {"an area without asking asks when none was chosen",
+       AreaMode::Area,
+       false,
+       {},
+       AreaOf(Rect{0, 0, 20, 20}),
+       1,
+       CaptureArea::Kind::Area,
+       Rect{0, 0, 20, 20}},
+      {"a window picked for an area gives its frame",
+       AreaMode::Area,
+       true,
+       {},
+       window,
+       1,
+       CaptureArea::Kind::Area,
+       Rect{10, 10, 20, 20}},
+      {"a window without asking asks when none was picked",
+       AreaMode::Window,
+       false,
+       {},
+       AreaOf(Rect{0, 0, 20, 20}),
+       1,
+       CaptureArea::Kind::Area,
+       Rect{0, 0, 20, 20}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    RecorderOptions stored;
+    stored.Area = row.mode;
+    stored.LastArea = row.last;
+    stored.ChooseAreaAtStart = row.chooseAtStart;
+    stored.AreaMonitor = "HDMI-1";
+    OptionsFile(dir / "quorvane.ini").WriteOptions(stored);
+    CreateBar();
+    chooser.shownWith.clear();
+    chooser.answer = row.answer;
+    StartWith([](FakeSetView& d) { d.checked[size_t(DialogOption::HideBarWhileRecording)] = false; });
+    EXPECT_EQ(chooser.shownWith.size(), row.overlays);
+    const CaptureArea& recorded = bar->GetRecorder().Settings().Area;
+    EXPECT_EQ(recorded.What, row.recorded);
+    if (row.recorded == CaptureArea::Kind::Area) {
+      EXPECT_EQ(recorded.Area, row.recordedArea);
+    }
+    if (row.recorded == CaptureArea::Kind::Monitor) {
+      EXPECT_EQ(recorded.MonitorName, "HDMI-1");
+    }
+    bar->OnStop();
+  }
+}
+
+TEST_F(BarAreaTest, WithoutAnOverlayAnAreaToChooseIsRefused) {
+  withChooser = false;
+  CreateBar();
+  StartIn(AreaMode::Area, true);
+  EXPECT_EQ(State(), RecorderState::Idle);
+  ASSERT_EQ(view->boxes.size(), 1u);
+  EXPECT_EQ(view->boxes[0].text, BarController::NoAreaChooserText);
+}
+
 }  // namespace
 }  // namespace quorvane::test

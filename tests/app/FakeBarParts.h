@@ -29,6 +29,8 @@ class FakeBarParts {
     parts.stubPath = dir / "HeadFile.hdf";
     parts.now = [this] { return now; };
     parts.clicksUnseen = clicksUnseen;
+    parts.areaChooser = withChooser ? &chooser : nullptr;
+    parts.listMonitors = [this] { return monitors; };
     return parts;
   }
 
@@ -38,6 +40,9 @@ class FakeBarParts {
   FakeHotKeys hotKeys;
   LocalDateTime now{2024, 3, 7, 9, 5, 2, 0};
   std::string clicksUnseen;
+  FakeAreaChooser chooser;
+  bool withChooser = true;
+  std::vector<Monitor> monitors;
   std::vector<uint8_t> stub = FakePlayerStub();
 };
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AreaChooser.h"
 #include "app/BarController.h"
 #include "app/BarView.h"
 #include "app/GlobalHotKeys.h"
@@ -47,6 +48,15 @@ class FakeSetView : public SettingsDialogView {
   bool IsEnabled(DialogOption box) const override { return enabled[size_t(box)]; }
   void SetEnabled(DialogOption box, bool e) override { enabled[size_t(box)] = e; }
   void SetToolTip(DialogOption box, const std::string& text) override { toolTips[size_t(box)] = text; }
+  AreaMode AreaModeChoice() const override { return areaMode; }
+  void SetAreaModeChoice(AreaMode mode) override { areaMode = mode; }
+  void SetMonitorItems(const std::vector<std::string>& items) override { monitorItems = items; }
+  int MonitorIndex() const override { return monitorIndex; }
+  void SetMonitorIndex(int index) override { monitorIndex = index; }
+  void SetMonitorListEnabled(bool e) override { monitorListEnabled = e; }
+  bool ChooseAreaAtStart() const override { return chooseAtStart; }
+  void SetChooseAreaAtStart(bool c) override { chooseAtStart = c; }
+  void SetChooseAreaAtStartEnabled(bool e) override { chooseAtStartEnabled = e; }
   HotKey HotKeyOf(HotKeyAction action) const override { return hotKeys[size_t(action)]; }
   void SetHotKey(HotKeyAction action, const HotKey& key) override { hotKeys[size_t(action)] = key; }
   bool BrowseForFolder(const std::string& title, std::string& folder) override {
@@ -70,10 +80,25 @@ class FakeSetView : public SettingsDialogView {
   std::array<bool, 7> checked{}, enabled{true, true, true, true, true, true, true};
   std::array<std::string, 7> toolTips{};
   std::array<HotKey, 3> hotKeys{};  // in HotKeyAction's order
+  AreaMode areaMode = AreaMode::PrimaryScreen;
+  std::vector<std::string> monitorItems;
+  int monitorIndex = -1;
+  bool monitorListEnabled = true, chooseAtStart = false, chooseAtStartEnabled = true;
   std::string browseTitle, browseAnswer;
   std::vector<std::string> messages;
   int shown = 0;
   std::function<bool(FakeSetView&)> onShow;
+};
+
+// The overlay, answered by the test: what it was shown with, and what it gives back (nothing: Esc).
+class FakeAreaChooser : public AreaChooser {
+ public:
+  std::optional<CaptureArea> Choose(const Rect& last) override {
+    shownWith.push_back(last);
+    return answer;
+  }
+  std::optional<CaptureArea> answer;
+  std::vector<Rect> shownWith;
 };
 
 class FakeHotKeys : public GlobalHotKeys {

@@ -141,7 +141,8 @@ TEST_F(OptionsFileTest, CancelOnTheFirstRunWritesTheTwelveOptionKeys) {
   bar->OnStart();
   EXPECT_EQ(ReadText(dir / "quorvane.ini"),
             "[Option]\nFrame=5\nColor=1\nHotKey1=0\nHotKey2=0\nHotKey3=0\nCaptureblt=1\nSound=0\n"
-            "ShowClick=1\nDynamicTray=1\nBeginTips=1\nPauseTips=1\nEndTips=1\n");
+            "ShowClick=1\nDynamicTray=1\nBeginTips=1\nPauseTips=1\nEndTips=1\n"
+            "[Area]\nMode=primary\nMonitor=\nLeft=0\nTop=0\nWidth=0\nHeight=0\nAskAtStart=1\n");
   EXPECT_EQ(view->pressed, BarButton::Stop);
 }
 
@@ -225,7 +226,8 @@ TEST_F(OptionsFileTest, UnknownKeysSectionsAndCommentsAreKept) {
   EXPECT_EQ(ReadText(dir / "quorvane.ini"),
             "; mine\n[Extra]\nFoo=bar\n\n[Option]\nframe=2\nCustom=$10\nColor=1\nHotKey1=0\nHotKey2=0\n"
             "HotKey3=0\nCaptureblt=1\nSound=0\nShowClick=1\nDynamicTray=1\nBeginTips=1\nPauseTips=1\n"
-            "EndTips=1\n\n[FormPosition]\nSelfTop=80\nOther=1\nSelfLeft=70\n");
+            "EndTips=1\n\n[FormPosition]\nSelfTop=80\nOther=1\nSelfLeft=70\n[Area]\nMode=primary\nMonitor=\n"
+            "Left=0\nTop=0\nWidth=0\nHeight=0\nAskAtStart=1\n");
 }
 
 TEST_F(OptionsFileTest, AFileThatCannotBeWrittenIsReportedAfterTheDialog) {
@@ -250,6 +252,48 @@ TEST_F(OptionsFileTest, TheDialogsOptionsKeepTheCaptureSection) {
   const OptionsFile file(dir / "quorvane.ini");
   EXPECT_EQ(file.ReadCapture().Backend, "x11");
   EXPECT_EQ(file.ReadCapture().RestoreToken, "t1");
+}
+
+// What is recorded lives in a section of its own; what cannot be read gives the defaults.
+TEST_F(OptionsFileTest, TheAreaSectionRoundTripsAndRefusesWhatItCannotBe) {
+  RecorderOptions chosen;
+  chosen.Area = AreaMode::Window;
+  chosen.AreaMonitor = "HDMI-1";
+  chosen.LastArea = Rect{-1280, 20, 640, 480};
+  chosen.ChooseAreaAtStart = false;
+  const OptionsFile file(dir / "quorvane.ini");
+  file.WriteOptions(chosen);
+  BarPlace place;
+  RecorderOptions read;
+  file.Read(place, read);
+  EXPECT_EQ(read, chosen);
+
+  struct Row {
+    const char* text;
+    AreaMode mode;
+    Rect last;
+  };
+  const Row rows[] = {
+      {"[Area]\nMode=area\nLeft=5\nTop=6\nWidth=70\nHeight=80\n", AreaMode::Area, Rect{5, 6, 70, 80}},
+      {"[area]\nmode=monitor\n", AreaMode::Monitor, Rect{}},
+      {"[Area]\nMode=everything\nWidth=-5\nHeight=10\n", AreaMode::PrimaryScreen, Rect{}},
+      {"[Area]\nMode=area\nWidth=99999999\nHeight=10\n", AreaMode::Area, Rect{}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.text);
+    WriteText(dir / "quorvane.ini", row.text);
+    RecorderOptions options;
+    file.Read(place, options);
+    EXPECT_EQ(options.Area, row.mode);
+    EXPECT_EQ(options.LastArea, row.last);
+  }
+
+  // A monitor name that would break the file's lines is not written.
+  chosen.AreaMonitor = "a\nMode=area";
+  file.WriteOptions(chosen);
+  file.Read(place, read);
+  EXPECT_EQ(read.AreaMonitor, "");
+  EXPECT_EQ(read.Area, AreaMode::Window);
 }
 
 }  // namespace

@@ -107,5 +107,61 @@ TEST_F(SetTest, OutputPathCases) {
   EXPECT_FALSE(std::filesystem::exists(dir / "one"));
 }
 
+TEST_F(SetTest, TheAreaChoiceListsTheMonitorsAndEnablesWhatTheModeUses) {
+  const std::vector<Monitor> monitors = {{1, "DP-1", Rect{0, 0, 1920, 1080}, false},
+                                         {2, "HDMI-1", Rect{1920, 0, 1280, 1024}, true}};
+  RecorderOptions o;
+  dialog.Fill(o, now, monitors);
+  EXPECT_EQ(view.monitorItems, (std::vector<std::string>{"1: DP-1", "2: HDMI-1"}));
+  EXPECT_EQ(view.monitorIndex, 1);  // none stored: the primary one
+  EXPECT_EQ(view.areaMode, AreaMode::PrimaryScreen);
+  EXPECT_TRUE(view.chooseAtStart);
+
+  struct Row {
+    AreaMode mode;
+    bool monitorList, chooseAtStart;
+  };
+  const Row rows[] = {{AreaMode::PrimaryScreen, false, false},
+                      {AreaMode::AllMonitors, false, false},
+                      {AreaMode::Monitor, true, false},
+                      {AreaMode::Area, false, true},
+                      {AreaMode::Window, false, true}};
+  for (const Row& row : rows) {
+    view.areaMode = row.mode;
+    dialog.OnAreaModeChanged();
+    EXPECT_EQ(view.monitorListEnabled, row.monitorList) << int(row.mode);
+    EXPECT_EQ(view.chooseAtStartEnabled, row.chooseAtStart) << int(row.mode);
+  }
+
+  view.areaMode = AreaMode::Monitor;
+  view.monitorIndex = 0;
+  view.chooseAtStart = false;
+  dialog.CopyInto(o);
+  EXPECT_EQ(o.Area, AreaMode::Monitor);
+  EXPECT_EQ(o.AreaMonitor, "DP-1");
+  EXPECT_FALSE(o.ChooseAreaAtStart);
+}
+
+TEST_F(SetTest, AStoredMonitorStaysChosenByNumberOrWhileUnplugged) {
+  const std::vector<Monitor> monitors = {{1, "DP-1", Rect{0, 0, 800, 600}, true},
+                                         {2, "", Rect{800, 0, 800, 600}, false}};
+  RecorderOptions o;
+  o.Area = AreaMode::Monitor;
+  o.AreaMonitor = "2";
+  dialog.Fill(o, now, monitors);
+  EXPECT_EQ(view.monitorItems, (std::vector<std::string>{"1: DP-1", "2"}));
+  EXPECT_EQ(view.monitorIndex, 1);
+  EXPECT_TRUE(view.monitorListEnabled);
+  EXPECT_FALSE(view.chooseAtStartEnabled);
+
+  o.AreaMonitor = "DP-3";
+  dialog.Fill(o, now, monitors);
+  EXPECT_EQ(view.monitorItems, (std::vector<std::string>{"1: DP-1", "2", "DP-3"}));
+  EXPECT_EQ(view.monitorIndex, 2);
+  RecorderOptions copied;
+  dialog.CopyInto(copied);
+  EXPECT_EQ(copied.AreaMonitor, "DP-3");
+}
+
 }  // namespace
 }  // namespace quorvane::test

@@ -13,6 +13,7 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -33,8 +34,10 @@
 #include "platform/posix/PollLoop.h"
 #include "platform/pulse/MicSourcePulse.h"
 #include "platform/session/SessionBackends.h"
+#include "platform/x11/DesktopWindowsX11.h"
 #include "recorder/Recorder.h"
 #include "recorder/RecorderListener.h"
+#include "ui/qt/AreaChooserQt.h"
 #include "util/ReadoutText.h"
 #include "util/SteadyTickClock.h"
 
@@ -168,8 +171,25 @@ class TerminalListener final : public RecorderListener {
 };
 
 // --select: the overlay on which the user draws the area or picks a window.
-CaptureArea SelectArea(SessionBackends& /*backends*/) {
-  throw std::runtime_error("--select is not available in this build");
+// Qt starts for this alone, so that every other option runs without a toolkit.
+CaptureArea SelectArea(SessionBackends& backends, const char* programName) {
+  int argc = 1;
+  char* argv[] = {const_cast<char*>(programName), nullptr};
+  QApplication app(argc, argv);
+  AreaChooserQt::WindowLister windows;
+  if (backends.Chosen() == CaptureBackendChoice::Backend::X11)
+    windows = [] { return DesktopWindowsX11::List(nullptr); };
+  AreaChooserQt chooser(backends.Screen(), std::move(windows));
+  const std::optional<CaptureArea> chosen = chooser.Choose(Rect{});
+  if (!chosen) throw std::runtime_error("the choice was cancelled; nothing was recorded");
+  if (chosen->What == CaptureArea::Kind::Window) {
+    std::fprintf(stderr, "quorvane-record: recording the window 0x%llx\n",
+                 static_cast<unsigned long long>(chosen->Window));
+  } else {
+    std::fprintf(stderr, "quorvane-record: recording %dx%d+%d+%d\n", chosen->Area.Width, chosen->Area.Height,
+                 chosen->Area.Left, chosen->Area.Top);
+  }
+  return *chosen;
 }
 
 // --list-monitors: one line a monitor, as --monitor names and numbers them.
@@ -279,7 +299,7 @@ int Record(const Options& options) {
   settings.MarkClicks = options.line.MarkClicks() && backends.Chosen() != CaptureBackendChoice::Backend::Portal;
   settings.RecordSound = options.line.RecordSound();
   settings.StubPath = options.stub;
-  settings.Area = options.line.SelectArea() ? SelectArea(backends) : options.line.Area();
+  settings.Area = options.line.SelectArea() ? SelectArea(backends, "quorvane-record") : options.line.Area();
 
   if (recorder.Start(options.line.Output()) == Recorder::StartResult::MissingStub) {
     std::fprintf(stderr, "quorvane-record: the player stub \"%s\" does not exist; nothing was recorded\n",

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QMessageBox>
+#include <QScreen>
 #include <QSessionManager>
 #include <QSocketNotifier>
 #include <cstdio>
@@ -24,6 +25,7 @@
 #include "app/OptionsFile.h"
 #include "app/PlayerStubSearch.h"
 #include "app/UserVideosFolder.h"
+#include "ui/qt/AreaChooserQt.h"
 #include "ui/qt/BarWindowQt.h"
 #include "ui/qt/TerminationSignalsQt.h"
 #include "ui/qt/UiDispatcherQt.h"
@@ -33,6 +35,7 @@
 #include "platform/posix/CommandSocketServer.h"
 #include "platform/pulse/MicSourcePulse.h"
 #include "platform/session/SessionBackends.h"
+#include "platform/x11/DesktopWindowsX11.h"
 
 using namespace quorvane;
 
@@ -116,8 +119,22 @@ std::optional<SessionBackends> OpenBackends(const BarCommandLine& commandLine, c
   }
 }
 
+// The monitors as the toolkit sees them, for the dialog's list: on X11 Qt names them by their
+// RandR outputs, as the capture does.
+std::vector<Monitor> ToolkitMonitors() {
+  std::vector<Monitor> monitors;
+  const QList<QScreen*> screens = QGuiApplication::screens();
+  for (qsizetype i = 0; i < screens.size(); ++i) {
+    const QRect g = screens[i]->geometry();
+    monitors.push_back(Monitor{int32_t(i + 1), screens[i]->name().toStdString(),
+                               Rect{g.x(), g.y(), g.width(), g.height()},
+                               screens[i] == QGuiApplication::primaryScreen()});
+  }
+  return monitors;
+}
+
 BarController::Parts BarParts(const SessionBackends& backends, TickClock& clock, UiDispatcher& dispatcher,
-                              const std::string& optionsPath) {
+                              const std::string& optionsPath, AreaChooser* areaChooser) {
   BarController::Parts parts;
   parts.screen = &backends.Screen();
   parts.clock = &clock;
@@ -132,6 +149,8 @@ BarController::Parts BarParts(const SessionBackends& backends, TickClock& clock,
     parts.clicksUnseen = "Wayland 下无法看到本程序窗口以外的鼠标点击，录像中不会标记点击";
   // Recordings go to the user's videos folder unless the dialog names another.
   parts.recordingsFolder = UserVideosFolder::Find();
+  parts.areaChooser = areaChooser;
+  parts.listMonitors = ToolkitMonitors;
   return parts;
 }
 
@@ -213,7 +232,12 @@ int main(int argc, char** argv) {
   SteadyTickClock clock;
   UiDispatcherQt dispatcher(&app);
 
-  auto window = std::make_unique<BarWindowQt>(BarParts(*backends, clock, dispatcher, optionsPath));
+  // The overlay for an area or a window, over X11's screen; a screen cast brings its own.
+  std::unique_ptr<AreaChooser> areaChooser;
+  if (backends->Chosen() == CaptureBackendChoice::Backend::X11) {
+    areaChooser = std::make_unique<AreaChooserQt>(backends->Screen(), [] { return DesktopWindowsX11::List(nullptr); });
+  }
+  auto window = std::make_unique<BarWindowQt>(BarParts(*backends, clock, dispatcher, optionsPath, areaChooser.get()));
   BarWindowQt* bar = window.get();
   const SessionWatches watches = WatchSession(*backends, *bar);
   CommandListener commands = ListenForCommands(*bar);

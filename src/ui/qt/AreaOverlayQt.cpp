@@ -1,11 +1,13 @@
 #include "ui/qt/AreaOverlayQt.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QWindow>
 #include <cmath>
 
 namespace quorvane {
@@ -68,10 +70,16 @@ std::optional<CaptureArea> AreaOverlayQt::Run() {
     showFullScreen();
   }
   raise();
+  QEventLoop loop;
+  // A grab asked before the window is on the screen fails: the keys would go to whatever has the
+  // focus, as no window manager gives it to an overlay past it.
+  QElapsedTimer mapping;
+  mapping.start();
+  while (!(windowHandle() && windowHandle()->isExposed()) && mapping.elapsed() < 5000)
+    loop.processEvents(QEventLoop::AllEvents, 20);
   activateWindow();
   grabKeyboard();
   grabMouse();
-  QEventLoop loop;
   while (!finished_ && isVisible()) loop.processEvents(QEventLoop::WaitForMoreEvents);
   releaseMouse();
   releaseKeyboard();

@@ -22,6 +22,10 @@ namespace {
 
 // Designed coordinates are those of the client area; the inner border moves them all.
 constexpr int kBorder = 8;
+// The designed client area, and the column added beside it for what is recorded.
+constexpr int kDesignedWidth = 265;
+constexpr int kAreaColumnLeft = kDesignedWidth + 8;
+constexpr int kAreaColumnWidth = 120;
 
 template <class W>
 W* Place(W* widget, int left, int top, int width, int height) {
@@ -44,7 +48,7 @@ SettingsDialogQt::SettingsDialogQt(QWidget* owner) : QDialog(owner) {
   setWindowTitle(QString::fromUtf8(SettingsDialog::Caption));
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                  Qt::CustomizeWindowHint);
-  setFixedSize(265 + 2 * kBorder, 349 + 2 * kBorder);
+  setFixedSize(kAreaColumnLeft + kAreaColumnWidth + 2 * kBorder, 349 + 2 * kBorder);
   move(333, 181);
   const int b = kBorder;
 
@@ -105,6 +109,28 @@ SettingsDialogQt::SettingsDialogQt(QWidget* owner) : QDialog(owner) {
   ui.options[5] = Place(new QCheckBox(Caption(DialogOption::PromptAfterPause), ui.hotKeyGroup), 160, 40, 81, 17);
   ui.options[6] = Place(new QCheckBox(Caption(DialogOption::PromptAfterStop), ui.hotKeyGroup), 160, 61, 81, 17);
 
+  ui.areaGroup = Place(new QGroupBox(QString::fromUtf8(BarTexts::AreaGroup), this), b + kAreaColumnLeft, b + 0,
+                       kAreaColumnWidth, 317);
+  ui.areaModeButtons = new QButtonGroup(this);
+  const int modeTops[] = {16, 34, 52, 96, 114};
+  for (int i = 0; i < 5; ++i) {
+    ui.areaModes[size_t(i)] =
+        Place(new QRadioButton(QString::fromUtf8(BarTexts::AreaModeCaption(AreaMode(i))), ui.areaGroup), 8, modeTops[i],
+              104, 17);
+    ui.areaModeButtons->addButton(ui.areaModes[size_t(i)], i);
+  }
+  ui.monitor = Place(new QComboBox(ui.areaGroup), 24, 71, 88, 21);
+  ui.chooseAtStart =
+      Place(new QCheckBox(QString::fromUtf8(BarTexts::ChooseAreaAtStart), ui.areaGroup), 8, 136, 108, 17);
+  ui.areaNote = Place(new QLabel(QString::fromUtf8(BarTexts::AreaNote), ui.areaGroup), 8, 160, 104, 80);
+  ui.areaNote->setWordWrap(true);
+  ui.areaNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  connect(ui.areaModeButtons, &QButtonGroup::idToggled, this, [this](int, bool on) {
+    for (QRadioButton* item : ui.areaModes) item->setFocusPolicy(item->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+    if (on && handlers_) handlers_->OnAreaModeChanged();
+  });
+  ui.areaModes[0]->setChecked(true);
+
   ui.okButton = Place(new QPushButton(QString::fromUtf8(BarTexts::OkButton), this), b + 108, b + 324, 75, 25);
   ui.cancelButton = Place(new QPushButton(QString::fromUtf8(BarTexts::CancelButton), this), b + 190, b + 324, 75, 25);
   // Neither button answers Enter.
@@ -121,10 +147,13 @@ SettingsDialogQt::SettingsDialogQt(QWidget* owner) : QDialog(owner) {
     if (handlers_) handlers_->OnBrowseFolder();
   });
 
-  QWidget* order[] = {ui.okButton,   ui.cancelButton,  ui.fileName,      ui.folder,        ui.browseButton,
-                      ui.frameRate,  ui.depthItems[0], ui.depthItems[1], ui.depthItems[2], ui.depthItems[3],
-                      ui.options[0], ui.options[1],    ui.options[3],    ui.options[4],    ui.hotKeys[0],
-                      ui.hotKeys[1], ui.hotKeys[2],    ui.options[2],    ui.options[5],    ui.options[6]};
+  QWidget* order[] = {ui.okButton, ui.cancelButton, ui.fileName, ui.folder, ui.browseButton, ui.frameRate,
+                      ui.depthItems[0], ui.depthItems[1], ui.depthItems[2], ui.depthItems[3], ui.options[0],
+                      ui.options[1], ui.options[3], ui.options[4], ui.hotKeys[0], ui.hotKeys[1], ui.hotKeys[2],
+                      ui.options[2], ui.options[5], ui.options[6],
+                      // The added group comes after every designed control.
+                      ui.areaModes[0], ui.areaModes[1], ui.areaModes[2], ui.monitor, ui.areaModes[3], ui.areaModes[4],
+                      ui.chooseAtStart};
   for (size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
   ui.fileName->setFocus();
 }
@@ -185,6 +214,22 @@ void SettingsDialogQt::SetToolTip(DialogOption option, const std::string& text) 
 }
 
 void SettingsDialogQt::SetEnabled(DialogOption box, bool enabled) { Box(box)->setEnabled(enabled); }
+AreaMode SettingsDialogQt::AreaModeChoice() const {
+  const int id = ui.areaModeButtons->checkedId();
+  return id >= 0 ? AreaMode(id) : AreaMode::PrimaryScreen;
+}
+void SettingsDialogQt::SetAreaModeChoice(AreaMode mode) { ui.areaModes[size_t(mode)]->setChecked(true); }
+void SettingsDialogQt::SetMonitorItems(const std::vector<std::string>& items) {
+  ui.monitor->clear();
+  for (const std::string& item : items) ui.monitor->addItem(QString::fromStdString(item));
+}
+int SettingsDialogQt::MonitorIndex() const { return ui.monitor->currentIndex(); }
+void SettingsDialogQt::SetMonitorIndex(int index) { ui.monitor->setCurrentIndex(index); }
+void SettingsDialogQt::SetMonitorListEnabled(bool enabled) { ui.monitor->setEnabled(enabled); }
+bool SettingsDialogQt::ChooseAreaAtStart() const { return ui.chooseAtStart->isChecked(); }
+void SettingsDialogQt::SetChooseAreaAtStart(bool checked) { ui.chooseAtStart->setChecked(checked); }
+void SettingsDialogQt::SetChooseAreaAtStartEnabled(bool enabled) { ui.chooseAtStart->setEnabled(enabled); }
+
 HotKey SettingsDialogQt::HotKeyOf(HotKeyAction action) const { return ui.hotKeys[size_t(action)]->Value(); }
 void SettingsDialogQt::SetHotKey(HotKeyAction action, const HotKey& key) { ui.hotKeys[size_t(action)]->SetValue(key); }
 

@@ -40,6 +40,15 @@ class SettingsDialogQt final : public QDialog, public SettingsDialogView {
   bool IsEnabled(DialogOption option) const override;
   void SetEnabled(DialogOption option, bool enabled) override;
   void SetToolTip(DialogOption option, const std::string& text) override;
+  AreaMode AreaModeChoice() const override;
+  void SetAreaModeChoice(AreaMode mode) override;
+  void SetMonitorItems(const std::vector<std::string>& items) override;
+  int MonitorIndex() const override;
+  void SetMonitorIndex(int index) override;
+  void SetMonitorListEnabled(bool enabled) override;
+  bool ChooseAreaAtStart() const override;
+  void SetChooseAreaAtStart(bool checked) override;
+  void SetChooseAreaAtStartEnabled(bool enabled) override;
   HotKey HotKeyOf(HotKeyAction action) const override;
   void SetHotKey(HotKeyAction action, const HotKey& key) override;
   bool BrowseForFolder(const std::string& title, std::string& folder) override;
@@ -58,6 +67,13 @@ class SettingsDialogQt final : public QDialog, public SettingsDialogView {
     QButtonGroup* depthButtons;
     std::array<QCheckBox*, 7> options;     // in DialogOption's order
     std::array<HotKeyEditQt*, 3> hotKeys;  // in HotKeyAction's order
+    // What is recorded, in a group of its own to the right of the designed ones.
+    QGroupBox* areaGroup;
+    std::array<QRadioButton*, 5> areaModes;  // in AreaMode's order
+    QButtonGroup* areaModeButtons;
+    QComboBox* monitor;
+    QCheckBox* chooseAtStart;
+    QLabel* areaNote;
   } ui{};
 
  protected:

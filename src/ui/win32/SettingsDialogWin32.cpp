@@ -105,6 +105,23 @@ SettingsDialogWin32::SettingsDialogWin32(HWND owner) : owner_(owner) {
        b + 160, b + 232 + 40, 81, 17);
   Make(L"BUTTON", Caption(DialogOption::PromptAfterStop).c_str(), check, OptionId(DialogOption::PromptAfterStop),
        b + 160, b + 232 + 61, 81, 17);
+
+  // What is recorded: a column of its own beside the designed controls, last in the tab order.
+  const int a = b + AreaColumnLeft;
+  Make(L"BUTTON", Wide(BarTexts::AreaGroup).c_str(), BS_GROUPBOX | WS_GROUP, 0, a, b + 0, AreaColumnWidth, 317);
+  const int modeTops[] = {16, 34, 52, 96, 114};
+  for (int i = 0; i < 5; ++i) {
+    Make(L"BUTTON", Wide(BarTexts::AreaModeCaption(AreaMode(i))).c_str(), BS_AUTORADIOBUTTON | (i == 0 ? WS_GROUP : 0),
+         AreaModeFirstId + i, a + 8, b + modeTops[i], 104, 17);
+    if (i == 2) {
+      // The monitor list sits under its button, inside the same tab group.
+      Make(L"COMBOBOX", L"", WS_TABSTOP | WS_GROUP | WS_VSCROLL | CBS_DROPDOWNLIST, MonitorListId, a + 24, b + 71, 88,
+           21 + 13 * 8);
+    }
+  }
+  Make(L"BUTTON", Wide(BarTexts::ChooseAreaAtStart).c_str(), check, ChooseAtStartId, a + 8, b + 136, 108, 17);
+  MakeLabel(Wide(BarTexts::AreaNote).c_str(), a + 8, b + 160, 104, 80);
+  SetAreaModeChoice(AreaMode::PrimaryScreen);
 }
 
 SettingsDialogWin32::~SettingsDialogWin32() {
@@ -171,6 +188,9 @@ LRESULT SettingsDialogWin32::Handle(UINT message, WPARAM wParam, LPARAM lParam) 
         if (handlers_) handlers_->OnHotKeysChanged();
       } else if (id >= DepthFirstId && id < DepthFirstId + 4 && code == BN_CLICKED) {
         UpdateDepthTabStop();
+      } else if (id >= AreaModeFirstId && id < AreaModeFirstId + 5 && code == BN_CLICKED) {
+        UpdateAreaModeTabStop();
+        if (handlers_) handlers_->OnAreaModeChanged();
       }
       return 0;  // IDOK and IDCANCEL from Enter and Esc included
     }
@@ -266,6 +286,53 @@ bool SettingsDialogWin32::IsEnabled(DialogOption option) const { return IsWindow
 void SettingsDialogWin32::SetEnabled(DialogOption option, bool enabled) {
   EnableWindow(Control(OptionId(option)), enabled);
 }
+
+AreaMode SettingsDialogWin32::AreaModeChoice() const {
+  for (int i = 0; i < 5; ++i)
+    if (IsDlgButtonChecked(window_, AreaModeFirstId + i) == BST_CHECKED) return AreaMode(i);
+  return AreaMode::PrimaryScreen;
+}
+
+void SettingsDialogWin32::SetAreaModeChoice(AreaMode mode) {
+  for (int i = 0; i < 5; ++i)
+    CheckDlgButton(window_, AreaModeFirstId + i, i == int(mode) ? BST_CHECKED : BST_UNCHECKED);
+  UpdateAreaModeTabStop();
+}
+
+void SettingsDialogWin32::UpdateAreaModeTabStop() {
+  // The mode's buttons are split by the monitor list: the chosen one alone takes Tab.
+  const int chosen = int(AreaModeChoice());
+  for (int i = 0; i < 5; ++i) {
+    HWND item = Control(AreaModeFirstId + i);
+    LONG_PTR style = GetWindowLongPtrW(item, GWL_STYLE);
+    style = i == chosen ? (style | WS_TABSTOP) : (style & ~static_cast<LONG_PTR>(WS_TABSTOP));
+    SetWindowLongPtrW(item, GWL_STYLE, style);
+  }
+}
+
+void SettingsDialogWin32::SetMonitorItems(const std::vector<std::string>& items) {
+  HWND list = Control(MonitorListId);
+  SendMessageW(list, CB_RESETCONTENT, 0, 0);
+  for (const std::string& item : items)
+    SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(item).c_str()));
+}
+
+int SettingsDialogWin32::MonitorIndex() const {
+  return static_cast<int>(SendMessageW(Control(MonitorListId), CB_GETCURSEL, 0, 0));
+}
+
+void SettingsDialogWin32::SetMonitorIndex(int index) {
+  SendMessageW(Control(MonitorListId), CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+}
+
+void SettingsDialogWin32::SetMonitorListEnabled(bool enabled) { EnableWindow(Control(MonitorListId), enabled); }
+bool SettingsDialogWin32::ChooseAreaAtStart() const {
+  return IsDlgButtonChecked(window_, ChooseAtStartId) == BST_CHECKED;
+}
+void SettingsDialogWin32::SetChooseAreaAtStart(bool checked) {
+  CheckDlgButton(window_, ChooseAtStartId, checked ? BST_CHECKED : BST_UNCHECKED);
+}
+void SettingsDialogWin32::SetChooseAreaAtStartEnabled(bool enabled) { EnableWindow(Control(ChooseAtStartId), enabled); }
 
 HotKey SettingsDialogWin32::HotKeyOf(HotKeyAction action) const {
   // The field gives the virtual key in its low byte and HOTKEYF_ flags in the next one.

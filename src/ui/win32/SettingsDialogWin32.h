@@ -12,7 +12,10 @@ class SettingsDialogWin32 final : public SettingsDialogView {
  public:
   static constexpr const wchar_t* WindowClass = L"QuorvaneSettings";
   static constexpr int Border = 8;
-  static constexpr int ClientWidth = 265 + 2 * Border;
+  // The designed 265-pixel client area, and the column of what is recorded beside it.
+  static constexpr int AreaColumnLeft = 265 + 8;
+  static constexpr int AreaColumnWidth = 120;
+  static constexpr int ClientWidth = AreaColumnLeft + AreaColumnWidth + 2 * Border;
   static constexpr int ClientHeight = 349 + 2 * Border;
   // Control ids. None is IDOK or IDCANCEL: Enter and Esc, which the dialog keys turn into those
   // two, do nothing here.
@@ -23,9 +26,12 @@ class SettingsDialogWin32 final : public SettingsDialogView {
     FolderId,
     BrowseButtonId,
     FrameRateId,
-    DepthFirstId = 110,   // 110..113: 4, 8, 16, 32 bits
-    OptionFirstId = 120,  // 120..126 in DialogOption's order
-    HotKeyFirstId = 130,  // 130..132 in HotKeyAction's order
+    DepthFirstId = 110,     // 110..113: 4, 8, 16, 32 bits
+    OptionFirstId = 120,    // 120..126 in DialogOption's order
+    HotKeyFirstId = 130,    // 130..132 in HotKeyAction's order
+    AreaModeFirstId = 140,  // 140..144 in AreaMode's order
+    MonitorListId = 150,
+    ChooseAtStartId,
   };
 
   explicit SettingsDialogWin32(HWND owner);
@@ -53,6 +59,15 @@ class SettingsDialogWin32 final : public SettingsDialogView {
   void SetChecked(DialogOption option, bool checked) override;
   bool IsEnabled(DialogOption option) const override;
   void SetEnabled(DialogOption option, bool enabled) override;
+  AreaMode AreaModeChoice() const override;
+  void SetAreaModeChoice(AreaMode mode) override;
+  void SetMonitorItems(const std::vector<std::string>& items) override;
+  int MonitorIndex() const override;
+  void SetMonitorIndex(int index) override;
+  void SetMonitorListEnabled(bool enabled) override;
+  bool ChooseAreaAtStart() const override;
+  void SetChooseAreaAtStart(bool checked) override;
+  void SetChooseAreaAtStartEnabled(bool enabled) override;
   HotKey HotKeyOf(HotKeyAction action) const override;
   void SetHotKey(HotKeyAction action, const HotKey& key) override;
   bool BrowseForFolder(const std::string& title, std::string& folder) override;
@@ -66,6 +81,7 @@ class SettingsDialogWin32 final : public SettingsDialogView {
             int height, DWORD exStyle = 0);
   HWND MakeLabel(const wchar_t* text, int left, int top, int width = 0, int height = 13);
   void UpdateDepthTabStop();
+  void UpdateAreaModeTabStop();
   std::string TextOf(int id) const;
   void End(bool accepted);
 

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,7 +17,10 @@
 #include "capture/FixedPalette.h"
 #include "format/RecordingReader.h"
 #include "platform/x11/ReferenceCaptureX11.h"
+#include "platform/x11/ScenePattern.h"
 #include "support/QuorvaneRecordFixture.h"
+#include "util/Rect.h"
+#include "util/RowStride.h"
 
 namespace quorvane {
 namespace {
@@ -282,6 +286,204 @@ TEST_F(QuorvaneRecordControl, AFailedWriteStopsTheRecordingWithTheFileComplete) 
   EXPECT_EQ(static_cast<size_t>(reader.Header().FrameCount), reader.Frames().size());
   EXPECT_GE(reader.Frames().size(), 3u);
   scene.Write("quit\n");
+}
+
+// --- an area, a window, a monitor -----------------------------------------------------------
+
+// The rows of `area` (on the root) of a whole-screen capture at `bits` (8 or 32).
+std::vector<uint8_t> CropOf(const std::vector<uint8_t>& screen, int rootWidth, const Rect& area, int bits) {
+  const size_t stride = RowStride(rootWidth * bits), out = RowStride(area.Width * bits);
+  std::vector<uint8_t> crop;
+  for (int r = 0; r < area.Height; ++r) {
+    const auto from = screen.begin() + (area.Top + r) * stride + area.Left * bits / 8;
+    crop.insert(crop.end(), from, from + area.Width * bits / 8);
+    crop.resize((r + 1) * out, 0);
+  }
+  return crop;
+}
+
+// Where the two pictures first differ, for the failure message.
+std::string FirstDifference(const std::vector<uint8_t>& expected, const FrameCanvas& canvas) {
+  if (expected.size() != canvas.Pixels().size()) return "sizes differ";
+  const auto m = std::mismatch(expected.begin(), expected.end(), canvas.Pixels().begin());
+  if (m.first == expected.end()) return "none";
+  const auto at = m.first - expected.begin();
+  return "row " + std::to_string(at / canvas.Stride()) + ", byte " + std::to_string(at % canvas.Stride());
+}
+
+// The scene's window as a 32-bit picture of w x h pixels.
+std::vector<uint8_t> WindowPicture(int w, int h) {
+  std::vector<uint8_t> out;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const uint32_t rgb = test::WindowPattern(x, y);
+      out.insert(out.end(), {uint8_t(rgb), uint8_t(rgb >> 8), uint8_t(rgb >> 16), 0});
+    }
+  return out;
+}
+
+class QuorvaneRecordArea : public RecordFixture, public ::testing::WithParamInterface<int> {
+ protected:
+  // quorvane-record with its messages on the same pipe as its output.
+  std::vector<std::string> WithMessages(std::vector<std::string> command) {
+    command.insert(command.begin(), {"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1"});
+    return command;
+  }
+};
+
+TEST_P(QuorvaneRecordArea, AnAreaOfOddSizeRebuildsToTheScreensCrop) {
+  const int bits = GetParam();
+  Display* dpy = XOpenDisplay(nullptr);
+  ASSERT_NE(dpy, nullptr);
+  ChildProcess scene({scenePath});
+  scene.Write("gradient\n");
+  ASSERT_EQ(scene.ReadLine(patience), "done");
+  const Rect area{101, 53, 333, 201};
+  ChildProcess recorder(Command({"--fps", "20", "--depth", std::to_string(bits), "--area", "101,53,333,201"}));
+  ASSERT_TRUE(WaitForFrames(3, &recorder));
+  scene.Write("primary\n");
+  ASSERT_EQ(scene.ReadLine(patience), "done");
+  ASSERT_TRUE(WaitForFrames(Frames() + 17 + 3, &recorder));
+  recorder.Signal(SIGINT);
+  ASSERT_EQ(ExitCode(recorder.Wait(patience)), 0);
+
+  RecordingReader reader = RecordingReader::Open(output_, StubLength);
+  ASSERT_TRUE(reader.Finished());
+  EXPECT_EQ(reader.Header().Width, area.Width);
+  EXPECT_EQ(reader.Header().Height, area.Height);
+  EXPECT_EQ(reader.Header().Stride, RowStride(area.Width * bits));
+  const std::vector<uint8_t> expected =
+      CropOf(test::ReferenceCaptureX11::Capture(dpy, bits), DisplayWidth(dpy, 0), area, bits);
+  const FrameCanvas last = reader.RebuildAt(reader.Frames().size() - 1);
+  EXPECT_TRUE(last.Pixels() == expected) << "first difference: " << FirstDifference(expected, last);
+  scene.Write("quit\n");
+  XCloseDisplay(dpy);
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, QuorvaneRecordArea, ::testing::Values(32, 8),
+                         [](const auto& info) { return std::to_string(info.param) + "bits"; });
+
+TEST_F(QuorvaneRecordArea, AClickInsideTheAreaIsMarkedWhereItIsInTheArea) {
+  Shell("xdotool mousemove 5 5");
+  ChildProcess recorder(Command({"--fps", "2", "--depth", "8", "--area", "100,200,300,200"}));
+  ASSERT_TRUE(WaitForFrames(2, &recorder));
+  const size_t beforeClick = Frames();
+  Shell("xdotool mousemove 150 260 click 1");
+  ASSERT_TRUE(WaitForFrames(beforeClick + 2, &recorder));
+  recorder.Signal(SIGINT);
+  ASSERT_EQ(ExitCode(recorder.Wait(patience)), 0);
+
+  const RecordingReader reader = RecordingReader::Open(output_, StubLength);
+  const auto& frames = reader.Frames();
+  EXPECT_EQ(frames[0].CursorX, -95);  // outside the area, stored as it falls
+  EXPECT_EQ(frames[0].CursorY, -195);
+  ASSERT_GT(frames.size(), beforeClick);
+  EXPECT_EQ(frames[beforeClick].ClickCode, 1);
+  EXPECT_EQ(frames[beforeClick].CursorX, 50);
+  EXPECT_EQ(frames[beforeClick].CursorY, 60);
+}
+
+TEST_F(QuorvaneRecordArea, AWindowIsFollowedAsItMovesAndItsClosingCompletesTheFile) {
+  ChildProcess scene({scenePath});
+  scene.Write("gradient\n");
+  ASSERT_EQ(scene.ReadLine(patience), "done");
+  scene.Write("window 200 150 160 120\n");
+  const std::optional<std::string> id = scene.ReadLine(patience);
+  ASSERT_TRUE(id && !id->empty());
+
+  ChildProcess recorder(WithMessages(Command({"--fps", "20", "--depth", "32", "--window", *id})));
+  ASSERT_TRUE(WaitForFrames(20, &recorder));
+  Shell("xdotool windowmove " + *id + " 611 402");
+  const size_t moved = Frames();
+  ASSERT_TRUE(WaitForFrames(moved + 17 + 3, &recorder));
+  const size_t beforeClose = Frames();
+  scene.Write("close\n");
+  ASSERT_EQ(scene.ReadLine(patience), "done");
+  // The recording ends by itself.
+  EXPECT_EQ(ExitCode(recorder.Wait(patience)), 0);
+  std::string messages;
+  while (const std::optional<std::string> line = recorder.ReadLine(std::chrono::milliseconds(500))) messages += *line;
+  EXPECT_NE(messages.find("has closed; the recording is complete"), std::string::npos) << messages;
+
+  RecordingReader reader = RecordingReader::Open(output_, StubLength);
+  ASSERT_TRUE(reader.Finished());
+  EXPECT_FALSE(reader.Truncated());
+  EXPECT_EQ(static_cast<size_t>(reader.Header().FrameCount), reader.Frames().size());
+  ASSERT_GE(reader.Frames().size(), beforeClose);
+  EXPECT_EQ(reader.Header().Width, 160);
+  EXPECT_EQ(reader.Header().Height, 120);
+  // Before and after the move, the window's content at the same place in the picture.
+  const std::vector<uint8_t> window = WindowPicture(160, 120);
+  const FrameCanvas before = reader.RebuildAt(17);
+  EXPECT_TRUE(before.Pixels() == window) << "before the move: " << FirstDifference(window, before);
+  const FrameCanvas after = reader.RebuildAt(beforeClose - 1);
+  EXPECT_TRUE(after.Pixels() == window) << "after the move: " << FirstDifference(window, after);
+  scene.Write("quit\n");
+}
+
+TEST_F(QuorvaneRecordArea, AWindowThatIsNotThereIsRefused) {
+  ChildProcess recorder(WithMessages(Command({"--window", "0x7ffffff0"})));
+  EXPECT_EQ(ExitCode(recorder.Wait(patience)), 1);
+  EXPECT_EQ(recorder.ReadLine(patience), "quorvane-record: there is no window 0x7ffffff0 to record");
+  EXPECT_FALSE(std::filesystem::exists(output_));
+}
+
+// Two monitors made with `xrandr --setmonitor` over the two halves of the screen (an X.Org
+// server keeps them: tests/support/run-with-xorg-dummy.sh).
+class QuorvaneRecordMonitors : public RecordFixture {
+ protected:
+  std::vector<std::string> ListMonitors() {
+    ChildProcess list({recordPath, "--list-monitors"});
+    std::vector<std::string> lines;
+    while (const std::optional<std::string> line = list.ReadLine(patience)) lines.push_back(*line);
+    EXPECT_EQ(ExitCode(list.Wait(patience)), 0);
+    return lines;
+  }
+};
+
+TEST_F(QuorvaneRecordMonitors, BothHalvesAreListedAndOneOfThemIsRecordedAlone) {
+  Display* dpy = XOpenDisplay(nullptr);
+  ASSERT_NE(dpy, nullptr);
+  const int w = DisplayWidth(dpy, 0), h = DisplayHeight(dpy, 0), half = w / 2;
+  const std::string size = std::to_string(half) + "/100x" + std::to_string(h) + "/100";
+  Shell("xrandr --setmonitor LEFT " + size + "+0+0 none");
+  Shell("xrandr --setmonitor RIGHT " + size + "+" + std::to_string(half) + "+0 none");
+  const std::vector<std::string> lines = ListMonitors();
+  const std::string geometry = std::to_string(half) + "x" + std::to_string(h);
+  const auto listed = [&](const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+  };
+  if (!listed("2 LEFT " + geometry + "+0+0")) GTEST_SKIP() << "this X server forgets monitors made with xrandr";
+  EXPECT_TRUE(listed("3 RIGHT " + geometry + "+" + std::to_string(half) + "+0")) << lines.size() << " lines";
+  ASSERT_EQ(lines.size(), 3u);  // the output's own monitor first
+  EXPECT_EQ(lines[0].substr(0, 2), "1 ");
+
+  ChildProcess scene({scenePath});
+  scene.Write("primary\n");
+  ASSERT_EQ(scene.ReadLine(patience), "done");
+  ChildProcess recorder(Command({"--fps", "20", "--depth", "32", "--monitor", "RIGHT"}));
+  ASSERT_TRUE(WaitForFrames(17 + 3, &recorder));
+  recorder.Signal(SIGINT);
+  ASSERT_EQ(ExitCode(recorder.Wait(patience)), 0);
+
+  RecordingReader reader = RecordingReader::Open(output_, StubLength);
+  ASSERT_TRUE(reader.Finished());
+  EXPECT_EQ(reader.Header().Width, half);
+  EXPECT_EQ(reader.Header().Height, h);
+  const std::vector<uint8_t> expected =
+      CropOf(test::ReferenceCaptureX11::Capture(dpy, 32), w, Rect{half, 0, half, h}, 32);
+  const FrameCanvas last = reader.RebuildAt(reader.Frames().size() - 1);
+  EXPECT_TRUE(last.Pixels() == expected) << "first difference: " << FirstDifference(expected, last);
+
+  // By number, and one that is not there.
+  std::filesystem::remove(output_);
+  ChildProcess second(Command({"--monitor", "2", "--seconds", "0.3"}));
+  ASSERT_EQ(ExitCode(second.Wait(patience)), 0);
+  EXPECT_EQ(RecordingReader::Open(output_, StubLength).Header().Width, half);
+  ChildProcess missing(Command({"--monitor", "HDMI-A-1"}));
+  EXPECT_EQ(ExitCode(missing.Wait(patience)), 1);
+  scene.Write("quit\n");
+  XCloseDisplay(dpy);
 }
 
 }  // namespace

@@ -196,7 +196,8 @@ class DialogQtTest : public QtBarFixture {
 
 TEST_F(DialogQtTest, ControlsCaptionsAndPlaces) {
   EXPECT_EQ(dialog->windowTitle(), QString::fromUtf8("Vandrel精简录象参数"));
-  EXPECT_EQ(dialog->size(), QSize(281, 365));
+  // The designed 265x349 client area and the column of what is recorded beside it.
+  EXPECT_EQ(dialog->size(), QSize(409, 365));
   EXPECT_EQ(dialog->pos(), QPoint(333, 181));
   struct Row {
     QWidget* widget;
@@ -210,6 +211,7 @@ TEST_F(DialogQtTest, ControlsCaptionsAndPlaces) {
       {dialog->ui.hotKeyGroup, {8, 240, 265, 85}},  {dialog->ui.hotKeys[0], {40, 17, 113, 19}},
       {dialog->ui.hotKeys[2], {40, 59, 113, 19}},   {dialog->ui.options[6], {160, 61, 81, 17}},
       {dialog->ui.okButton, {116, 332, 75, 25}},    {dialog->ui.cancelButton, {198, 332, 75, 25}},
+      {dialog->ui.areaGroup, {281, 8, 120, 317}},   {dialog->ui.monitor, {24, 71, 88, 21}},
   };
   for (const Row& row : rows) {
     EXPECT_EQ(row.widget->geometry(), row.rect) << row.widget->metaObject()->className();
@@ -229,6 +231,17 @@ TEST_F(DialogQtTest, ControlsCaptionsAndPlaces) {
                          "同步录制麦克风的声音", "暂停后提示",   "停止后提示"};
   for (size_t i = 0; i < 7; ++i) EXPECT_EQ(dialog->ui.options[i]->text(), QString::fromUtf8(boxes[i]));
   EXPECT_EQ(QApplication::focusWidget(), dialog->ui.fileName);
+  EXPECT_EQ(dialog->ui.areaGroup->title(), QString::fromUtf8("录制范围"));
+  const char* modes[] = {"主屏幕", "全部显示器", "显示器", "选定区域", "选定窗口"};
+  for (size_t i = 0; i < 5; ++i) EXPECT_EQ(dialog->ui.areaModes[i]->text(), QString::fromUtf8(modes[i]));
+  EXPECT_EQ(dialog->ui.chooseAtStart->text(), QString::fromUtf8("录制开始时选择"));
+  // The primary screen by default: neither the monitor list nor the box applies.
+  EXPECT_TRUE(dialog->ui.areaModes[0]->isChecked());
+  EXPECT_FALSE(dialog->ui.monitor->isEnabled());
+  EXPECT_FALSE(dialog->ui.chooseAtStart->isEnabled());
+  Xdo("mousemove " + Over(dialog->ui.areaModes[3]) + " click 1");
+  ASSERT_TRUE(WaitFor([&] { return dialog->ui.chooseAtStart->isEnabled(); }));
+  EXPECT_EQ(dialog->AreaModeChoice(), AreaMode::Area);
 }
 
 TEST_F(DialogQtTest, TabOrder) {
@@ -236,8 +249,8 @@ TEST_F(DialogQtTest, TabOrder) {
                          dialog->ui.depthItems[1], dialog->ui.options[0],   dialog->ui.options[1],
                          dialog->ui.options[3],    dialog->ui.options[4],   dialog->ui.hotKeys[0],
                          dialog->ui.hotKeys[1],    dialog->ui.hotKeys[2],   dialog->ui.options[2],
-                         dialog->ui.options[5],    dialog->ui.options[6],   dialog->ui.okButton,
-                         dialog->ui.cancelButton,  dialog->ui.fileName};
+                         dialog->ui.options[5],    dialog->ui.options[6],   dialog->ui.areaModes[0],
+                         dialog->ui.okButton,      dialog->ui.cancelButton, dialog->ui.fileName};
   ASSERT_EQ(QApplication::focusWidget(), dialog->ui.fileName);
   for (QWidget* next : expected) {
     QWidget* before = QApplication::focusWidget();
