@@ -31,10 +31,8 @@ struct ScreenGrabberWin32::Impl {
   HDC screen = nullptr;  // held within one scan only
   HDC memory = nullptr;  // the snapshot's DC, kept with the snapshot
   HBITMAP snapshot = nullptr;
-  HBITMAP spare = nullptr;        // the next snapshot is drawn here; it replaces `snapshot` when it worked
   Rect recorded;                  // desktop coordinates of the snapshot; its size is the bitmaps'
   int32_t width = 0, height = 0;  // the bitmaps' size
-  bool pictureKept = false;       // `snapshot` holds a picture of the screen
   bool fresh = false;             // the snapshot holds this scan's screen
   bool inScan = false;
   int64_t failedGrabs = 0;
@@ -59,9 +57,7 @@ struct ScreenGrabberWin32::Impl {
 
   void DropBitmaps() {
     if (snapshot) DeleteObject(snapshot);
-    if (spare) DeleteObject(spare);
-    snapshot = spare = nullptr;
-    pictureKept = false;
+    snapshot = nullptr;
   }
 
   // The bitmaps keep the recorded rectangle's size whatever the screen does meanwhile.
@@ -71,8 +67,7 @@ struct ScreenGrabberWin32::Impl {
     if (snapshot && (recorded.Width != width || recorded.Height != height)) DropBitmaps();
     if (!memory) memory = CreateCompatibleDC(Screen());
     if (!snapshot) snapshot = CreateCompatibleBitmap(Screen(), recorded.Width, recorded.Height);
-    if (!spare) spare = CreateCompatibleBitmap(Screen(), recorded.Width, recorded.Height);
-    if (!memory || !snapshot || !spare) throw std::runtime_error("no memory for a copy of the screen");
+    if (!memory || !snapshot) throw std::runtime_error("no memory for a copy of the screen");
     width = recorded.Width;
     height = recorded.Height;
   }
@@ -89,26 +84,46 @@ struct ScreenGrabberWin32::Impl {
     return bounds;
   }
 
-  // The overlap of every monitor with the recorded rectangle, black around it. A failed copy
-  // keeps the picture before it and is counted.
+  // The overlap of every monitor with the recorded rectangle, black around it. A copy that fails
+  // writes nothing: the snapshot keeps the picture before it, and the failure is counted.
   void TakeSnapshot(bool layered) {
     EnsureSnapshot();
-    const HGDIOBJ old = SelectObject(memory, spare);
-    bool copied = PatBlt(memory, 0, 0, width, height, BLACKNESS) != 0;
+    const HGDIOBJ old = SelectObject(memory, snapshot);
+    std::vector<Rect> parts;
     for (const Rect& monitor : MonitorBounds()) {
       const Rect part = monitor.Intersection(recorded);
-      if (part.IsEmpty()) continue;
-      copied = BitBlt(memory, part.Left - recorded.Left, part.Top - recorded.Top, part.Width, part.Height, Screen(),
-                      part.Left, part.Top, SRCCOPY | (layered ? CaptureLayered : 0)) != 0 &&
+      if (!part.IsEmpty())
+        parts.push_back(Rect{part.Left - recorded.Left, part.Top - recorded.Top, part.Width, part.Height});
+    }
+    if (!(parts.size() == 1 && parts.front() == Rect{0, 0, width, height})) PaintOffMonitorsBlack(parts);
+    bool copied = true;
+    for (const Rect& part : parts)
+      copied = BitBlt(memory, part.Left, part.Top, part.Width, part.Height, Screen(), part.Left + recorded.Left,
+                      part.Top + recorded.Top, SRCCOPY | (layered ? CaptureLayered : 0)) != 0 &&
                copied;
-    }
     SelectObject(memory, old);  // GetDIBits wants the bitmap in no DC
-    if (copied || !pictureKept) {
-      std::swap(snapshot, spare);
-      pictureKept = true;
-    }
     if (!copied) ++failedGrabs;
     fresh = true;
+  }
+
+  // The snapshot's pixels outside `parts` (snapshot coordinates), which no monitor shows.
+  void PaintOffMonitorsBlack(const std::vector<Rect>& parts) {
+    struct Region {
+      HRGN handle;
+      explicit Region(const Rect& r) : handle(CreateRectRgn(r.Left, r.Top, r.Right(), r.Bottom())) {}
+      ~Region() {
+        if (handle) DeleteObject(handle);
+      }
+    };
+    Region off(Rect{0, 0, width, height});
+    int kind = off.handle ? SIMPLEREGION : ERROR;
+    for (const Rect& part : parts) {
+      Region on(part);
+      if (kind != ERROR) kind = on.handle ? CombineRgn(off.handle, off.handle, on.handle, RGN_DIFF) : ERROR;
+    }
+    if (kind == NULLREGION) return;  // the monitors cover it all
+    if (kind == ERROR || !FillRgn(memory, off.handle, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH))))
+      PatBlt(memory, 0, 0, width, height, BLACKNESS);  // without the region, all of it first
   }
 
   void PrepareHeader(int32_t bits) {
@@ -136,7 +151,6 @@ Rect ScreenGrabberWin32::Open() {
   const Rect primary{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
   if (primary.IsEmpty()) throw std::runtime_error("the screen's size cannot be found");
   impl_->recorded = primary;  // until the recording says otherwise
-  impl_->pictureKept = false;
   impl_->failedGrabs = 0;
   return primary;
 }
