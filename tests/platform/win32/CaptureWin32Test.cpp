@@ -419,8 +419,9 @@ TEST(QuorvaneRecordWin32Test, FollowsTheWindowAndEndsTheRecordingWhenItCloses) {
   ExpectTheScene(out, 0, SceneWidth, SceneHeight);
 }
 
-// --select: a drag draws the area on the overlay, an arrow nudges it, Enter starts the recording.
-TEST(QuorvaneRecordWin32Test, TheOverlayChoosesTheAreaWithTheMouseAndTheKeys) {
+// --select: a drag draws the area on the overlay, an arrow nudges it, Enter starts the recording;
+// Esc starts none.
+TEST(QuorvaneRecordWin32Test, TheOverlayChoosesTheAreaWithTheMouseAndTheKeysOrCancelsTheStart) {
   Scene scene;
   test::TempDir dir;
   const std::string out = dir / "select.exe";
@@ -440,6 +441,16 @@ TEST(QuorvaneRecordWin32Test, TheOverlayChoosesTheAreaWithTheMouseAndTheKeys) {
   test::PressCombination({VK_RETURN});
   ASSERT_EQ(run.Finish(), 0) << run.Output();
   ExpectTheScene(out, 41, 100, 60);
+
+  // Esc: nothing is recorded.
+  const std::string cancelled = dir / "cancelled.exe";
+  RecordRun again(dir, L"--select " + Quoted(cancelled));
+  ASSERT_NE(again.Process().WaitForWindow(L"QuorvaneAreaOverlay"), nullptr) << again.Output();
+  test::PumpFor(300ms);
+  test::PressCombination({VK_ESCAPE});
+  EXPECT_EQ(again.Finish(), 1);
+  EXPECT_NE(again.Output().find("no area was chosen; nothing was recorded"), std::string::npos) << again.Output();
+  EXPECT_EQ(SizeOf(cancelled), -1);
 }
 
 }  // namespace
