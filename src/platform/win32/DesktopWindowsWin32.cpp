@@ -1,6 +1,8 @@
 #include "platform/win32/DesktopWindowsWin32.h"
 
 #include <windows.h>
+// After windows.h, which it needs.
+#include <dwmapi.h>
 
 #include <cstdint>
 
@@ -10,6 +12,9 @@ std::vector<AreaSelection::CandidateWindow> DesktopWindowsWin32::List(ScreenSour
   std::vector<HWND> handles;
   EnumWindows(
       [](HWND window, LPARAM list) -> BOOL {
+        // Cloaked windows (on another virtual desktop, or suspended apps) are "visible" but not seen.
+        DWORD cloaked = 0;
+        if (SUCCEEDED(DwmGetWindowAttribute(window, DWMWA_CLOAKED, &cloaked, sizeof cloaked)) && cloaked) return TRUE;
         if (IsWindowVisible(window) && !IsIconic(window)) reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
         return TRUE;
       },

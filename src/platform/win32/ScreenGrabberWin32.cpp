@@ -36,6 +36,8 @@ struct ScreenGrabberWin32::Impl {
   bool fresh = false;             // the snapshot holds this scan's screen
   bool inScan = false;
   int64_t failedGrabs = 0;
+  uint64_t lastFrameOf = 0;  // the window WindowFrame last told of, and its frame then
+  Rect lastFrame;
   DibInfo info;
   int32_t tableBits = 0;            // the depth whose table `info` holds
   std::vector<uint8_t> rows;        // full-width rows of the last grab, bottom-up
@@ -182,11 +184,16 @@ std::optional<Rect> ScreenGrabberWin32::WindowFrame(uint64_t window) {
   if (!handle || !IsWindow(handle)) return std::nullopt;
   // The extended frame leaves out the invisible resize borders; without DWM the window's
   // rectangle is its frame.
+  // A minimised window is parked far off the screen: the area stays where the window was.
+  Impl& d = *impl_;
+  if (IsIconic(handle) && d.lastFrameOf == window) return d.lastFrame;
   RECT r{};
   if (FAILED(DwmGetWindowAttribute(handle, DWMWA_EXTENDED_FRAME_BOUNDS, &r, sizeof r)) || r.right <= r.left) {
     if (!GetWindowRect(handle, &r)) return std::nullopt;
   }
-  return Rect::FromEdges(r.left, r.top, r.right, r.bottom);
+  d.lastFrameOf = window;
+  d.lastFrame = Rect::FromEdges(r.left, r.top, r.right, r.bottom);
+  return d.lastFrame;
 }
 
 void ScreenGrabberWin32::SetRecordedArea(const Rect& area) {

@@ -95,7 +95,7 @@ TEST(ScreenGrabberWin32Test, GrabsTheSceneAtEveryDepthWithZeroPadAndSlicesThatMa
   }
 }
 
-TEST(ScreenGrabberWin32Test, ListsTheMonitorAndTellsAWindowsFrameUntilItCloses) {
+TEST(ScreenGrabberWin32Test, ListsTheMonitorAndTellsAWindowsFrameWhileItMovesOrIsMinimisedUntilItCloses) {
   ScreenGrabberWin32 grabber;
   const Rect primary = grabber.Open();
   const std::vector<Monitor> monitors = grabber.Monitors();
@@ -109,6 +109,10 @@ TEST(ScreenGrabberWin32Test, ListsTheMonitorAndTellsAWindowsFrameUntilItCloses) 
   const uint64_t id = reinterpret_cast<uintptr_t>(scene.Handle());
   EXPECT_EQ(grabber.WindowFrame(id), (Rect{200, 120, SceneWidth, SceneHeight}));
   SetWindowPos(scene.Handle(), nullptr, 230, 140, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  EXPECT_EQ(grabber.WindowFrame(id), (Rect{230, 140, SceneWidth, SceneHeight}));
+  // Minimised, it keeps the frame it had.
+  ShowWindow(scene.Handle(), SW_MINIMIZE);
+  EXPECT_TRUE(IsIconic(scene.Handle()));
   EXPECT_EQ(grabber.WindowFrame(id), (Rect{230, 140, SceneWidth, SceneHeight}));
   scene.Close();
   EXPECT_EQ(grabber.WindowFrame(id), std::nullopt);
