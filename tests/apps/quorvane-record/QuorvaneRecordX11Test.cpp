@@ -231,10 +231,20 @@ TEST_F(QuorvaneRecordControl, TheDefaultStubIsHeadFileInTheCurrentDirectory) {
 
 TEST_F(QuorvaneRecordControl, BadOptionsGetTheUsageAndExitCodeTwo) {
   const std::vector<std::vector<std::string>> cases = {
-      {"--fps", "0", "o.exe"},    {"--fps", "21", "o.exe"},    {"--fps", "six", "o.exe"},
-      {"--depth", "24", "o.exe"}, {"--seconds", "0", "o.exe"}, {"--seconds", "x", "o.exe"},
-      {"--bogus", "o.exe"},       {"a.exe", "b.exe"},          {},
-      {"--no-clicks=1", "o.exe"}, {"o.exe", "--fps"},
+      {"--fps", "0", "o.exe"},
+      {"--fps", "21", "o.exe"},
+      {"--fps", "six", "o.exe"},
+      {"--depth", "24", "o.exe"},
+      {"--seconds", "0", "o.exe"},
+      {"--seconds", "x", "o.exe"},
+      {"--bogus", "o.exe"},
+      {"a.exe", "b.exe"},
+      {},
+      {"--no-clicks=1", "o.exe"},
+      {"o.exe", "--fps"},
+      {"--area", "0,0,8,8", "o.exe"},
+      {"--window", "zz", "o.exe"},
+      {"--area", "0,0,20,20", "--monitor", "1", "o.exe"},
   };
   for (const auto& args : cases) {
     std::vector<std::string> argv{recordPath};
