@@ -84,7 +84,7 @@ void BarController::StartFromDialog() {
     SettingsDialog dialog(*dialogView);
     dialog.Fill(options_, parts_.now(), parts_.listMonitors ? parts_.listMonitors() : std::vector<Monitor>{});
     if (!parts_.clicksUnseen.empty()) dialogView->SetToolTip(DialogOption::MarkClicks, parts_.clicksUnseen);
-    if (dialogView->ShowModal()) {
+    if (dialogView->ShowModal() && AreaChosen(dialog)) {
       RecorderOptions chosen = options_;
       dialog.CopyInto(chosen);
       RecorderSettings& settings = recorder_->Settings();
@@ -96,12 +96,26 @@ void BarController::StartFromDialog() {
       std::string path = dialog.ComposeOutputPath(DefaultFolder(), parts_.now());
 
       options_ = chosen;
-      // Esc on the overlay cancels the start as Cancel on the dialog does; the choices are kept.
-      if (const std::optional<CaptureArea> area = AreaToRecord()) {
-        settings.Area = *area;
-        StartChosen(path);
-      } else {
-        view_.ShowPressedButton(BarButton::Stop);
+      RegisterHotKeys();
+      if (options_.HideBarWhileRecording) OnHideToTray();
+
+      settings.MarkClicks = options_.MarkClicks;
+      settings.RecordSound = options_.RecordSound;
+      settings.StubPath = parts_.stubPath;
+      Recorder::StartResult result;
+      try {
+        // A stub others could have replaced would run for whoever plays the recording.
+        if (const std::string problem = PlayerStubSearch::Problem(parts_.stubPath); !problem.empty())
+          throw RecordingError(problem);
+        result = recorder_->Start(path);
+      } catch (...) {
+        UnregisterHotKeys();
+        throw;
+      }
+      if (result == Recorder::StartResult::MissingStub) {
+        UnregisterHotKeys();
+        view_.ShowMessage(MissingStubText, MissingStubCaption, MessageKind::Error, false);
+        view_.CloseWindow();  // the options are written all the same, below
       }
     } else {
       view_.ShowPressedButton(BarButton::Stop);
@@ -111,52 +125,40 @@ void BarController::StartFromDialog() {
   optionsFile_.WriteOptions(options_);
 }
 
-void BarController::StartChosen(const std::string& path) {
-  RecorderSettings& settings = recorder_->Settings();
-  RegisterHotKeys();
-  if (options_.HideBarWhileRecording) OnHideToTray();
-
-  settings.MarkClicks = options_.MarkClicks;
-  settings.RecordSound = options_.RecordSound;
-  settings.StubPath = parts_.stubPath;
-  Recorder::StartResult result;
-  try {
-    // A stub others could have replaced would run for whoever plays the recording.
-    if (const std::string problem = PlayerStubSearch::Problem(parts_.stubPath); !problem.empty())
-      throw RecordingError(problem);
-    result = recorder_->Start(path);
-  } catch (...) {
-    UnregisterHotKeys();
-    throw;
+bool BarController::AreaChosen(const SettingsDialog& dialog) {
+  RecorderOptions chosen = options_;
+  dialog.CopyInto(chosen);
+  const std::optional<CaptureArea> area = AreaToRecord(chosen);
+  if (!area) {
+    // Esc on the overlay cancels the start as Cancel on the dialog does, but keeps its choices.
+    options_ = chosen;
+    return false;
   }
-  if (result == Recorder::StartResult::MissingStub) {
-    UnregisterHotKeys();
-    view_.ShowMessage(MissingStubText, MissingStubCaption, MessageKind::Error, false);
-    view_.CloseWindow();  // the options are written all the same, by StartFromDialog
-  }
+  recorder_->Settings().Area = *area;
+  return true;
 }
 
-std::optional<CaptureArea> BarController::AreaToRecord() {
+std::optional<CaptureArea> BarController::AreaToRecord(const RecorderOptions& chosen) {
   CaptureArea area;
-  switch (options_.Area) {
+  switch (chosen.Area) {
     case AreaMode::PrimaryScreen: return area;
     case AreaMode::AllMonitors: area.What = CaptureArea::Kind::AllMonitors; return area;
     case AreaMode::Monitor:
       // No monitor listed when the dialog was filled: the primary one.
-      if (options_.AreaMonitor.empty()) return area;
+      if (chosen.AreaMonitor.empty()) return area;
       area.What = CaptureArea::Kind::Monitor;
-      area.MonitorName = options_.AreaMonitor;
+      area.MonitorName = chosen.AreaMonitor;
       return area;
     case AreaMode::Area:
-      if (!options_.ChooseAreaAtStart && !options_.LastArea.IsEmpty()) {
+      if (!chosen.ChooseAreaAtStart && !chosen.LastArea.IsEmpty()) {
         area.What = CaptureArea::Kind::Area;
-        area.Area = options_.LastArea;
+        area.Area = chosen.LastArea;
         return area;
       }
       break;
     case AreaMode::Window:
       // A window lives no longer than its program: one picked in this run, while it exists.
-      if (!options_.ChooseAreaAtStart && lastWindow_ != 0 && parts_.screen->WindowFrame(lastWindow_)) {
+      if (!chosen.ChooseAreaAtStart && lastWindow_ != 0 && parts_.screen->WindowFrame(lastWindow_)) {
         area.What = CaptureArea::Kind::Window;
         area.Window = lastWindow_;
         return area;
@@ -164,16 +166,16 @@ std::optional<CaptureArea> BarController::AreaToRecord() {
       break;
   }
   if (!parts_.areaChooser) throw std::runtime_error(NoAreaChooserText);
-  std::optional<CaptureArea> chosen = parts_.areaChooser->Choose(options_.LastArea);
-  if (!chosen) return std::nullopt;
+  std::optional<CaptureArea> picked = parts_.areaChooser->Choose(chosen.LastArea);
+  if (!picked) return std::nullopt;
   // An area stays where it is drawn: a window picked for it gives its frame as it is now.
-  if (options_.Area == AreaMode::Area && chosen->What == CaptureArea::Kind::Window) {
-    chosen->What = CaptureArea::Kind::Area;
-    chosen->Window = 0;
+  if (chosen.Area == AreaMode::Area && picked->What == CaptureArea::Kind::Window) {
+    picked->What = CaptureArea::Kind::Area;
+    picked->Window = 0;
   }
-  if (!chosen->Area.IsEmpty()) options_.LastArea = chosen->Area;
-  lastWindow_ = chosen->What == CaptureArea::Kind::Window ? chosen->Window : 0;
-  return chosen;
+  if (!picked->Area.IsEmpty()) options_.LastArea = picked->Area;
+  lastWindow_ = picked->What == CaptureArea::Kind::Window ? picked->Window : 0;
+  return picked;
 }
 
 void BarController::OnPause() {

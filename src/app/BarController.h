@@ -25,6 +25,8 @@
 
 namespace quorvane {
 
+class SettingsDialog;
+
 class BarController final : public RecorderListener {
  public:
   static constexpr const char* AppTitle = "Quorvane";
@@ -112,11 +114,12 @@ class BarController final : public RecorderListener {
   template <class F>
   void Guarded(F&& command);
   void StartFromDialog();
-  // What the chosen options record: after the overlay where they ask for it; nothing when the
-  // user cancelled it.
-  std::optional<CaptureArea> AreaToRecord();
-  // After OK: the hot keys, the tray and the recording itself.
-  void StartChosen(const std::string& path);
+  // After OK: what the dialog's choices record, on the overlay first where they ask for it, set
+  // for the recording. False when the overlay was cancelled.
+  bool AreaChosen(const SettingsDialog& dialog);
+  // What `chosen` records, after the overlay where it asks for it (the area drawn there becomes
+  // the last one); nothing when the user cancelled it.
+  std::optional<CaptureArea> AreaToRecord(const RecorderOptions& chosen);
   std::string DefaultFolder() const;
   void RegisterHotKeys();
   void UnregisterHotKeys();

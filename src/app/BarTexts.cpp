@@ -26,6 +26,15 @@ const char* BarTexts::OptionCaption(DialogOption option) {
   return "";
 }
 
+const char* BarTexts::HotKeyLabel(HotKeyAction action) {
+  switch (action) {
+    case HotKeyAction::Start: return MenuCommand(BarCommand::Start);
+    case HotKeyAction::Pause: return MenuCommand(BarCommand::Pause);
+    case HotKeyAction::Stop: return MenuCommand(BarCommand::Stop);
+  }
+  return "";
+}
+
 const char* BarTexts::AreaModeCaption(AreaMode mode) {
   switch (mode) {
     case AreaMode::PrimaryScreen: return "主屏幕";
@@ -33,15 +42,6 @@ const char* BarTexts::AreaModeCaption(AreaMode mode) {
     case AreaMode::Monitor: return "显示器";
     case AreaMode::Area: return "选定区域";
     case AreaMode::Window: return "选定窗口";
-  }
-  return "";
-}
-
-const char* BarTexts::HotKeyLabel(HotKeyAction action) {
-  switch (action) {
-    case HotKeyAction::Start: return MenuCommand(BarCommand::Start);
-    case HotKeyAction::Pause: return MenuCommand(BarCommand::Pause);
-    case HotKeyAction::Stop: return MenuCommand(BarCommand::Stop);
   }
   return "";
 }

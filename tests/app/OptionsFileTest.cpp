@@ -230,30 +230,6 @@ TEST_F(OptionsFileTest, UnknownKeysSectionsAndCommentsAreKept) {
             "Left=0\nTop=0\nWidth=0\nHeight=0\nAskAtStart=1\n");
 }
 
-TEST_F(OptionsFileTest, AFileThatCannotBeWrittenIsReportedAfterTheDialog) {
-  std::filesystem::create_directory(dir / "quorvane.ini");  // a folder in the file's place
-  view->prepareDialog = [](FakeSetView& d) { d.onShow = [](FakeSetView&) { return false; }; };
-  bar->OnStart();
-  ASSERT_EQ(view->boxes.size(), 1u);
-  EXPECT_NE(view->boxes[0].text.find("quorvane.ini"), std::string::npos) << view->boxes[0].text;
-  // The position write at close ignores the same failure.
-  view->boxes.clear();
-  view->CloseWindow();
-  EXPECT_TRUE(view->boxes.empty());
-}
-
-// The options rewritten after the dialog and the bar's position leave the Capture section alone.
-TEST_F(OptionsFileTest, TheDialogsOptionsKeepTheCaptureSection) {
-  WriteText(dir / "quorvane.ini", "[Capture]\nBackend=x11\nRestoreToken=t1\n");
-  CreateBar();
-  view->prepareDialog = [](FakeSetView& d) { d.onShow = [](FakeSetView&) { return false; }; };
-  bar->OnStart();
-  view->CloseWindow();
-  const OptionsFile file(dir / "quorvane.ini");
-  EXPECT_EQ(file.ReadCapture().Backend, "x11");
-  EXPECT_EQ(file.ReadCapture().RestoreToken, "t1");
-}
-
 // What is recorded lives in a section of its own; what cannot be read gives the defaults.
 TEST_F(OptionsFileTest, TheAreaSectionRoundTripsAndRefusesWhatItCannotBe) {
   RecorderOptions chosen;
@@ -294,6 +270,30 @@ TEST_F(OptionsFileTest, TheAreaSectionRoundTripsAndRefusesWhatItCannotBe) {
   file.Read(place, read);
   EXPECT_EQ(read.AreaMonitor, "");
   EXPECT_EQ(read.Area, AreaMode::Window);
+}
+
+TEST_F(OptionsFileTest, AFileThatCannotBeWrittenIsReportedAfterTheDialog) {
+  std::filesystem::create_directory(dir / "quorvane.ini");  // a folder in the file's place
+  view->prepareDialog = [](FakeSetView& d) { d.onShow = [](FakeSetView&) { return false; }; };
+  bar->OnStart();
+  ASSERT_EQ(view->boxes.size(), 1u);
+  EXPECT_NE(view->boxes[0].text.find("quorvane.ini"), std::string::npos) << view->boxes[0].text;
+  // The position write at close ignores the same failure.
+  view->boxes.clear();
+  view->CloseWindow();
+  EXPECT_TRUE(view->boxes.empty());
+}
+
+// The options rewritten after the dialog and the bar's position leave the Capture section alone.
+TEST_F(OptionsFileTest, TheDialogsOptionsKeepTheCaptureSection) {
+  WriteText(dir / "quorvane.ini", "[Capture]\nBackend=x11\nRestoreToken=t1\n");
+  CreateBar();
+  view->prepareDialog = [](FakeSetView& d) { d.onShow = [](FakeSetView&) { return false; }; };
+  bar->OnStart();
+  view->CloseWindow();
+  const OptionsFile file(dir / "quorvane.ini");
+  EXPECT_EQ(file.ReadCapture().Backend, "x11");
+  EXPECT_EQ(file.ReadCapture().RestoreToken, "t1");
 }
 
 }  // namespace

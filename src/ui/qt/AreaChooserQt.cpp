@@ -20,8 +20,7 @@ std::optional<CaptureArea> AreaChooserQt::Choose(const Rect& last) {
   }
   std::vector<AreaSelection::CandidateWindow> windows;
   if (listWindows_) windows = listWindows_();
-  const DesktopPicture picture = DesktopPicture::Grab(screen_);
-  AreaOverlayQt overlay(picture, std::move(windows));
+  AreaOverlayQt overlay(DesktopPicture::Grab(screen_), std::move(windows));
   if (!last.IsEmpty()) overlay.Preselect(last);
   return overlay.Run();
 }

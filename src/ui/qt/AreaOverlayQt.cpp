@@ -13,20 +13,10 @@
 namespace quorvane {
 namespace {
 
-QImage OpaqueImage(const DesktopPicture& picture) {
-  QImage image(picture.Bounds.Width, picture.Bounds.Height, QImage::Format_RGB32);
-  const size_t rowBytes = size_t(picture.Bounds.Width) * 4;
-  for (int32_t y = 0; y < picture.Bounds.Height; ++y) {
-    uint8_t* row = image.scanLine(y);
-    const uint8_t* source = picture.Pixels.data() + size_t(y) * rowBytes;
-    for (size_t x = 0; x < rowBytes; x += 4) {
-      row[x] = source[x];
-      row[x + 1] = source[x + 1];
-      row[x + 2] = source[x + 2];
-      row[x + 3] = 0xFF;  // the grab leaves this byte zero; Qt wants it opaque
-    }
-  }
-  return image;
+// The grab's pixels as Qt's 32-bit RGB, in place: the fourth byte, zero from the grab, opaque.
+QImage OpaqueImage(const Rect& bounds, std::vector<uint8_t>& pixels) {
+  for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 0xFF;
+  return QImage(pixels.data(), bounds.Width, bounds.Height, qsizetype(bounds.Width) * 4, QImage::Format_RGB32);
 }
 
 Qt::CursorShape CursorFor(AreaSelection::Handle handle) {
@@ -48,23 +38,27 @@ Qt::CursorShape CursorFor(AreaSelection::Handle handle) {
 
 }  // namespace
 
-AreaOverlayQt::AreaOverlayQt(const DesktopPicture& picture, std::vector<AreaSelection::CandidateWindow> windows)
+AreaOverlayQt::AreaOverlayQt(DesktopPicture picture, std::vector<AreaSelection::CandidateWindow> windows)
     : QWidget(nullptr,
               Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint),
       bounds_(picture.Bounds),
-      picture_(OpaqueImage(picture)),
-      selection_(picture.Bounds, picture.Monitors, std::move(windows)) {
+      pixels_(std::move(picture.Pixels)),
+      picture_(OpaqueImage(bounds_, pixels_)),
+      selection_(picture.Bounds, std::move(picture.Monitors), std::move(windows)) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMouseTracking(true);
   setCursor(Qt::CrossCursor);
   setFocusPolicy(Qt::StrongFocus);
-  setWindowTitle(QStringLiteral("Quorvane"));
+  setWindowTitle(QString::fromUtf8(Title));
 }
 
 std::optional<CaptureArea> AreaOverlayQt::Run() {
   if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-    // Past the window manager, over every monitor at once, in the desktop's own coordinates.
-    setGeometry(bounds_.Left, bounds_.Top, bounds_.Width, bounds_.Height);
+    // Past the window manager, over every monitor at once, in the desktop's own coordinates
+    // (Qt's are those divided by its scale, where it scales).
+    const qreal scale = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->devicePixelRatio() : 1.0;
+    setGeometry(QRectF(bounds_.Left / scale, bounds_.Top / scale, bounds_.Width / scale, bounds_.Height / scale)
+                    .toAlignedRect());
     show();
   } else {
     showFullScreen();

@@ -16,7 +16,12 @@ namespace quorvane {
 // picture on Wayland) it fills the screen and scales.
 class AreaOverlayQt final : public QWidget {
  public:
-  AreaOverlayQt(const DesktopPicture& picture, std::vector<AreaSelection::CandidateWindow> windows);
+  // The window's name, for tools that look for it; it shows no title bar.
+  static constexpr const char* Title = "选择录制范围";
+
+  // Takes the picture over: a desktop of several large monitors is a few hundred MB, shown
+  // without a copy.
+  AreaOverlayQt(DesktopPicture picture, std::vector<AreaSelection::CandidateWindow> windows);
 
   // Starts with this area chosen, as the last recording had it.
   void Preselect(const Rect& area) { selection_.Preselect(area); }
@@ -39,6 +44,7 @@ class AreaOverlayQt final : public QWidget {
   void Changed();
 
   Rect bounds_;
+  std::vector<uint8_t> pixels_;  // what picture_ shows
   QImage picture_;
   AreaSelection selection_;
   bool finished_ = false;

@@ -23,7 +23,7 @@ class QuorvaneRecordSelect : public test::QuorvaneRecordFixture {
   // The overlay is mapped once a search finds its title among the visible windows.
   bool WaitForOverlay(ChildProcess& recorder) {
     const auto end = steady_clock::now() + patience;
-    while (!Xdo("search --onlyvisible --name '^Quorvane$' >/dev/null 2>&1")) {
+    while (!Xdo("search --onlyvisible --name '^选择录制范围$' >/dev/null 2>&1")) {
       if (steady_clock::now() > end || recorder.Wait(milliseconds(0))) return false;
       std::this_thread::sleep_for(milliseconds(50));
     }

@@ -200,6 +200,37 @@ TEST_F(EndToEndTest, SigTermDuringARecordingCompletesTheFile) {
   EXPECT_EQ(reader.Frames().size(), size_t(reader.Header().FrameCount));
 }
 
+// An area chosen in the dialog is drawn on the overlay after OK, and only it is recorded.
+TEST_F(EndToEndTest, AnAreaDrawnOnTheOverlayAfterOkIsRecordedAndKept) {
+  Xdo("mousemove 390 165 click 1");
+  ASSERT_TRUE(WaitFor([] { return !VisibleWindow("Vandrel").empty(); })) << "no settings dialog";
+  std::this_thread::sleep_for(500ms);
+  Xdo("mousemove 640 293 click 1");  // "选定区域", in the column right of the designed controls
+  std::this_thread::sleep_for(300ms);
+  Xdo("mousemove 486 525 click 1");
+  ASSERT_TRUE(WaitFor([] { return !VisibleWindow("^选择录制范围$").empty(); })) << "no overlay";
+  EXPECT_TRUE(Recording().empty()) << "the recording waits for the choice";
+  Xdo("mousemove 200 150 mousedown 1 mousemove 350 250 mousemove 520 390 mouseup 1");
+  Xdo("key Return");
+  ASSERT_TRUE(WaitFor([&] { return !Recording().empty(); }));
+  const std::string path = Recording();
+  std::this_thread::sleep_for(1s);
+  kill(app, SIGTERM);
+  EXPECT_EQ(Reap(app), 0);
+  app = -1;
+  RecordingReader reader = RecordingReader::Open(path);
+  EXPECT_TRUE(reader.Finished());
+  EXPECT_EQ(reader.Header().Width, 320);
+  EXPECT_EQ(reader.Header().Height, 240);
+  IniFile ini(dir / "config/quorvane/quorvane.ini");
+  ini.Load();
+  EXPECT_EQ(ini.ReadString("Area", "Mode").value_or(""), "area");
+  EXPECT_EQ(ini.ReadInteger("Area", "Left", -1), 200);
+  EXPECT_EQ(ini.ReadInteger("Area", "Top", -1), 150);
+  EXPECT_EQ(ini.ReadInteger("Area", "Width", -1), 320);
+  EXPECT_EQ(ini.ReadInteger("Area", "Height", -1), 240);
+}
+
 TEST_F(EndToEndTest, AMissingStubIsReportedAndTheProgramEndsAfterSavingTheOptions) {
   fs::remove(dir / "HeadFile.hdf");
   Xdo("mousemove 390 165 click 1");

@@ -271,7 +271,8 @@ TEST_F(BarWin32Test, SettingsDialogControlsCaptionsPlacesTabOrderAndNoEnterOrEsc
     EXPECT_EQ(TextOf(dialog), L"Vandrel精简录象参数");
     RECT r{};
     GetClientRect(dialog, &r);
-    EXPECT_EQ(RectOf(r), (Rect{0, 0, 281, 365}));
+    // The designed 265x349 client area and the column of what is recorded beside it.
+    EXPECT_EQ(RectOf(r), (Rect{0, 0, 409, 365}));
     GetWindowRect(dialog, &r);
     EXPECT_EQ(r.left, 333);
     EXPECT_EQ(r.top, 181);
@@ -306,6 +307,8 @@ TEST_F(BarWin32Test, SettingsDialogControlsCaptionsPlacesTabOrderAndNoEnterOrEsc
         {D::OptionFirstId + int(DialogOption::PromptBeforeStart), {168, 258, 249, 275}, L"开始前提示"},
         {D::OptionFirstId + int(DialogOption::PromptAfterPause), {168, 280, 249, 297}, L"暂停后提示"},
         {D::OptionFirstId + int(DialogOption::PromptAfterStop), {168, 301, 249, 318}, L"停止后提示"},
+        {D::AreaModeFirstId, {289, 24, 393, 41}, L"主屏幕"},
+        {D::AreaModeFirstId + 3, {289, 104, 393, 121}, L"选定区域"},
     };
     for (const Row& row : rows) {
       SCOPED_TRACE(row.id);
@@ -328,6 +331,7 @@ TEST_F(BarWin32Test, SettingsDialogControlsCaptionsPlacesTabOrderAndNoEnterOrEsc
         {L"其它选项", 96, 82},
         {L"文件保存", 8, 169},
         {L"自定义热键", 8, 240},
+        {L"录制范围", 281, 8},
         {L"帧/秒", 65, 30},
         {L"名称", 16, 188},
         {L"路径", 16, 211},
@@ -365,6 +369,10 @@ TEST_F(BarWin32Test, SettingsDialogControlsCaptionsPlacesTabOrderAndNoEnterOrEsc
                  reinterpret_cast<LPARAM>(GetDlgItem(dialog, D::FolderId)));
     EXPECT_EQ(GetTextColor(dc), RGB(128, 128, 128));
     DeleteDC(dc);
+    // The primary screen by default: neither the monitor list nor "choose when recording starts" applies.
+    EXPECT_EQ(IsDlgButtonChecked(dialog, D::AreaModeFirstId), BST_CHECKED);
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, D::MonitorListId)));
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, D::ChooseAtStartId)));
     EXPECT_EQ(GetFocus(), GetDlgItem(dialog, D::FileNameId));
     return true;
   });
@@ -376,7 +384,7 @@ TEST_F(BarWin32Test, SettingsDialogControlsCaptionsPlacesTabOrderAndNoEnterOrEsc
       if (focus && GetParent(focus) != dialog) focus = GetParent(focus);  // the frame-rate box's edit field
       focusIds.push_back(GetDlgCtrlID(focus));
     }
-    if (focusIds.size() == 20) return true;
+    if (focusIds.size() == 21) return true;
     PressCombination({VK_TAB});
     return false;
   });
@@ -411,6 +419,7 @@ TEST_F(BarWin32Test, SettingsDialogControlsCaptionsPlacesTabOrderAndNoEnterOrEsc
       o + int(DialogOption::PromptBeforeStart),
       o + int(DialogOption::PromptAfterPause),
       o + int(DialogOption::PromptAfterStop),
+      D::AreaModeFirstId,  // the chosen mode; the list and the box are disabled
       D::OkButtonId,
       D::CancelButtonId,
       D::FileNameId,
