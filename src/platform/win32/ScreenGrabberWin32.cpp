@@ -31,8 +31,8 @@ struct ScreenGrabberWin32::Impl {
   HDC screen = nullptr;  // held within one scan only
   HDC memory = nullptr;  // the snapshot's DC, kept with the snapshot
   HBITMAP snapshot = nullptr;
-  Rect recorded;                  // desktop coordinates of the snapshot; its size is the bitmaps'
-  int32_t width = 0, height = 0;  // the bitmaps' size
+  Rect recorded;                  // desktop coordinates of the snapshot; its size is the bitmap's
+  int32_t width = 0, height = 0;  // the bitmap's size
   bool fresh = false;             // the snapshot holds this scan's screen
   bool inScan = false;
   int64_t failedGrabs = 0;
