@@ -109,7 +109,9 @@ RecordCommandLine RecordCommandLine::Parse(const std::vector<std::string>& args,
         chooseArea();
         const std::string v = value();
         if (v.empty()) throw UsageError{"--monitor needs a name or a number (see --list-monitors)"};
-        line.area_ = CaptureArea{CaptureArea::Kind::Monitor, v, Rect{}, 0};
+        // "all": the bounding box of every monitor (Windows' virtual screen).
+        line.area_ = v == "all" ? CaptureArea{CaptureArea::Kind::AllMonitors, "", Rect{}, 0}
+                                : CaptureArea{CaptureArea::Kind::Monitor, v, Rect{}, 0};
       } else if (arg == "--window") {
         chooseArea();
         line.area_ = CaptureArea{CaptureArea::Kind::Window, "", Rect{}, ParseWindow(value())};

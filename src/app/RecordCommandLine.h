@@ -32,7 +32,7 @@ class RecordCommandLine final {
   const std::string& StubPath() const { return stub_; }  // empty: the program searches for one
   Backend ScreenBackend() const { return backend_; }
   const std::string& Output() const { return output_; }
-  // What to record: --area X,Y,W,H, --monitor NAME|N or --window ID (decimal or 0x hex); the
+  // What to record: --area X,Y,W,H, --monitor NAME|N|all or --window ID (decimal or 0x hex); the
   // primary screen by default. Whether an area lies on the screen is known only there.
   const CaptureArea& Area() const { return area_; }
   // --select: the user draws the area (or picks a window) on an overlay before the recording.

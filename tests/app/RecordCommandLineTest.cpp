@@ -55,6 +55,7 @@ TEST(RecordCommandLineTest, WhatToRecord) {
       {{"--area=0,0,16,16", "o"}, Kind::Area, {0, 0, 16, 16}, "", 0},
       {{"--monitor", "HDMI-A-1", "o"}, Kind::Monitor, {}, "HDMI-A-1", 0},
       {{"--monitor=2", "o"}, Kind::Monitor, {}, "2", 0},
+      {{"--monitor", "all", "o"}, Kind::AllMonitors, {}, "", 0},
       {{"--window", "4194311", "o"}, Kind::Window, {}, "", 4194311},
       {{"--window", "0x400007", "o"}, Kind::Window, {}, "", 0x400007},
       {{"--window=0XABCDEF", "o"}, Kind::Window, {}, "", 0xABCDEF},

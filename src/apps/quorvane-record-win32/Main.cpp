@@ -1,7 +1,9 @@
 // quorvane-record.exe: records the Windows screen without the bar, for scripts and tests.
 //
 //   quorvane-record [--fps 1..20] [--depth 4|8|16|32] [--no-clicks] [--no-layered] [--sound]
-//                   [--seconds N] [--stats] [--stub PATH] OUTPUT
+//                   [--seconds N] [--stats] [--stub PATH]
+//                   [--area X,Y,W,H | --monitor NAME|N | --window ID | --select] OUTPUT
+//   quorvane-record --list-monitors
 //
 // Ctrl+C, Ctrl+Break, closing the console and the end of the session stop the recording and
 // complete the file.
@@ -16,6 +18,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -23,6 +26,7 @@
 
 #include "app/PlayerStubSearch.h"
 #include "app/RecordCommandLine.h"
+#include "capture/CaptureAreaResolver.h"
 #include "platform/win32/ClickWatcherWin32.h"
 #include "platform/win32/MicSourceWin32.h"
 #include "platform/win32/ProgramPathWin32.h"
@@ -31,6 +35,7 @@
 #include "platform/win32/WideTextWin32.h"
 #include "recorder/Recorder.h"
 #include "recorder/RecorderListener.h"
+#include "ui/win32/AreaChooserWin32.h"
 #include "util/ReadoutText.h"
 #include "util/SteadyTickClock.h"
 
@@ -40,9 +45,19 @@ namespace {
 
 constexpr const char* Usage =
     "usage: quorvane-record [--fps 1..20] [--depth 4|8|16|32] [--no-clicks] [--no-layered] [--sound]\n"
-    "                       [--seconds N] [--stats] [--stub PATH] OUTPUT\n"
-    "Records the primary screen into OUTPUT, a copy of the player stub (HeadFile.hdf beside this\n"
-    "program, else in the current folder, unless --stub names another) followed by the recording.\n"
+    "                       [--seconds N] [--stats] [--stub PATH]\n"
+    "                       [--area X,Y,W,H | --monitor NAME|N | --window ID | --select] OUTPUT\n"
+    "       quorvane-record --list-monitors\n"
+    "Records the screen into OUTPUT, a copy of the player stub (HeadFile.hdf beside this program,\n"
+    "else in the current folder, unless --stub names another) followed by the recording.\n"
+    "The primary monitor is recorded unless one of these chooses otherwise:\n"
+    "  --area X,Y,W,H   a rectangle in screen coordinates, at least 16x16, on the screen\n"
+    "  --monitor NAME|N a monitor by name (\\\\.\\DISPLAY2) or number, as --list-monitors shows them\n"
+    "  --monitor all    every monitor: the whole virtual screen\n"
+    "  --window ID      a window (its HWND, decimal or 0x hex), followed as it moves at its\n"
+    "                   starting size; the recording ends when it closes\n"
+    "  --select         draw the area, or pick a window, on the screen first\n"
+    "  --list-monitors  prints one line a monitor: number, name, WxH+X+Y, \"primary\"\n"
     "Defaults: 6 fps, 8 bits, clicks marked, layered windows captured, no sound, until stopped.\n"
     "Ctrl+C stops and completes the file.\n";
 
@@ -110,6 +125,13 @@ class ConsoleListener final : public RecorderListener {
     End();
     std::fprintf(stderr, "quorvane-record: warning: %s\n", message.c_str());
   }
+  void OnRecordedWindowClosed() override {
+    End();
+    std::fprintf(stderr, "quorvane-record: the window 0x%llx has closed; the recording is complete\n",
+                 static_cast<unsigned long long>(window_));
+    PostThreadMessageW(loopThread, StopMessage, 0, 0);
+  }
+  void Follow(uint64_t window) { window_ = window; }
   std::unique_ptr<Microphone> CreateMicrophone() override { return CreateMicSourceWin32(ui_); }
   void End() {
     if (terminal_ && shown_) std::fputs("\n", stdout);
@@ -127,10 +149,21 @@ class ConsoleListener final : public RecorderListener {
   }
   bool terminal_;
   UiDispatcher& ui_;
+  uint64_t window_ = 0;
   RecorderState state_ = RecorderState::Idle;
   std::string sizeText_ = "0KB", timeText_ = "00:00:00";
   bool shown_ = false;
 };
+
+// --list-monitors: one line a monitor, as --monitor names and numbers them.
+int ListMonitors() {
+  ScreenGrabberWin32 screen;
+  const Rect primary = screen.Open();
+  std::vector<Monitor> monitors = screen.Monitors();
+  if (monitors.empty()) monitors.push_back(Monitor{1, "screen", primary, true});
+  for (const Monitor& m : monitors) std::printf("%s\n", CaptureAreaResolver::Describe(m).c_str());
+  return 0;
+}
 
 int Record(const RecordCommandLine& options) {
   const std::string stub = options.StubPath().empty()
@@ -155,6 +188,17 @@ int Record(const RecordCommandLine& options) {
   settings.MarkClicks = options.MarkClicks();
   settings.RecordSound = options.RecordSound();
   settings.StubPath = stub;
+  if (options.SelectArea()) {
+    std::optional<CaptureArea> chosen = AreaChooserWin32(screen).Choose(Rect{});
+    if (!chosen) {
+      std::fprintf(stderr, "quorvane-record: no area was chosen; nothing was recorded\n");
+      return 1;
+    }
+    settings.Area = *chosen;
+  } else {
+    settings.Area = options.Area();
+  }
+  listener.Follow(settings.Area.What == CaptureArea::Kind::Window ? settings.Area.Window : 0);
 
   // The message queue exists before the console handler may post to it.
   MSG msg;
@@ -228,6 +272,9 @@ int Record(const RecordCommandLine& options) {
                  "quorvane-record: stats: %d ticks skipped, first tick %.1f ms, longest tick after it %.1f ms\n",
                  recorder.SkippedTicks(), std::chrono::duration<double, std::milli>(firstTick).count(),
                  std::chrono::duration<double, std::milli>(longestTick).count());
+  if (const int64_t failed = screen.FailedGrabs(); failed > 0)
+    std::fprintf(stderr, "quorvane-record: warning: %lld screen grabs failed; their frames repeat the one before\n",
+                 static_cast<long long>(failed));
   return status;
 }
 
@@ -247,6 +294,7 @@ int Main(int argc, wchar_t** wargv) {
     return 0;
   }
   try {
+    if (options.GetMode() == RecordCommandLine::Mode::ListMonitors) return ListMonitors();
     return Record(options);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "quorvane-record: %s\n", e.what());

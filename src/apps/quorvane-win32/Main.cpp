@@ -20,6 +20,7 @@
 #include "platform/win32/ScreenGrabberWin32.h"
 #include "platform/win32/UiDispatcherWin32.h"
 #include "platform/win32/WideTextWin32.h"
+#include "ui/win32/AreaChooserWin32.h"
 #include "ui/win32/BarWindowWin32.h"
 #include "util/SteadyTickClock.h"
 #include "util/Utf8Path.h"
@@ -64,8 +65,11 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
 
     const std::filesystem::path executable = ProgramPathWin32::Get();
     const bool besideWritable = FolderWritable(executable.parent_path());
+    AreaChooserWin32 areaChooser(screen);
     BarController::Parts parts;
     parts.screen = &screen;
+    parts.areaChooser = &areaChooser;
+    parts.listMonitors = [&screen] { return screen.Monitors(); };
     parts.clock = &clock;
     parts.clickSource = &clicks;
     parts.hotKeys = &hotKeys;

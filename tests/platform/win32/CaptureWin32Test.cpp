@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <thread>
 
+#include "SceneWin32.h"
 #include "format/RecordingReader.h"
 #include "platform/win32/ClickWatcherWin32.h"
 #include "platform/win32/ScreenGrabberWin32.h"
@@ -24,61 +26,11 @@ namespace quorvane {
 namespace {
 
 using namespace std::chrono_literals;
-
-constexpr int SceneWidth = 160, SceneHeight = 96;
-// Columns of pure colours, 20 pixels each; every palette holds these.
-constexpr COLORREF Colours[8] = {RGB(0, 0, 0),   RGB(255, 255, 255), RGB(255, 0, 0),   RGB(0, 255, 0),
-                                 RGB(0, 0, 255), RGB(255, 255, 0),   RGB(0, 255, 255), RGB(255, 0, 255)};
-
-uint32_t SceneRgb(int x) {
-  const COLORREF c = Colours[x / 20];
-  return uint32_t(GetRValue(c)) << 16 | uint32_t(GetGValue(c)) << 8 | GetBValue(c);
-}
-
-void Pump() {
-  MSG msg;
-  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-}
-
-LRESULT CALLBACK SceneProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-  if (m == WM_PAINT) {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(w, &ps);
-    for (int i = 0; i < 8; ++i) {
-      HBRUSH b = CreateSolidBrush(Colours[i]);
-      RECT r{i * 20, 0, i * 20 + 20, SceneHeight};
-      FillRect(dc, &r, b);
-      DeleteObject(b);
-    }
-    EndPaint(w, &ps);
-    return 0;
-  }
-  return DefWindowProcW(w, m, wp, lp);
-}
-
-// A borderless topmost window of colour columns at (0, 0).
-class Scene {
- public:
-  Scene() {
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = SceneProc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"QuorvaneTestScene";
-    RegisterClassW(&wc);
-    window_ = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, L"QuorvaneTestScene", L"scene", WS_POPUP | WS_VISIBLE,
-                              0, 0, SceneWidth, SceneHeight, nullptr, nullptr, wc.hInstance, nullptr);
-    UpdateWindow(window_);
-    // The X server shows the window a moment after it is mapped.
-    for (int i = 0; i < 20; ++i) {
-      Pump();
-      std::this_thread::sleep_for(50ms);
-    }
-  }
-  ~Scene() { DestroyWindow(window_); }
-
- private:
-  HWND window_;
-};
+using test::Pump;
+using test::Scene;
+using test::SceneHeight;
+using test::SceneRgb;
+using test::SceneWidth;
 
 TEST(ScreenGrabberWin32Test, GrabsTheSceneAtEveryDepthWithZeroPadAndSlicesThatMatch) {
   Scene scene;
@@ -141,6 +93,52 @@ TEST(ScreenGrabberWin32Test, GrabsTheSceneAtEveryDepthWithZeroPadAndSlicesThatMa
     }
     (void)stride;
   }
+}
+
+TEST(ScreenGrabberWin32Test, ListsTheMonitorAndTellsAWindowsFrameWhileItMovesOrIsMinimisedUntilItCloses) {
+  ScreenGrabberWin32 grabber;
+  const Rect primary = grabber.Open();
+  const std::vector<Monitor> monitors = grabber.Monitors();
+  ASSERT_EQ(monitors.size(), 1u);
+  EXPECT_EQ(monitors[0].Index, 1);
+  EXPECT_EQ(monitors[0].Name, "\\\\.\\DISPLAY1");
+  EXPECT_EQ(monitors[0].Bounds, primary);
+  EXPECT_TRUE(monitors[0].Primary);
+
+  Scene scene({200, 120});
+  const uint64_t id = reinterpret_cast<uintptr_t>(scene.Handle());
+  EXPECT_EQ(grabber.WindowFrame(id), (Rect{200, 120, SceneWidth, SceneHeight}));
+  SetWindowPos(scene.Handle(), nullptr, 230, 140, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  EXPECT_EQ(grabber.WindowFrame(id), (Rect{230, 140, SceneWidth, SceneHeight}));
+  // Minimised, it keeps the frame it had.
+  ShowWindow(scene.Handle(), SW_MINIMIZE);
+  EXPECT_TRUE(IsIconic(scene.Handle()));
+  EXPECT_EQ(grabber.WindowFrame(id), (Rect{230, 140, SceneWidth, SceneHeight}));
+  scene.Close();
+  EXPECT_EQ(grabber.WindowFrame(id), std::nullopt);
+}
+
+// The recorded rectangle reaches past the screen's top left corner: what lies off every monitor
+// is black, the rest is the scene where it is on the screen.
+TEST(ScreenGrabberWin32Test, AnAreaPartlyOffTheScreenGrabsBlackWhereNoMonitorIs) {
+  Scene scene;
+  ScreenGrabberWin32 grabber;
+  grabber.Open();
+  const Rect area{-64, -8, 128, 24};
+  grabber.SetRecordedArea(area);
+  std::vector<uint8_t> rows(size_t(area.Width) * 4 * area.Height, 0xAB);
+  grabber.BeginScan();
+  grabber.GrabRect(area, 32, rows.data(), false);
+  grabber.EndScan();
+  EXPECT_EQ(grabber.FailedGrabs(), 0);
+  for (int32_t y = 0; y < area.Height; ++y)
+    for (int32_t x = 0; x < area.Width; ++x) {
+      const uint8_t* p = rows.data() + (size_t(y) * area.Width + x) * 4;
+      const uint32_t rgb = uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+      const int32_t screenX = area.Left + x, screenY = area.Top + y;
+      const uint32_t expected = screenX < 0 || screenY < 0 ? 0 : SceneRgb(screenX);
+      ASSERT_EQ(rgb, expected) << "at " << screenX << "," << screenY;
+    }
 }
 
 struct SilentHost : RecorderListener {};
@@ -309,6 +307,154 @@ TEST(QuorvaneRecordWin32Test, TheEndOfTheSessionCompletesTheFileBeforeTheProcess
   EXPECT_TRUE(reader.Finished());
   EXPECT_GE(reader.Frames().size(), 1u);
   EXPECT_EQ(reader.Header().FrameCount, int32_t(reader.Frames().size()));
+}
+
+// quorvane-record.exe with `arguments`, its output in a file; the test's windows stay painted
+// while it runs.
+class RecordRun {
+ public:
+  explicit RecordRun(const test::TempDir& dir, const std::wstring& arguments) {
+    test::WriteAll(dir / "HeadFile.hdf", test::FakePlayerStub());
+    outputPath_ = WideTextWin32::FromUtf8(dir / "output.txt");
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    output_ = CreateFileW(outputPath_.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                          CREATE_ALWAYS, 0, nullptr);
+    process_.emplace(L"\"" + WideTextWin32::FromUtf8(QUORVANE_RECORD_EXE) + L"\" --stub \"" +
+                         WideTextWin32::FromUtf8(dir / "HeadFile.hdf") + L"\" " + arguments,
+                     L"", output_);
+  }
+  ~RecordRun() {
+    process_.reset();
+    CloseHandle(output_);
+  }
+  const test::ChildProcessWin32& Process() const { return *process_; }
+  // The exit code once it has ended (-1 if it has not after a minute).
+  int Finish() {
+    test::PumpUntil([&] { return !process_->Running(); }, 60s);
+    return process_->ExitCode(0ms);
+  }
+  std::string Output() const {
+    std::string text;
+    HANDLE file = CreateFileW(outputPath_.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    char buffer[4096];
+    DWORD got = 0;
+    while (file != INVALID_HANDLE_VALUE && ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0)
+      text.append(buffer, got);
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    return text;
+  }
+
+ private:
+  std::wstring outputPath_;
+  HANDLE output_ = INVALID_HANDLE_VALUE;
+  std::optional<test::ChildProcessWin32> process_;
+};
+
+std::wstring Quoted(const std::string& path) { return L"\"" + WideTextWin32::FromUtf8(path) + L"\""; }
+
+// The last frame of a finished 32-bit recording shows the scene from its column `sceneX` on
+// (its columns are the same colour top to bottom).
+void ExpectTheScene(const std::string& path, int32_t sceneX, int32_t width, int32_t height) {
+  const RecordingReader reader = RecordingReader::Open(path, int64_t(test::FakePlayerStub().size()));
+  ASSERT_TRUE(reader.Finished());
+  ASSERT_EQ(reader.Header().Width, width);
+  ASSERT_EQ(reader.Header().Height, height);
+  ASSERT_GE(reader.Frames().size(), 2u);
+  const RgbConverter converter(32, reader.ColourTable());
+  const std::vector<uint32_t> picture = converter.Convert(reader.RebuildAt(reader.Frames().size() - 1));
+  for (int32_t y = 0; y < height; y += 3)
+    for (int32_t x = 0; x < width; ++x)
+      ASSERT_EQ(picture[size_t(y) * width + x], SceneRgb(sceneX + x)) << "at " << x << "," << y << " of the picture";
+}
+
+TEST(QuorvaneRecordWin32Test, ListsTheMonitorsOneALine) {
+  test::TempDir dir;
+  RecordRun run(dir, L"--list-monitors");
+  ASSERT_EQ(run.Finish(), 0) << run.Output();
+  EXPECT_EQ(run.Output(), "1 \\\\.\\DISPLAY1 " + std::to_string(GetSystemMetrics(SM_CXSCREEN)) + "x" +
+                              std::to_string(GetSystemMetrics(SM_CYSCREEN)) +
+                              "+0+0 primary\r\n");  // a console program's text mode
+}
+
+TEST(QuorvaneRecordWin32Test, RecordsTheGivenAreaAndRefusesOneOffTheScreenOrTooSmall) {
+  Scene scene;
+  test::TempDir dir;
+  {
+    RecordRun run(dir, L"--fps 10 --depth 32 --seconds 2 --area 24,16,120,48 " + Quoted(dir / "area.exe"));
+    ASSERT_EQ(run.Finish(), 0) << run.Output();
+  }
+  ExpectTheScene(dir / "area.exe", 24, 120, 48);
+
+  struct Refusal {
+    const wchar_t* area;
+    int code;
+    const char* words;
+  };
+  const Refusal refusals[] = {
+      {L"1000,700,100,100", 1, "does not lie on the screen"},
+      {L"-20,0,100,100", 1, "does not lie on the screen"},
+      {L"0,0,15,100", 2, "at least 16x16"},
+  };
+  for (const Refusal& r : refusals) {
+    RecordRun run(dir, std::wstring(L"--area ") + r.area + L" " + Quoted(dir / "refused.exe"));
+    EXPECT_EQ(run.Finish(), r.code) << WideTextWin32::ToUtf8(r.area);
+    EXPECT_NE(run.Output().find(r.words), std::string::npos) << run.Output();
+  }
+}
+
+// The recording follows the window's frame when it moves and ends, complete, when it closes.
+TEST(QuorvaneRecordWin32Test, FollowsTheWindowAndEndsTheRecordingWhenItCloses) {
+  Scene scene({300, 200});
+  test::TempDir dir;
+  const std::string out = dir / "window.exe";
+  RecordRun run(dir, L"--fps 10 --depth 32 --window " + std::to_wstring(reinterpret_cast<uintptr_t>(scene.Handle())) +
+                         L" " + Quoted(out));
+  // Recording: the stub is copied and the first frames follow it.
+  ASSERT_TRUE(test::PumpUntil([&] { return SizeOf(out) > int64_t(test::FakePlayerStub().size()); }, 60s))
+      << run.Output();
+  test::PumpFor(500ms);
+  SetWindowPos(scene.Handle(), nullptr, 340, 260, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  test::PumpFor(2s);  // the scan goes over every row again at the new place
+  EXPECT_TRUE(run.Process().Running()) << run.Output();
+  scene.Close();
+  ASSERT_EQ(run.Finish(), 0) << run.Output();
+  EXPECT_NE(run.Output().find("has closed; the recording is complete"), std::string::npos) << run.Output();
+  ExpectTheScene(out, 0, SceneWidth, SceneHeight);
+}
+
+// --select: a drag draws the area on the overlay, an arrow nudges it, Enter starts the recording;
+// Esc starts none.
+TEST(QuorvaneRecordWin32Test, TheOverlayChoosesTheAreaWithTheMouseAndTheKeysOrCancelsTheStart) {
+  Scene scene;
+  test::TempDir dir;
+  const std::string out = dir / "select.exe";
+  RecordRun run(dir, L"--fps 10 --depth 32 --seconds 2 --select " + Quoted(out));
+  ASSERT_NE(run.Process().WaitForWindow(L"QuorvaneAreaOverlay"), nullptr) << run.Output();
+  test::PumpFor(300ms);
+  SetCursorPos(40, 30);
+  test::SendMouse(MOUSEEVENTF_LEFTDOWN);
+  for (POINT p : {POINT{80, 50}, POINT{140, 90}}) {
+    test::PumpFor(50ms);
+    SetCursorPos(p.x, p.y);
+  }
+  test::PumpFor(50ms);
+  test::SendMouse(MOUSEEVENTF_LEFTUP);
+  test::PumpFor(100ms);
+  test::PressCombination({VK_RIGHT});
+  test::PressCombination({VK_RETURN});
+  ASSERT_EQ(run.Finish(), 0) << run.Output();
+  ExpectTheScene(out, 41, 100, 60);
+
+  // Esc: nothing is recorded.
+  const std::string cancelled = dir / "cancelled.exe";
+  RecordRun again(dir, L"--select " + Quoted(cancelled));
+  ASSERT_NE(again.Process().WaitForWindow(L"QuorvaneAreaOverlay"), nullptr) << again.Output();
+  test::PumpFor(300ms);
+  test::PressCombination({VK_ESCAPE});
+  EXPECT_EQ(again.Finish(), 1);
+  EXPECT_NE(again.Output().find("no area was chosen; nothing was recorded"), std::string::npos) << again.Output();
+  EXPECT_EQ(SizeOf(cancelled), -1);
 }
 
 }  // namespace
