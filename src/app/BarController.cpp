@@ -367,6 +367,14 @@ void BarController::OnSoundProblem(const std::string& message) {
   view_.ShowMessage(message, AppTitle, MessageKind::Warning, true);
 }
 
+void BarController::OnRecordedWindowClosed() {
+  // The recorder has stopped and completed the file; the bar shows the stop as if pressed, and
+  // says why, whatever the stop prompt's option: the user did not ask for this stop.
+  view_.ShowPressedButton(BarButton::Stop);
+  view_.ShowMessage(std::string(BarTexts::RecordedWindowClosed) + StopPromptText(), AppTitle, MessageKind::Information,
+                    true);
+}
+
 std::unique_ptr<Microphone> BarController::CreateMicrophone() {
   return parts_.createMicrophone ? parts_.createMicrophone() : nullptr;
 }

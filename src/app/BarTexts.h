@@ -46,6 +46,9 @@ class BarTexts final {
   static constexpr const char* CaptureLayeredNote =
       "捕获透明窗口时,很多系统上的鼠标指针会在每一帧闪烁;不需要录制透明窗口时可取消此项。";
 
+  // Before the stop prompt's text when the recorded window has closed and ended the recording.
+  static constexpr const char* RecordedWindowClosed = "录制的窗口已经关闭,";
+
   // The line after the missing stub's message: where the stub must lie (a program unpacked from
   // an archive without it closes after the message).
   static std::string StubPlace(const std::string& programName, const std::string& folder);

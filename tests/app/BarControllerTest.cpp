@@ -505,6 +505,30 @@ TEST_F(BarAreaTest, WhatEachModeRecordsAndWhenItAsks) {
   }
 }
 
+// A recorded window that closes ends the recording: the file is complete and the user is told,
+// with the stop prompt's facts, whether or not that prompt is on.
+TEST_F(BarAreaTest, AClosedWindowEndsTheRecordingAndIsTold) {
+  screen.windows[0x42] = Rect{10, 10, 20, 20};
+  CaptureArea window;
+  window.What = CaptureArea::Kind::Window;
+  window.Window = 0x42;
+  chooser.answer = window;
+  StartIn(AreaMode::Window, true);
+  ASSERT_EQ(State(), RecorderState::Recording);
+  const std::string path = bar->GetRecorder().OutputPath();
+  bar->OnFrameTimer();
+  screen.windows.erase(0x42);
+  const size_t boxesBefore = view->boxes.size();
+  bar->OnFrameTimer();
+  EXPECT_EQ(State(), RecorderState::Idle);
+  ASSERT_EQ(view->boxes.size(), boxesBefore + 1);
+  EXPECT_EQ(view->boxes.back().text.rfind("录制的窗口已经关闭,屏幕录像已经停止\t\r\r文件路径: " + path, 0), 0u)
+      << view->boxes.back().text;
+  RecordingReader reader = RecordingReader::Open(path, int64_t(stub.size()));
+  EXPECT_EQ(reader.Header().Width, 20);
+  EXPECT_GE(reader.Header().FrameCount, 1);
+}
+
 // A session whose own picker chooses the monitor or window (a screen cast) records its stream for
 // either, and a window needs no overlay there; an area is still chosen on the overlay.
 TEST_F(BarAreaTest, ASessionWhosePickerChoosesAnswersAMonitorOrAWindow) {

@@ -56,6 +56,7 @@ constexpr const char* Usage =
     "recording. The primary monitor is recorded unless one of these chooses otherwise:\n"
     "  --area X,Y,W,H   a rectangle in screen coordinates, at least 16x16, on the screen\n"
     "  --monitor NAME|N a monitor by output name (DP-1) or number, as --list-monitors shows them\n"
+    "  --monitor all    every monitor: the bounding box of them all\n"
     "  --window ID      a window (decimal or 0x hex id, as xwininfo gives it), followed as it\n"
     "                   moves at its starting size; the recording ends when it closes\n"
     "  --select         draw the area, or pick a window, on the screen first\n"
