@@ -58,6 +58,16 @@ class QuorvaneRecordGnome : public QuorvaneRecordFixture {
     dialog.Write("state\n");
     return dialog.ReadLine(10s).value_or("no answer");
   }
+  // Its widgets, one a line (for a failure's message).
+  static std::string DialogTree(ChildProcess& dialog) {
+    dialog.Write("tree\n");
+    std::string tree;
+    while (auto line = dialog.ReadLine(10s)) {
+      if (*line == "end") break;
+      tree += *line + "\n";
+    }
+    return tree;
+  }
   // Whether the window has the focus.
   static bool Active(ChildProcess& window) {
     window.Write("active?\n");
@@ -186,11 +196,12 @@ TEST_F(QuorvaneRecordGnome, TheGrantedScreenIsRecordedExactlyWithThePointerAndTh
   EXPECT_EQ(options_.ReadCapture().RestoreToken, token_);
 }
 
-// The dialog answered with keys through mutter's remote desktop: the monitor picked, Share, and
-// "Remember this selection" left on. Each key is the one the dialog's state calls for (read
-// through the accessibility bus), so a key that comes before the dialog takes it, or is lost,
-// is typed again, and Return is pressed only on Share once it can be. The token kept then
-// serves the next start without a dialog.
+// The dialog answered with keys through mutter's remote desktop: the monitor picked on the
+// dialog's screen page (it offers windows too), Share, and "Remember this selection" left on.
+// Each key is the one the dialog's state calls for (read through the accessibility bus), so a
+// key that comes before the dialog takes it, or is lost, is typed again, and Return is pressed
+// only on Share once a monitor is selected. The token kept then serves the next start without a
+// dialog.
 TEST_F(QuorvaneRecordGnome, TheDialogAnsweredWithKeysGivesATokenThatServesAgain) {
   options_.WriteRestoreToken("");  // an options file beside the program, with no token
   ChildProcess window({QUORVANE_SQUARE});
@@ -202,13 +213,16 @@ TEST_F(QuorvaneRecordGnome, TheDialogAnsweredWithKeysGivesATokenThatServesAgain)
   Key(keyboard, "ffe1");  // Shift
   ChildProcess dialog({QUORVANE_PORTAL_DIALOG});
   ASSERT_EQ(dialog.ReadLine(10s), "ready");
-  const std::string none = "rows 0 selected 0 share 0 focus none";
+  const std::string none = "page none rows 0 selected 0 share 0 focus none";
   ASSERT_EQ(DialogState(dialog), none);
   ASSERT_TRUE(Active(window));
 
   ChildProcess recorder = Record("first.exe");
   const auto end = std::chrono::steady_clock::now() + patience;
   std::string state;
+  const auto has = [&](const char* part) { return state.find(part) != std::string::npos; };
+  // The monitors' list: the dialog's screen page, or its only list where it offers monitors alone.
+  const auto screenShows = [&] { return state.rfind("page screen ", 0) == 0 || state.rfind("page only ", 0) == 0; };
   // Once the dialog has the keyboard (it took the focus from the window) and its list is filled,
   // a key typed reaches it; each is typed once its last one shows.
   auto waitFor = [&](auto ready, const char* what) {
@@ -216,21 +230,27 @@ TEST_F(QuorvaneRecordGnome, TheDialogAnsweredWithKeysGivesATokenThatServesAgain)
       state = DialogState(dialog);
       if (ready()) return true;
       if (std::chrono::steady_clock::now() > end || recorder.Wait(0ms)) {
-        ADD_FAILURE() << what << "; the dialog: " << state << "\n" << Said(recorder);
+        ADD_FAILURE() << what << "; the dialog: " << state << "\n" << DialogTree(dialog) << Said(recorder);
         return false;
       }
       std::this_thread::sleep_for(50ms);
     }
   };
   ASSERT_TRUE(waitFor([&] { return !Active(window); }, "no dialog took the focus"));
-  ASSERT_TRUE(waitFor([&] { return state.rfind("rows 0", 0) != 0 && state.find("focus none") == std::string::npos; },
-                      "the dialog shows no list"));
-  // Tab moves the focus round the dialog, space selects the row it is on, Return presses Share
-  // once it can be: nothing else is typed, so no key can cancel.
+  ASSERT_TRUE(
+      waitFor([&] { return state.rfind("page none ", 0) != 0 && !has(" focus none"); }, "the dialog shows no page"));
+  // Tab moves the focus round the dialog; space on the screen's tab brings up the screen page
+  // where another shows, and on an unselected row of the monitors selects it; Return presses
+  // Share once a monitor is selected. Nothing else is typed, so no key can cancel or pick a window.
   for (;;) {
-    const bool onShare = state.find("share 1 focus share") != std::string::npos;
-    const bool onRow = state.find("selected 0 share 0 focus row") != std::string::npos;
-    Key(keyboard, onShare ? "ff0d" : onRow ? "0020" : "ff09");
+    if (screenShows() && has(" rows 0 ")) {
+      ASSERT_TRUE(waitFor([&] { return !screenShows() || !has(" rows 0 "); }, "the monitors' list stays empty"));
+      continue;
+    }
+    const bool onShare = screenShows() && !has(" selected 0 ") && has(" share 1 focus share ");
+    const bool onRow = screenShows() && has(" selected 0 share 0 focus row ");
+    const bool onScreenTab = !screenShows() && has(" focus tab-screen ");
+    Key(keyboard, onShare ? "ff0d" : onRow || onScreenTab ? "0020" : "ff09");
     const std::string before = state;
     if (onShare) {
       ASSERT_TRUE(waitFor([&] { return state == none; }, "the dialog stays after Share"));
