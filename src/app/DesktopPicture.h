@@ -18,8 +18,6 @@ struct DesktopPicture {
   // Opens the screen and grabs the bounding box of its monitors once (the primary screen alone
   // when the source lists none). Throws std::runtime_error as the source does.
   static DesktopPicture Grab(ScreenSource& screen);
-  // The bounding box of the monitors; `fallback` when there are none.
-  static Rect BoundsOf(const std::vector<Monitor>& monitors, const Rect& fallback);
 };
 
 }  // namespace quorvane

@@ -12,8 +12,6 @@
 // handler.
 #include <windows.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -26,6 +24,7 @@
 
 #include "app/PlayerStubSearch.h"
 #include "app/RecordCommandLine.h"
+#include "app/TickTimes.h"
 #include "capture/CaptureAreaResolver.h"
 #include "platform/win32/ClickWatcherWin32.h"
 #include "platform/win32/MicSourceWin32.h"
@@ -234,28 +233,19 @@ int Record(const RecordCommandLine& options) {
   };
   const WindowHandle sessionWindow = MakeSessionWindow(&complete);
 
-  // The longest the message loop was held by one tick: how long the mouse hook may wait.
-  // The first tick, which grabs the whole screen, apart.
-  std::chrono::steady_clock::duration firstTick{}, longestTick{};
-  bool ticked = false;
+  // How long the message loop was held by each tick: how long the mouse hook may wait.
+  TickTimes tickTimes;
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
     if (msg.message == StopMessage || (msg.message == WM_TIMER && deadline && msg.wParam == deadline)) break;
     if (msg.message == WM_TIMER && msg.wParam == tick) {
-      const auto tickStart = std::chrono::steady_clock::now();
       try {
-        recorder.Tick();
+        tickTimes.Time([&] { recorder.Tick(); });
       } catch (const std::exception& e) {
         listener.End();
         std::fprintf(stderr, "quorvane-record: %s\n", e.what());  // the recorder stopped and completed its file
         status = 1;
         break;
       }
-      const auto took = std::chrono::steady_clock::now() - tickStart;
-      if (ticked)
-        longestTick = std::max(longestTick, took);
-      else
-        firstTick = took;
-      ticked = true;
       continue;
     }
     DispatchMessageW(&msg);
@@ -264,14 +254,7 @@ int Record(const RecordCommandLine& options) {
   if (deadline) KillTimer(nullptr, deadline);
   complete();
   loopThread = 0;
-  if (recorder.SkippedTicks() > 0)
-    std::fprintf(stderr, "quorvane-record: %d ticks were skipped: the compression fell behind the screen\n",
-                 recorder.SkippedTicks());
-  if (options.PrintStats())
-    std::fprintf(stderr,
-                 "quorvane-record: stats: %d ticks skipped, first tick %.1f ms, longest tick after it %.1f ms\n",
-                 recorder.SkippedTicks(), std::chrono::duration<double, std::milli>(firstTick).count(),
-                 std::chrono::duration<double, std::milli>(longestTick).count());
+  std::fputs(tickTimes.Report(recorder.SkippedTicks(), options.PrintStats()).c_str(), stderr);
   if (const int64_t failed = screen.FailedGrabs(); failed > 0)
     std::fprintf(stderr, "quorvane-record: warning: %lld screen grabs failed; their frames repeat the one before\n",
                  static_cast<long long>(failed));

@@ -14,8 +14,6 @@
 #include <unistd.h>
 
 #include <QApplication>
-#include <algorithm>
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +30,7 @@
 #include "app/OptionsFile.h"
 #include "app/PlayerStubSearch.h"
 #include "app/RecordCommandLine.h"
+#include "app/TickTimes.h"
 #include "capture/CaptureAreaResolver.h"
 #include "platform/posix/PollLoop.h"
 #include "platform/pulse/MicSourcePulse.h"
@@ -261,25 +260,16 @@ int Record(const Options& options) {
     deadline = loop.StartTimer(left < 1 ? 1 : static_cast<int32_t>(left + 0.5), stop, false);
   };
 
-  // The longest the event loop was held by one tick: how long a command or a signal may wait.
-  // The first tick, which grabs the whole screen, apart.
-  std::chrono::steady_clock::duration firstTick{}, longestTick{};
-  bool ticked = false;
+  // How long the event loop was held by each tick: how long a command or a signal may wait.
+  TickTimes tickTimes;
   listener.Attach(
       recorder,
       [&] {
-        const auto tickStart = std::chrono::steady_clock::now();
         try {
-          recorder.Tick();
+          tickTimes.Time([&] { recorder.Tick(); });
         } catch (const std::exception& e) {
           fail(e.what());  // the recorder has stopped and completed its file
         }
-        const auto took = std::chrono::steady_clock::now() - tickStart;
-        if (ticked)
-          longestTick = std::max(longestTick, took);
-        else
-          firstTick = took;
-        ticked = true;
       },
       [&] { loop.Quit(); });
 
@@ -338,14 +328,7 @@ int Record(const Options& options) {
   loop.Run();
   if (recorder.IsRecording()) stop();
   listener.EndReadouts();
-  if (recorder.SkippedTicks() > 0)
-    std::fprintf(stderr, "quorvane-record: %d ticks were skipped: the compression fell behind the screen\n",
-                 recorder.SkippedTicks());
-  if (options.line.PrintStats())
-    std::fprintf(stderr,
-                 "quorvane-record: stats: %d ticks skipped, first tick %.1f ms, longest tick after it %.1f ms\n",
-                 recorder.SkippedTicks(), std::chrono::duration<double, std::milli>(firstTick).count(),
-                 std::chrono::duration<double, std::milli>(longestTick).count());
+  std::fputs(tickTimes.Report(recorder.SkippedTicks(), options.line.PrintStats()).c_str(), stderr);
   return status;
 }
 
