@@ -128,8 +128,9 @@ TEST_F(QuorvaneRecordGnome, TheGrantedScreenIsRecordedExactlyWithThePointerAndTh
   Move(pointer, 300, 200);
   ASSERT_TRUE(WaitForPointer(300, 200, recorder)) << Said(recorder);
   Fill(window, "CC3300");
-  // The change is waited for before the pointer moves: a move right after it left the change
-  // unrecorded in about 4 runs of 10 on a headless mutter 43.
+  // The change is waited for before the pointer moves. Mutter 43 queues the changed picture and,
+  // a fraction of a millisecond later, the move's cursor-only buffer; in about 1 run in 5 PipeWire
+  // then hands over only the cursor-only one, and the picture stays old until the next change.
   ASSERT_TRUE(WaitForColour(0xCC3300, recorder)) << Said(recorder);
   Move(pointer, 100, 50);
   ASSERT_TRUE(WaitForPointer(400, 250, recorder)) << Said(recorder);
