@@ -142,25 +142,17 @@ void ScanArea(benchmark::State& state) {
   Scan(state, ScreenGrabberX11::GrabMode::TickSnapshot, state.range(1) == 1, what);
 }
 
-BENCHMARK(ScanArea)
-    ->ArgNames({"area", "changing"})
-    ->Args({0, 0})
-    ->Args({1, 0})
-    ->Args({0, 1})
-    ->Args({1, 1})
-    ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime();
+// Both scans at the four settings of two switches, the second one whether the screen changes.
+void ScanCases(benchmark::internal::Benchmark* b, const char* firstSwitch) {
+  b->ArgNames({firstSwitch, "changing"})
+      ->ArgsProduct({{0, 1}, {0, 1}})
+      ->Unit(benchmark::kMillisecond)
+      ->MeasureProcessCPUTime()
+      ->UseRealTime();
+}
 
-BENCHMARK(ScanScreen)
-    ->ArgNames({"snapshot", "changing"})
-    ->Args({0, 0})
-    ->Args({1, 0})
-    ->Args({0, 1})
-    ->Args({1, 1})
-    ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime();
+BENCHMARK(ScanArea)->Apply([](benchmark::internal::Benchmark* b) { ScanCases(b, "area"); });
+BENCHMARK(ScanScreen)->Apply([](benchmark::internal::Benchmark* b) { ScanCases(b, "snapshot"); });
 
 }  // namespace
 

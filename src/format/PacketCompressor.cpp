@@ -41,12 +41,7 @@ struct PacketCompressor::Engine {
 
 PacketCompressor::PacketCompressor() : engine_(std::make_unique<Engine>()) {}
 
-void PacketCompressor::Compress(const uint8_t* packet, size_t size, std::vector<uint8_t>& out) {
-  out.clear();
-  if (size == 0) {
-    out.assign(std::begin(EmptyStream), std::end(EmptyStream));
-    return;
-  }
+void PacketCompressor::CompressStream(const uint8_t* packet, size_t size, std::vector<uint8_t>& out) {
   Engine& e = *engine_;
   libdeflate_compressor* compressor = size >= LargePacketBytes ? e.large : e.small;
   const size_t bound = 2 + libdeflate_deflate_compress_bound(compressor, size) + 4;
@@ -98,12 +93,7 @@ struct PacketCompressor::Engine {
 
 PacketCompressor::PacketCompressor() : engine_(std::make_unique<Engine>()) {}
 
-void PacketCompressor::Compress(const uint8_t* packet, size_t size, std::vector<uint8_t>& out) {
-  out.clear();
-  if (size == 0) {
-    out.assign(std::begin(EmptyStream), std::end(EmptyStream));
-    return;
-  }
+void PacketCompressor::CompressStream(const uint8_t* packet, size_t size, std::vector<uint8_t>& out) {
   std::vector<uint8_t>& piece = engine_->piece;
   DeflateStream z;
   const uint8_t* input = packet;
@@ -131,6 +121,15 @@ const char* PacketCompressor::LibraryName() { return "zlib " ZLIB_VERSION; }
 #endif
 
 PacketCompressor::~PacketCompressor() = default;
+
+void PacketCompressor::Compress(const uint8_t* packet, size_t size, std::vector<uint8_t>& out) {
+  out.clear();
+  if (size == 0) {
+    out.assign(std::begin(EmptyStream), std::end(EmptyStream));
+    return;
+  }
+  CompressStream(packet, size, out);
+}
 
 void PacketCompressor::Compress(const std::vector<uint8_t>& packet, std::vector<uint8_t>& out) {
   Compress(packet.data(), packet.size(), out);

@@ -39,6 +39,9 @@ class PacketCompressor {
   static const char* LibraryName();
 
  private:
+  // The stream of a packet that is not empty, into `out` (empty).
+  void CompressStream(const uint8_t* packet, size_t size, std::vector<uint8_t>& out);
+
   struct Engine;
   std::unique_ptr<Engine> engine_;
 };

@@ -223,6 +223,9 @@ void Recorder::Tick() {
       return;
     }
     ScanAndWrite();
+  } catch (const RecordingError&) {
+    // From the stop of a closed window's recording: already stopped, with its own count.
+    throw;
   } catch (const std::exception& e) {
     Fail(e.what());
   }

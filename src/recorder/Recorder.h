@@ -47,9 +47,9 @@ class Recorder {
   StartResult Start(const std::string& outputPath);
 
   // The frame timer's tick: one frame record unless paused. The tick scans the screen; the
-  // frame's compression and writing follow on the FrameWriter's thread. When that still holds
-  // FrameWriter::Capacity frames the tick is skipped, as a late timer's would be (counted in
-  // SkippedTicks). Throws RecordingError when the file cannot be written (found at the tick
+  // frame's compression and writing follow on the FrameWriter's thread. While the frames that
+  // still holds have spent its budget (FrameWriter::Full) the tick is skipped, as a late timer's
+  // would be (counted in SkippedTicks). Throws RecordingError when the file cannot be written (found at the tick
   // after the failed write) or the screen is lost, after the recording has been stopped and its
   // file completed.
   void Tick();

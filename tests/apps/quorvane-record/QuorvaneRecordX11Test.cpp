@@ -18,6 +18,7 @@
 #include "format/RecordingReader.h"
 #include "platform/x11/ReferenceCaptureX11.h"
 #include "platform/x11/ScenePattern.h"
+#include "support/ImageCrop.h"
 #include "support/QuorvaneRecordFixture.h"
 #include "util/Rect.h"
 #include "util/RowStride.h"
@@ -27,6 +28,7 @@ namespace {
 
 using namespace std::chrono;
 using test::ChildProcess;
+using test::CropOf;
 
 const std::string scenePath = QUORVANE_SCENE_PATH;
 
@@ -299,18 +301,6 @@ TEST_F(QuorvaneRecordControl, AFailedWriteStopsTheRecordingWithTheFileComplete) 
 }
 
 // --- an area, a window, a monitor -----------------------------------------------------------
-
-// The rows of `area` (on the root) of a whole-screen capture at `bits` (8 or 32).
-std::vector<uint8_t> CropOf(const std::vector<uint8_t>& screen, int rootWidth, const Rect& area, int bits) {
-  const size_t stride = RowStride(rootWidth * bits), out = RowStride(area.Width * bits);
-  std::vector<uint8_t> crop;
-  for (int r = 0; r < area.Height; ++r) {
-    const auto from = screen.begin() + (area.Top + r) * stride + area.Left * bits / 8;
-    crop.insert(crop.end(), from, from + area.Width * bits / 8);
-    crop.resize((r + 1) * out, 0);
-  }
-  return crop;
-}
 
 // Where the two pictures first differ, for the failure message.
 std::string FirstDifference(const std::vector<uint8_t>& expected, const FrameCanvas& canvas) {

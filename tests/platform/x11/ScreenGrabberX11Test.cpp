@@ -16,11 +16,13 @@
 #include "platform/x11/RootPainterX11.h"
 #include "platform/x11/ScenePattern.h"
 #include "platform/x11/ScreenGrabberX11.h"
+#include "support/ImageCrop.h"
 #include "util/RowStride.h"
 
 namespace quorvane {
 namespace {
 
+using test::CropOf;
 using test::PrimaryCell;
 using test::PrimaryPattern;
 
@@ -327,18 +329,6 @@ TEST(ScreenGrabberX11Open, AMissingDisplayIsAClearError) {
   } catch (const std::runtime_error& e) {
     EXPECT_NE(std::string(e.what()).find(":987654"), std::string::npos) << e.what();
   }
-}
-
-// The rows of `area` (inside the root) of a whole-screen capture at `bits`.
-std::vector<uint8_t> CropOf(const std::vector<uint8_t>& screen, int rootWidth, const Rect& area, int bits) {
-  const size_t stride = RowStride(rootWidth * bits), out = RowStride(area.Width * bits);
-  std::vector<uint8_t> crop;
-  for (int r = 0; r < area.Height; ++r) {
-    const auto from = screen.begin() + (area.Top + r) * stride + area.Left * bits / 8;
-    crop.insert(crop.end(), from, from + area.Width * bits / 8);
-    crop.resize((r + 1) * out, 0);
-  }
-  return crop;
 }
 
 TEST_F(ScreenGrabberX11Test, TheServersMonitorsAreListedFromOne) {
