@@ -582,6 +582,4 @@ bool ScreenGrabberX11::MarkChangedRows(uint8_t* /*marks*/, const Rect& /*area*/)
 
 bool ScreenGrabberX11::UsesSharedMemory() const { return impl_->shmImage != nullptr; }
 
-Point ScreenGrabberX11::ScreenOrigin() const { return impl_->primary.Origin(); }
-
 }  // namespace quorvane

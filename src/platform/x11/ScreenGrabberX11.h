@@ -46,8 +46,6 @@ class ScreenGrabberX11 final : public ScreenSource {
   bool MarkChangedRows(uint8_t* marks, const Rect& area) override;
 
   bool UsesSharedMemory() const;
-  // Top-left corner of the primary output on the root window, as found by the last Open.
-  Point ScreenOrigin() const;
 
  private:
   struct Impl;

@@ -74,7 +74,6 @@ uint32_t ExpectedPrimary(int cell, int bits) {
 TEST_F(ScreenGrabberX11Test, OpenGivesTheRootWindowsSizeWithoutAPrimaryOutput) {
   ScreenGrabberX11 grabber;
   EXPECT_EQ(grabber.Open(), (Rect{0, 0, width_, height_}));
-  EXPECT_EQ(grabber.ScreenOrigin(), (Point{0, 0}));
   EXPECT_TRUE(grabber.UsesSharedMemory());
 }
 
@@ -286,7 +285,6 @@ TEST_F(ScreenGrabberX11Test, ThePrimaryOutputsCornerIsTheOrigin) {
   ScreenGrabberX11 grabber;
   const Rect primary = grabber.Open();
   EXPECT_EQ(primary, (Rect{100, 50, outW, outH}));
-  EXPECT_EQ(grabber.ScreenOrigin(), (Point{100, 50}));
   const int32_t w = primary.Width;
 
   // Grabs and the pointer are in the root window's coordinates.
