@@ -31,22 +31,20 @@ done
 for program in "$record" "$play"; do
   [ -x "$program" ] || { echo "record-4k-drag: $program is missing; build first" >&2; exit 1; }
 done
+# The private Xvfb is the tests' own (tests/support/run-with-xvfb.sh), which runs this script again.
+if [ -z "${QUORVANE_BENCH_XVFB:-}" ]; then
+  QUORVANE_BENCH_XVFB=1 QUORVANE_XVFB_SCREEN=$screen exec "$(dirname "$0")/../tests/support/run-with-xvfb.sh" \
+    "$0" "$build" ${2:+"$(cd "$2" && pwd)"}
+fi
 
 work=$(mktemp -d)
-xvfb= scene= mover=
+scene= mover=
 cleanup() {
-  for pid in $mover $scene $xvfb; do kill "$pid" 2>/dev/null || true; done
+  for pid in $mover $scene; do kill "$pid" 2>/dev/null || true; done
   wait 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
-
-mkfifo "$work/displayfd"
-Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset +extension MIT-SHM 3>"$work/displayfd" \
-  >/dev/null 2>&1 &
-xvfb=$!
-read -r -t 30 display <"$work/displayfd" || { echo "record-4k-drag: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$display"
 cp "$build/bin/HeadFile.hdf" "$work/stub.bin"
 
 xterm -title dragged -geometry 160x50+0+0 -e sh -c 'ls -l /usr/bin | head -49; exec sleep 100000' >/dev/null 2>&1 &

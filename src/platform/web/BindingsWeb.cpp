@@ -2,6 +2,7 @@
 // numbers and pointers into the module's memory, so no binding library is needed.
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -84,8 +85,8 @@ EMSCRIPTEN_KEEPALIVE double qv_sample_count(int32_t h) { return static_cast<doub
 EMSCRIPTEN_KEEPALIVE int32_t qv_has_sound(int32_t h) { return At(h).Reader().Header().HasSound; }
 // Decodes up to `count` samples from `first` on; qv_samples() points at them. -1: unreadable.
 EMSCRIPTEN_KEEPALIVE int32_t qv_read_audio(int32_t h, double first, int32_t count) {
-  samples.resize(static_cast<size_t>(count));
   try {
+    samples.resize(static_cast<size_t>(std::max(0, count)));  // a failed allocation is an answer too
     return static_cast<int32_t>(At(h).Audio().Read(static_cast<int64_t>(first), samples.data(), samples.size()));
   } catch (const std::exception& e) {
     lastError = e.what();

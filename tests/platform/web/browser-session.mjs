@@ -68,6 +68,14 @@ try {
 
 async function visit(page, p, r) {
   await page.goto(p.url, { waitUntil: 'load' });
+  // Waits in the page for `test` to hold (by state; the cap only ends a hung page) and resolves to it.
+  await page.evaluate(() => {
+    window.until = (test) => new Promise((resolve) => {
+      const started = performance.now();
+      const look = () => (test() || performance.now() - started > 20000 ? resolve(test()) : setTimeout(look, 20));
+      look();
+    });
+  });
     const state = await page.evaluate(async (kind) => {
       let player;
       if (kind === 'page') {
@@ -83,7 +91,9 @@ async function visit(page, p, r) {
       let error = '';
       try {
         await player.ready;
-        await new Promise((resolve) => setTimeout(resolve, 50)); // the #frame=N seek follows ready
+        // The page seeks to #frame=N once ready: waited for by the frame shown, not by time.
+        const wanted = /^#frame=(\d+)$/.exec(location.hash);
+        if (wanted) await until(() => player.currentFrame === Number(wanted[1]));
       } catch (e) {
         error = String(e.message || e);
       }
@@ -115,17 +125,13 @@ async function visit(page, p, r) {
       // player's keys and the frame keys act.
       const c = await page.evaluate(async () => {
         const player = window.testPlayer;
-        const until = (test) => new Promise((resolve) => {
-          const started = performance.now();
-          const look = () => (test() || performance.now() - started > 20000 ? resolve(test()) : setTimeout(look, 20));
-          look();
-        });
         await player.seekToFrame(0);
         player.play();
         const moved = await until(() => player.currentFrame >= 2);
         player.pause();
         const held = player.currentFrame;
-        await new Promise((resolve) => setTimeout(resolve, 300));
+        // Playing draws once an animation frame: a paused player is seen through several of them.
+        for (let i = 0; i < 10; ++i) await new Promise((resolve) => requestAnimationFrame(resolve));
         return { moved, paused: player.paused, held: held === player.currentFrame };
       });
       r.playMoved = c.moved;
