@@ -143,12 +143,28 @@ TEST(ScreenGrabberWin32Test, AnAreaPartlyOffTheScreenGrabsBlackWhereNoMonitorIs)
 
 struct SilentHost : RecorderListener {};
 
+// The system's watcher, counting the presses it hands on, so that a test waits for one.
+class CountedClicks final : public ClickSource {
+ public:
+  bool Start(PressHandler onPress) override {
+    return watcher_.Start([this, onPress](MouseButton button) {
+      ++presses;
+      onPress(button);
+    });
+  }
+  bool Stop() override { return watcher_.Stop(); }
+  int presses = 0;
+
+ private:
+  ClickWatcherWin32 watcher_;
+};
+
 TEST(ScreenGrabberWin32Test, ARecordingOfTheSceneRebuildsItAndAClickSentAnywhereMarksTheNextFrame) {
   Scene scene;
   test::TempDir dir;
   test::WriteAll(dir / "HeadFile.hdf", test::FakePlayerStub());
   ScreenGrabberWin32 grabber;
-  ClickWatcherWin32 clicks;
+  CountedClicks clicks;
   test::FakeTickClock clock;
   SilentHost host;
   Recorder recorder(grabber, clock, host, &clicks);
@@ -168,10 +184,8 @@ TEST(ScreenGrabberWin32Test, ARecordingOfTheSceneRebuildsItAndAClickSentAnywhere
   input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
   input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
   ASSERT_EQ(SendInput(2, input, sizeof(INPUT)), 2u);
-  for (int i = 0; i < 10; ++i) {
-    Pump();  // the hook is called while the thread takes its messages
-    std::this_thread::sleep_for(20ms);
-  }
+  // The hook is called while the thread takes its messages.
+  ASSERT_TRUE(test::PumpUntil([&] { return clicks.presses > 0; })) << "the press never reached the recorder";
   recorder.Tick();
   recorder.Tick();
   clock.Advance(2000);
