@@ -3,7 +3,8 @@
 # Debian's .dsc) and built here as a static library, with the flags of its own Makefile.
 include(${CMAKE_CURRENT_LIST_DIR}/DebianSource.cmake)
 quorvane_debian_source(libdeflate libd/libdeflate libdeflate_1.14.orig.tar.gz
-                       89e7df898c37c3427b0f39aadcf733731321a278771d20fc553f92da8d4808ac libdeflate-1.14 lib/deflate_compress.c)
+                       89e7df898c37c3427b0f39aadcf733731321a278771d20fc553f92da8d4808ac libdeflate-1.14
+                       lib/deflate_compress.c)
 # The zlib format and raw deflate only; no gzip.
 set(libdeflate_sources adler32 deflate_compress deflate_decompress zlib_compress zlib_decompress utils
     x86/cpu_features)
