@@ -2,22 +2,9 @@
 # it is fetched from the Debian mirror apt is configured with (checked against the hash of
 # Debian's .dsc) and built here with the options of Debian's own build (WAV49 for the 65-byte
 # blocks).
-set(QUORVANE_LIBGSM_TARBALL libgsm_1.0.22.orig.tar.gz)
-execute_process(COMMAND ${CMAKE_CURRENT_LIST_DIR}/../scripts/debian-mirror.sh OUTPUT_VARIABLE debian_mirror
-                OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
-set(QUORVANE_LIBGSM_URL ${debian_mirror}/pool/main/libg/libgsm/${QUORVANE_LIBGSM_TARBALL})
-set(QUORVANE_LIBGSM_SHA256 f0072e91f6bb85a878b2f6dbf4a0b7c850c4deb8049d554c65340b3bf69df0ac)
-set(libgsm_dir ${CMAKE_BINARY_DIR}/libgsm)
-set(libgsm_src ${libgsm_dir}/gsm-1.0-pl22)
-if(NOT EXISTS ${libgsm_src}/src/gsm_decode.c)
-  file(DOWNLOAD ${QUORVANE_LIBGSM_URL} ${libgsm_dir}/${QUORVANE_LIBGSM_TARBALL}
-       EXPECTED_HASH SHA256=${QUORVANE_LIBGSM_SHA256} STATUS status)
-  list(GET status 0 code)
-  if(NOT code EQUAL 0)
-    message(FATAL_ERROR "libgsm's source could not be fetched from ${QUORVANE_LIBGSM_URL}: ${status}")
-  endif()
-  file(ARCHIVE_EXTRACT INPUT ${libgsm_dir}/${QUORVANE_LIBGSM_TARBALL} DESTINATION ${libgsm_dir})
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/DebianSource.cmake)
+quorvane_debian_source(libgsm libg/libgsm libgsm_1.0.22.orig.tar.gz
+                       f0072e91f6bb85a878b2f6dbf4a0b7c850c4deb8049d554c65340b3bf69df0ac gsm-1.0-pl22 src/gsm_decode.c)
 set(libgsm_sources add code decode gsm_create gsm_decode gsm_destroy gsm_encode gsm_explode gsm_implode
     gsm_option long_term lpc preprocess rpe short_term table)
 list(TRANSFORM libgsm_sources PREPEND ${libgsm_src}/src/)

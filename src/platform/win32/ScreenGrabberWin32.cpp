@@ -41,6 +41,7 @@ struct ScreenGrabberWin32::Impl {
   DibInfo info;
   int32_t tableBits = 0;            // the depth whose table `info` holds
   std::vector<uint8_t> rows;        // full-width rows of the last grab, bottom-up
+  std::vector<Rect> bounds, parts;  // the monitors, and their overlaps with `recorded`, of the last snapshot
   uint8_t tables[2][256 * 4] = {};  // the palette query's tables for 4 and 8 bits
   bool haveTable[2] = {false, false};
   POINT pointer{0, 0};  // the last position the system told (none while the secure desktop shows)
@@ -74,8 +75,9 @@ struct ScreenGrabberWin32::Impl {
     height = recorded.Height;
   }
 
-  static std::vector<Rect> MonitorBounds() {
-    std::vector<Rect> bounds;
+  // Into `bounds`, whose storage is kept from tick to tick.
+  void MonitorBounds() {
+    bounds.clear();
     EnumDisplayMonitors(
         nullptr, nullptr,
         [](HMONITOR, HDC, LPRECT r, LPARAM list) -> BOOL {
@@ -83,7 +85,6 @@ struct ScreenGrabberWin32::Impl {
           return TRUE;
         },
         reinterpret_cast<LPARAM>(&bounds));
-    return bounds;
   }
 
   // The overlap of every monitor with the recorded rectangle, black around it. A copy that fails
@@ -91,13 +92,14 @@ struct ScreenGrabberWin32::Impl {
   void TakeSnapshot(bool layered) {
     EnsureSnapshot();
     const HGDIOBJ old = SelectObject(memory, snapshot);
-    std::vector<Rect> parts;
-    for (const Rect& monitor : MonitorBounds()) {
+    MonitorBounds();
+    parts.clear();
+    for (const Rect& monitor : bounds) {
       const Rect part = monitor.Intersection(recorded);
       if (!part.IsEmpty())
         parts.push_back(Rect{part.Left - recorded.Left, part.Top - recorded.Top, part.Width, part.Height});
     }
-    if (!(parts.size() == 1 && parts.front() == Rect{0, 0, width, height})) PaintOffMonitorsBlack(parts);
+    if (!(parts.size() == 1 && parts.front() == Rect{0, 0, width, height})) PaintOffMonitorsBlack();
     bool copied = true;
     for (const Rect& part : parts)
       copied = BitBlt(memory, part.Left, part.Top, part.Width, part.Height, Screen(), part.Left + recorded.Left,
@@ -109,7 +111,7 @@ struct ScreenGrabberWin32::Impl {
   }
 
   // The snapshot's pixels outside `parts` (snapshot coordinates), which no monitor shows.
-  void PaintOffMonitorsBlack(const std::vector<Rect>& parts) {
+  void PaintOffMonitorsBlack() {
     struct Region {
       HRGN handle;
       explicit Region(const Rect& r) : handle(CreateRectRgn(r.Left, r.Top, r.Right(), r.Bottom())) {}

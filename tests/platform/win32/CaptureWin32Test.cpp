@@ -143,12 +143,28 @@ TEST(ScreenGrabberWin32Test, AnAreaPartlyOffTheScreenGrabsBlackWhereNoMonitorIs)
 
 struct SilentHost : RecorderListener {};
 
+// The system's watcher, counting the presses it hands on, so that a test waits for one.
+class CountedClicks final : public ClickSource {
+ public:
+  bool Start(PressHandler onPress) override {
+    return watcher_.Start([this, onPress](MouseButton button) {
+      ++presses;
+      onPress(button);
+    });
+  }
+  bool Stop() override { return watcher_.Stop(); }
+  int presses = 0;
+
+ private:
+  ClickWatcherWin32 watcher_;
+};
+
 TEST(ScreenGrabberWin32Test, ARecordingOfTheSceneRebuildsItAndAClickSentAnywhereMarksTheNextFrame) {
   Scene scene;
   test::TempDir dir;
   test::WriteAll(dir / "HeadFile.hdf", test::FakePlayerStub());
   ScreenGrabberWin32 grabber;
-  ClickWatcherWin32 clicks;
+  CountedClicks clicks;
   test::FakeTickClock clock;
   SilentHost host;
   Recorder recorder(grabber, clock, host, &clicks);
@@ -168,10 +184,8 @@ TEST(ScreenGrabberWin32Test, ARecordingOfTheSceneRebuildsItAndAClickSentAnywhere
   input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
   input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
   ASSERT_EQ(SendInput(2, input, sizeof(INPUT)), 2u);
-  for (int i = 0; i < 10; ++i) {
-    Pump();  // the hook is called while the thread takes its messages
-    std::this_thread::sleep_for(20ms);
-  }
+  // The hook is called while the thread takes its messages.
+  ASSERT_TRUE(test::PumpUntil([&] { return clicks.presses > 0; })) << "the press never reached the recorder";
   recorder.Tick();
   recorder.Tick();
   clock.Advance(2000);
@@ -423,6 +437,12 @@ TEST(QuorvaneRecordWin32Test, FollowsTheWindowAndEndsTheRecordingWhenItCloses) {
   ExpectTheScene(out, 0, SceneWidth, SceneHeight);
 }
 
+// Waits until the overlay has the keyboard and lies under the pointer's start, which a busy
+// machine may take longer for than any fixed pause; the input sent then reaches it.
+void OverlayTakesInput(HWND overlay) {
+  test::PumpUntil([&] { return GetForegroundWindow() == overlay && WindowFromPoint(POINT{40, 30}) == overlay; });
+}
+
 // --select: a drag draws the area on the overlay, an arrow nudges it, Enter starts the recording;
 // Esc starts none.
 TEST(QuorvaneRecordWin32Test, TheOverlayChoosesTheAreaWithTheMouseAndTheKeysOrCancelsTheStart) {
@@ -430,8 +450,9 @@ TEST(QuorvaneRecordWin32Test, TheOverlayChoosesTheAreaWithTheMouseAndTheKeysOrCa
   test::TempDir dir;
   const std::string out = dir / "select.exe";
   RecordRun run(dir, L"--fps 10 --depth 32 --seconds 2 --select " + Quoted(out));
-  ASSERT_NE(run.Process().WaitForWindow(L"QuorvaneAreaOverlay"), nullptr) << run.Output();
-  test::PumpFor(300ms);
+  const HWND overlay = run.Process().WaitForWindow(L"QuorvaneAreaOverlay");
+  ASSERT_NE(overlay, nullptr) << run.Output();
+  OverlayTakesInput(overlay);
   SetCursorPos(40, 30);
   test::SendMouse(MOUSEEVENTF_LEFTDOWN);
   for (POINT p : {POINT{80, 50}, POINT{140, 90}}) {
@@ -449,8 +470,9 @@ TEST(QuorvaneRecordWin32Test, TheOverlayChoosesTheAreaWithTheMouseAndTheKeysOrCa
   // Esc: nothing is recorded.
   const std::string cancelled = dir / "cancelled.exe";
   RecordRun again(dir, L"--select " + Quoted(cancelled));
-  ASSERT_NE(again.Process().WaitForWindow(L"QuorvaneAreaOverlay"), nullptr) << again.Output();
-  test::PumpFor(300ms);
+  const HWND overlayAgain = again.Process().WaitForWindow(L"QuorvaneAreaOverlay");
+  ASSERT_NE(overlayAgain, nullptr) << again.Output();
+  OverlayTakesInput(overlayAgain);
   test::PressCombination({VK_ESCAPE});
   EXPECT_EQ(again.Finish(), 1);
   EXPECT_NE(again.Output().find("no area was chosen; nothing was recorded"), std::string::npos) << again.Output();

@@ -52,11 +52,14 @@ class Scene {
     window_ = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, L"QuorvaneTestScene", L"scene", WS_POPUP | WS_VISIBLE,
                               at.x, at.y, SceneWidth, SceneHeight, nullptr, nullptr, wc.hInstance, nullptr);
     UpdateWindow(window_);
-    // The X server shows the window a moment after it is mapped.
-    for (int i = 0; i < 20; ++i) {
+    // The X server shows the window a moment after it is mapped: wait until the screen has its
+    // colours (a busy machine may take longer than any fixed pause).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!Shown(at) && std::chrono::steady_clock::now() < deadline) {
       Pump();
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+    Pump();
   }
   ~Scene() { Close(); }
   HWND Handle() const { return window_; }
@@ -66,6 +69,17 @@ class Scene {
   }
 
  private:
+  // Every column's colour at the middle of the window, read from the screen.
+  static bool Shown(POINT at) {
+    HDC screen = GetDC(nullptr);
+    if (!screen) return false;
+    bool shown = true;
+    for (int i = 0; i < 8 && shown; ++i)
+      shown = GetPixel(screen, at.x + i * 20 + 10, at.y + SceneHeight / 2) == Colours[i];
+    ReleaseDC(nullptr, screen);
+    return shown;
+  }
+
   HWND window_;
 };
 
