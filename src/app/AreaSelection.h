@@ -6,6 +6,7 @@
 
 #include "capture/CaptureArea.h"
 #include "capture/Monitor.h"
+#include "capture/ScreenCapture.h"
 #include "util/Point.h"
 #include "util/Rect.h"
 
@@ -28,7 +29,8 @@ class AreaSelection {
     Rect Frame;  // desktop coordinates
   };
 
-  static constexpr int32_t MinimumSizePx = 16;
+  // The smallest area a recording takes: a smaller one drawn here would be refused at its start.
+  static constexpr int32_t MinimumSizePx = ScreenCapture::MinimumAreaPx;
   static constexpr int32_t HandleSizePx = 8;       // the painted squares
   static constexpr int32_t HandleReachPx = 6;      // how far from a corner or edge a press still grabs it
   static constexpr int32_t ClickSlackPx = 3;       // a press that moves less than this is a click

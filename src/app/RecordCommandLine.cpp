@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "capture/CaptureAreaResolver.h"
 #include "capture/ScreenCapture.h"
 
 namespace quorvane {
@@ -162,6 +163,13 @@ RecordCommandLine RecordCommandLine::Parse(const std::vector<std::string>& args,
   }
   line.mode_ = help ? Mode::Help : listMonitors ? Mode::ListMonitors : Mode::Record;
   return line;
+}
+
+std::string RecordCommandLine::MonitorList(const std::vector<Monitor>& monitors, const Rect& primary) {
+  std::string text;
+  for (const Monitor& m : monitors) text += CaptureAreaResolver::Describe(m) + "\n";
+  if (monitors.empty()) text = CaptureAreaResolver::Describe(Monitor{1, "screen", primary, true}) + "\n";
+  return text;
 }
 
 }  // namespace quorvane

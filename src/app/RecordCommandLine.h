@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "capture/CaptureArea.h"
+#include "capture/Monitor.h"
+#include "util/Rect.h"
 
 namespace quorvane {
 
@@ -17,6 +19,9 @@ class RecordCommandLine final {
 
   // `args` without the program's name. `backendChoice`: --backend x11|portal is understood.
   static RecordCommandLine Parse(const std::vector<std::string>& args, bool backendChoice);
+  // What --list-monitors prints: one line a monitor, as --monitor names and numbers them; the
+  // whole `primary` screen as monitor 1 where the source lists none.
+  static std::string MonitorList(const std::vector<Monitor>& monitors, const Rect& primary);
 
   Mode GetMode() const { return mode_; }
   const std::string& Error() const { return error_; }

@@ -81,6 +81,14 @@ TEST(RecordCommandLineTest, ListingTheMonitorsNeedsNoOutput) {
   EXPECT_EQ(RecordCommandLine::Parse({"--list-monitors", "--help"}, false).GetMode(), Mode::Help);
 }
 
+TEST(RecordCommandLineTest, MonitorListNamesEachMonitorOrTheWholeScreen) {
+  const std::vector<Monitor> monitors = {{1, "DP-1", Rect{0, 0, 1920, 1080}, true},
+                                         {2, "HDMI-1", Rect{1920, 0, 1280, 1024}, false}};
+  EXPECT_EQ(RecordCommandLine::MonitorList(monitors, Rect{0, 0, 1920, 1080}),
+            "1 DP-1 1920x1080+0+0 primary\n2 HDMI-1 1280x1024+1920+0\n");
+  EXPECT_EQ(RecordCommandLine::MonitorList({}, Rect{0, 0, 800, 600}), "1 screen 800x600+0+0 primary\n");
+}
+
 TEST(RecordCommandLineTest, HelpNeedsNoOutput) {
   EXPECT_EQ(RecordCommandLine::Parse({"--help"}, false).GetMode(), Mode::Help);
 }

@@ -25,7 +25,6 @@
 #include "app/PlayerStubSearch.h"
 #include "app/RecordCommandLine.h"
 #include "app/TickTimes.h"
-#include "capture/CaptureAreaResolver.h"
 #include "platform/win32/ClickWatcherWin32.h"
 #include "platform/win32/MicSourceWin32.h"
 #include "platform/win32/ProgramPathWin32.h"
@@ -158,9 +157,7 @@ class ConsoleListener final : public RecorderListener {
 int ListMonitors() {
   ScreenGrabberWin32 screen;
   const Rect primary = screen.Open();
-  std::vector<Monitor> monitors = screen.Monitors();
-  if (monitors.empty()) monitors.push_back(Monitor{1, "screen", primary, true});
-  for (const Monitor& m : monitors) std::printf("%s\n", CaptureAreaResolver::Describe(m).c_str());
+  std::fputs(RecordCommandLine::MonitorList(screen.Monitors(), primary).c_str(), stdout);
   return 0;
 }
 

@@ -31,7 +31,6 @@
 #include "app/PlayerStubSearch.h"
 #include "app/RecordCommandLine.h"
 #include "app/TickTimes.h"
-#include "capture/CaptureAreaResolver.h"
 #include "platform/posix/PollLoop.h"
 #include "platform/pulse/MicSourcePulse.h"
 #include "platform/session/SessionBackends.h"
@@ -207,9 +206,7 @@ int ListMonitors(const Options& options) {
   SessionBackends backends = SessionBackends::Open(std::move(request));
   ScreenSource& screen = backends.Screen();
   const Rect primary = screen.Open();
-  std::vector<Monitor> monitors = screen.Monitors();
-  if (monitors.empty()) monitors.push_back(Monitor{1, "screen", primary, true});
-  for (const Monitor& m : monitors) std::printf("%s\n", CaptureAreaResolver::Describe(m).c_str());
+  std::fputs(RecordCommandLine::MonitorList(screen.Monitors(), primary).c_str(), stdout);
   return 0;
 }
 

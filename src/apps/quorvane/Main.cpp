@@ -235,13 +235,11 @@ int main(int argc, char** argv) {
 
   // The overlay for an area or a window. On a screen cast it shows the stream's picture, from which
   // an area is cut; its picker has chosen the monitor or window, so no windows are listed.
-  std::unique_ptr<AreaChooser> areaChooser;
-  if (backends->Chosen() == CaptureBackendChoice::Backend::X11) {
-    areaChooser = std::make_unique<AreaChooserQt>(backends->Screen(), [] { return DesktopWindowsX11::List(nullptr); });
-  } else {
-    areaChooser = std::make_unique<AreaChooserQt>(backends->Screen(), nullptr);
-  }
-  auto window = std::make_unique<BarWindowQt>(BarParts(*backends, clock, dispatcher, optionsPath, areaChooser.get()));
+  AreaChooserQt::WindowLister windows;
+  if (backends->Chosen() == CaptureBackendChoice::Backend::X11)
+    windows = [] { return DesktopWindowsX11::List(nullptr); };
+  AreaChooserQt areaChooser(backends->Screen(), std::move(windows));
+  auto window = std::make_unique<BarWindowQt>(BarParts(*backends, clock, dispatcher, optionsPath, &areaChooser));
   BarWindowQt* bar = window.get();
   const SessionWatches watches = WatchSession(*backends, *bar);
   CommandListener commands = ListenForCommands(*bar);

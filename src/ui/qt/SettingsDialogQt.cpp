@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "app/AreaColumnLayout.h"
 #include "app/BarTexts.h"
 #include "app/SettingsDialog.h"
 #include "ui/qt/HotKeyEditQt.h"
@@ -22,15 +23,16 @@ namespace {
 
 // Designed coordinates are those of the client area; the inner border moves them all.
 constexpr int kBorder = 8;
-// The designed client area, and the column added beside it for what is recorded.
-constexpr int kDesignedWidth = 265;
-constexpr int kAreaColumnLeft = kDesignedWidth + 8;
-constexpr int kAreaColumnWidth = 120;
 
 template <class W>
 W* Place(W* widget, int left, int top, int width, int height) {
   widget->setGeometry(left, top, width, height);
   return widget;
+}
+
+template <class W>
+W* Place(W* widget, const Rect& r) {
+  return Place(widget, r.Left, r.Top, r.Width, r.Height);
 }
 
 QLabel* MakeLabel(QWidget* parent, const char* text, int left, int top) {
@@ -48,7 +50,7 @@ SettingsDialogQt::SettingsDialogQt(QWidget* owner) : QDialog(owner) {
   setWindowTitle(QString::fromUtf8(SettingsDialog::Caption));
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                  Qt::CustomizeWindowHint);
-  setFixedSize(kAreaColumnLeft + kAreaColumnWidth + 2 * kBorder, 349 + 2 * kBorder);
+  setFixedSize(AreaColumnLayout::ClientWidth + 2 * kBorder, AreaColumnLayout::DesignedHeight + 2 * kBorder);
   move(333, 181);
   const int b = kBorder;
 
@@ -109,20 +111,20 @@ SettingsDialogQt::SettingsDialogQt(QWidget* owner) : QDialog(owner) {
   ui.options[5] = Place(new QCheckBox(Caption(DialogOption::PromptAfterPause), ui.hotKeyGroup), 160, 40, 81, 17);
   ui.options[6] = Place(new QCheckBox(Caption(DialogOption::PromptAfterStop), ui.hotKeyGroup), 160, 61, 81, 17);
 
-  ui.areaGroup = Place(new QGroupBox(QString::fromUtf8(BarTexts::AreaGroup), this), b + kAreaColumnLeft, b + 0,
-                       kAreaColumnWidth, 317);
+  using Layout = AreaColumnLayout;
+  ui.areaGroup = Place(new QGroupBox(QString::fromUtf8(BarTexts::AreaGroup), this), b + Layout::Group.Left,
+                       b + Layout::Group.Top, Layout::Group.Width, Layout::Group.Height);
   ui.areaModeButtons = new QButtonGroup(this);
-  const int modeTops[] = {16, 34, 52, 96, 114};
   for (int i = 0; i < 5; ++i) {
     ui.areaModes[size_t(i)] =
-        Place(new QRadioButton(QString::fromUtf8(BarTexts::AreaModeCaption(AreaMode(i))), ui.areaGroup), 8, modeTops[i],
-              104, 17);
+        Place(new QRadioButton(QString::fromUtf8(BarTexts::AreaModeCaption(AreaMode(i))), ui.areaGroup),
+              Layout::Mode.Left, Layout::ModeTops[i], Layout::Mode.Width, Layout::Mode.Height);
     ui.areaModeButtons->addButton(ui.areaModes[size_t(i)], i);
   }
-  ui.monitor = Place(new QComboBox(ui.areaGroup), 24, 71, 88, 21);
+  ui.monitor = Place(new QComboBox(ui.areaGroup), Layout::MonitorList);
   ui.chooseAtStart =
-      Place(new QCheckBox(QString::fromUtf8(BarTexts::ChooseAreaAtStart), ui.areaGroup), 8, 136, 108, 17);
-  ui.areaNote = Place(new QLabel(QString::fromUtf8(BarTexts::AreaNote), ui.areaGroup), 8, 160, 104, 80);
+      Place(new QCheckBox(QString::fromUtf8(BarTexts::ChooseAreaAtStart), ui.areaGroup), Layout::ChooseAtStart);
+  ui.areaNote = Place(new QLabel(QString::fromUtf8(BarTexts::AreaNote), ui.areaGroup), Layout::Note);
   ui.areaNote->setWordWrap(true);
   ui.areaNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   connect(ui.areaModeButtons, &QButtonGroup::idToggled, this, [this](int, bool on) {

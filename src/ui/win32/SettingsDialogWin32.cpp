@@ -108,20 +108,26 @@ SettingsDialogWin32::SettingsDialogWin32(HWND owner) : owner_(owner) {
        b + 160, b + 232 + 61, 81, 17);
 
   // What is recorded: a column of its own beside the designed controls, last in the tab order.
-  const int a = b + AreaColumnLeft;
-  Make(L"BUTTON", Wide(BarTexts::AreaGroup).c_str(), BS_GROUPBOX | WS_GROUP, 0, a, b + 0, AreaColumnWidth, 317);
-  const int modeTops[] = {16, 34, 52, 96, 114};
+  // The group's controls are children of the dialog: placed from the group's top-left corner.
+  using Layout = AreaColumnLayout;
+  const int a = b + Layout::Group.Left, g = b + Layout::Group.Top;
+  Make(L"BUTTON", Wide(BarTexts::AreaGroup).c_str(), BS_GROUPBOX | WS_GROUP, 0, a, g, Layout::Group.Width,
+       Layout::Group.Height);
   for (int i = 0; i < 5; ++i) {
     Make(L"BUTTON", Wide(BarTexts::AreaModeCaption(AreaMode(i))).c_str(), BS_AUTORADIOBUTTON | (i == 0 ? WS_GROUP : 0),
-         AreaModeFirstId + i, a + 8, b + modeTops[i], 104, 17);
+         AreaModeFirstId + i, a + Layout::Mode.Left, g + Layout::ModeTops[i], Layout::Mode.Width, Layout::Mode.Height);
     if (i == 2) {
-      // The monitor list sits under its button, inside the same tab group.
-      Make(L"COMBOBOX", L"", WS_TABSTOP | WS_GROUP | WS_VSCROLL | CBS_DROPDOWNLIST, MonitorListId, a + 24, b + 71, 88,
-           21 + 13 * 8);
+      // The monitor list sits under its button, inside the same tab group; its height includes
+      // the dropped-down list.
+      Make(L"COMBOBOX", L"", WS_TABSTOP | WS_GROUP | WS_VSCROLL | CBS_DROPDOWNLIST, MonitorListId,
+           a + Layout::MonitorList.Left, g + Layout::MonitorList.Top, Layout::MonitorList.Width,
+           Layout::MonitorList.Height + 13 * 8);
     }
   }
-  Make(L"BUTTON", Wide(BarTexts::ChooseAreaAtStart).c_str(), check, ChooseAtStartId, a + 8, b + 136, 108, 17);
-  MakeLabel(Wide(BarTexts::AreaNote).c_str(), a + 8, b + 160, 104, 80);
+  Make(L"BUTTON", Wide(BarTexts::ChooseAreaAtStart).c_str(), check, ChooseAtStartId, a + Layout::ChooseAtStart.Left,
+       g + Layout::ChooseAtStart.Top, Layout::ChooseAtStart.Width, Layout::ChooseAtStart.Height);
+  MakeLabel(Wide(BarTexts::AreaNote).c_str(), a + Layout::Note.Left, g + Layout::Note.Top, Layout::Note.Width,
+            Layout::Note.Height);
   SetAreaModeChoice(AreaMode::PrimaryScreen);
 
   toolTips_ =

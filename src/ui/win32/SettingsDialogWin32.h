@@ -4,6 +4,7 @@
 // It runs modally in a loop of its own, in which the bar's timer, hot keys and tray go on.
 #include <windows.h>
 
+#include "app/AreaColumnLayout.h"
 #include "app/SettingsDialogView.h"
 
 namespace quorvane {
@@ -12,11 +13,9 @@ class SettingsDialogWin32 final : public SettingsDialogView {
  public:
   static constexpr const wchar_t* WindowClass = L"QuorvaneSettings";
   static constexpr int Border = 8;
-  // The designed 265-pixel client area, and the column of what is recorded beside it.
-  static constexpr int AreaColumnLeft = 265 + 8;
-  static constexpr int AreaColumnWidth = 120;
-  static constexpr int ClientWidth = AreaColumnLeft + AreaColumnWidth + 2 * Border;
-  static constexpr int ClientHeight = 349 + 2 * Border;
+  // The designed client area, and the column of what is recorded beside it.
+  static constexpr int ClientWidth = AreaColumnLayout::ClientWidth + 2 * Border;
+  static constexpr int ClientHeight = AreaColumnLayout::DesignedHeight + 2 * Border;
   // Control ids. None is IDOK or IDCANCEL: Enter and Esc, which the dialog keys turn into those
   // two, do nothing here.
   enum ControlId : int {
