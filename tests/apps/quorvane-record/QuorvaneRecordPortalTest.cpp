@@ -296,12 +296,15 @@ TEST_F(QuorvaneRecordPortal, ThePickersStreamIsListedAndRecordedWholeOrInPart) {
   int colour = 0;
   auto run = [&](std::vector<std::string> argv) {
     ChildProcess recorder(std::move(argv));
-    std::this_thread::sleep_for(1s);
-    char background[16];
-    std::snprintf(background, sizeof background, "#%06x", 0x102030 + 0x101010 * ++colour);
-    SwayBackground(background);
-    const int code = ExitCode(recorder.Wait(patience));
-    return std::make_pair(code, Said(recorder));
+    // Nothing shows when its cast has started, so the screen changes until the run ends.
+    const auto end = std::chrono::steady_clock::now() + patience;
+    std::optional<int> status;
+    while (!(status = recorder.Wait(300ms)) && std::chrono::steady_clock::now() < end) {
+      char background[16];
+      std::snprintf(background, sizeof background, "#%06x", 0x102030 + 0x101010 * (++colour % 8));
+      SwayBackground(background);
+    }
+    return std::make_pair(ExitCode(status), Said(recorder));
   };
   const std::vector<std::string> lister{"/bin/sh",   "-c",     "exec \"$0\" \"$@\" 2>&1", recordPath,
                                         "--backend", "portal", "--list-monitors"};
