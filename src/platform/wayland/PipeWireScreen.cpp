@@ -207,11 +207,13 @@ struct PipeWireScreen::Stream {
       }
       // A buffer without pixels (a cursor-only update, which mutter sends with an empty chunk over
       // an old picture, or corrupt) keeps the last frame.
-      if (d.data && d.chunk && d.chunk->size > 0 && self->width > 0 && self->height > 0 &&
-          !(d.chunk->flags & SPA_CHUNK_FLAG_CORRUPTED)) {
+      const bool hasPixels = d.chunk && d.chunk->size > 0 && !(d.chunk->flags & SPA_CHUNK_FLAG_CORRUPTED);
+      bool taken = false;
+      if (hasPixels && d.data && self->width > 0 && self->height > 0) {
         const size_t stride = d.chunk->stride > 0 ? size_t(d.chunk->stride) : rowBytes;
         const size_t offset = d.chunk->offset % (d.maxsize ? d.maxsize : 1);
         if (stride >= rowBytes && offset + stride * size_t(self->height - 1) + rowBytes <= d.maxsize) {
+          taken = true;
           const bool known = self->ReadDamage(b);
           self->TakePicture(static_cast<const uint8_t*>(d.data) + offset, stride, known);
           for (const spa_region& r : self->damaged)
@@ -222,6 +224,12 @@ struct PipeWireScreen::Stream {
           ++self->pictures;
           self->frameCame.notify_all();
         }
+      }
+      // A picture that does not fit its buffer is skipped as a corrupt one is: only the damage of
+      // the buffers taken is copied, so the next one is copied whole.
+      if (hasPixels && !taken) {
+        self->damage.MarkUnknown();
+        self->copyAll = true;
       }
     }
     pw_stream_queue_buffer(self->stream, buffer);

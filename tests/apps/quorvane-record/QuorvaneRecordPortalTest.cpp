@@ -296,12 +296,15 @@ TEST_F(QuorvaneRecordPortal, ThePickersStreamIsListedAndRecordedWholeOrInPart) {
   int colour = 0;
   auto run = [&](std::vector<std::string> argv) {
     ChildProcess recorder(std::move(argv));
-    std::this_thread::sleep_for(1s);
-    char background[16];
-    std::snprintf(background, sizeof background, "#%06x", 0x102030 + 0x101010 * ++colour);
-    SwayBackground(background);
-    const int code = ExitCode(recorder.Wait(patience));
-    return std::make_pair(code, Said(recorder));
+    // Nothing shows when its cast has started, so the screen changes until the run ends.
+    const auto end = std::chrono::steady_clock::now() + patience;
+    std::optional<int> status;
+    while (!(status = recorder.Wait(300ms)) && std::chrono::steady_clock::now() < end) {
+      char background[16];
+      std::snprintf(background, sizeof background, "#%06x", 0x102030 + 0x101010 * (++colour % 8));
+      SwayBackground(background);
+    }
+    return std::make_pair(ExitCode(status), Said(recorder));
   };
   const std::vector<std::string> lister{"/bin/sh",   "-c",     "exec \"$0\" \"$@\" 2>&1", recordPath,
                                         "--backend", "portal", "--list-monitors"};
@@ -343,23 +346,33 @@ TEST_F(QuorvaneRecordPortal, SelectCutsTheDraggedAreaFromTheStream) {
       {"--backend", "portal", "--depth", "32", "--fps", "10", "--seconds", "1", "--no-clicks", "--select"}));
   ChildProcess pointer({QUORVANE_VIRTUAL_POINTER});
   ASSERT_EQ(pointer.ReadLine(10s), "ready");
-  // The overlay fills the output once sway's tree shows its title.
+  // The overlay is there once sway's tree shows it over the whole output, its window too (the
+  // pointer's positions are taken against it).
   const auto end = std::chrono::steady_clock::now() + patience;
   auto tree = [] {
     std::string out;
     if (FILE* pipe = popen("swaymsg -t get_tree -r", "r")) {
       char buffer[4096];
-      while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+      while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
+        for (size_t i = 0; i < n; ++i)
+          if (buffer[i] != ' ' && buffer[i] != '\n') out += buffer[i];
       pclose(pipe);
     }
     return out;
   };
-  while (tree().find("选择录制范围") == std::string::npos) {
-    ASSERT_LT(std::chrono::steady_clock::now(), end) << "no overlay";
+  auto fillsTheOutput = [](const std::string& tree) {
+    const size_t name = tree.find("\"name\":\"选择录制范围\"");
+    if (name == std::string::npos) return false;
+    const std::string whole = "{\"x\":0,\"y\":0,\"width\":1920,\"height\":1080}";
+    const size_t rect = tree.rfind("\"rect\":{", name), window = tree.rfind("\"window_rect\":{", name);
+    return rect != std::string::npos && window != std::string::npos &&
+           tree.compare(rect + 7, whole.size(), whole) == 0 && tree.compare(window + 14, whole.size(), whole) == 0;
+  };
+  for (std::string shown = tree(); !fillsTheOutput(shown); shown = tree()) {
+    ASSERT_LT(std::chrono::steady_clock::now(), end) << "no overlay over the output: " << shown;
     ASSERT_FALSE(recorder.Wait(0ms)) << Said(recorder);
     std::this_thread::sleep_for(50ms);
   }
-  std::this_thread::sleep_for(500ms);  // its first picture drawn, the pointer entered
   for (const char* step :
        {"move 150 350", "press 150 350", "move 400 400", "move 470 590", "release 470 590", "double 300 450"}) {
     pointer.Write(std::string(step) + "\n");

@@ -4,6 +4,7 @@
 
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -378,9 +379,13 @@ TEST_F(QuorvaneRecordArea, AClickInsideTheAreaIsMarkedWhereItIsInTheArea) {
   EXPECT_EQ(frames[0].CursorX, -95);  // outside the area, stored as it falls
   EXPECT_EQ(frames[0].CursorY, -195);
   ASSERT_GT(frames.size(), beforeClick);
-  EXPECT_EQ(frames[beforeClick].ClickCode, 1);
-  EXPECT_EQ(frames[beforeClick].CursorX, 50);
-  EXPECT_EQ(frames[beforeClick].CursorY, 60);
+  // Which frame takes the click depends on when xdotool's events come; where it is does not.
+  const auto marked =
+      std::find_if(frames.begin() + beforeClick, frames.end(), [](const auto& f) { return f.ClickCode != 0; });
+  ASSERT_NE(marked, frames.end()) << "no frame marks the click";
+  EXPECT_EQ(marked->ClickCode, 1);
+  EXPECT_EQ(marked->CursorX, 50);
+  EXPECT_EQ(marked->CursorY, 60);
 }
 
 TEST_F(QuorvaneRecordArea, AWindowIsFollowedAsItMovesAndItsClosingCompletesTheFile) {

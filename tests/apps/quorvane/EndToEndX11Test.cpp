@@ -137,11 +137,16 @@ class EndToEndTest : public ::testing::Test {
     waitpid(trayer, nullptr, 0);
   }
 
-  // Start on the bar, then the dialog's fields as a user fills them, then OK.
-  void Start(const std::function<void()>& fill) {
+  // Start on the bar, up to the settings dialog.
+  static void OpenSettings() {
     Xdo("mousemove 390 165 click 1");
     ASSERT_TRUE(WaitFor([] { return !VisibleWindow("Vandrel").empty(); })) << "no settings dialog";
     std::this_thread::sleep_for(500ms);
+  }
+
+  // Start on the bar, then the dialog's fields as a user fills them, then OK.
+  void Start(const std::function<void()>& fill) {
+    ASSERT_NO_FATAL_FAILURE(OpenSettings());
     fill();
     Xdo("mousemove 486 525 click 1");  // OK at 108,324 inside the dialog at 333,181
     ASSERT_TRUE(WaitFor([] { return VisibleWindow("Vandrel").empty(); })) << "the dialog stayed";
@@ -208,9 +213,7 @@ TEST_F(EndToEndTest, AHotKeyAnotherClientHoldsIsWarnedOfBeforeTheRecording) {
   const std::string bar = VisibleWindow("^Quorvane$");
   Display* other = XOpenDisplay(nullptr);
   ASSERT_NE(other, nullptr);
-  Xdo("mousemove 390 165 click 1");
-  ASSERT_TRUE(WaitFor([] { return !VisibleWindow("Vandrel").empty(); })) << "no settings dialog";
-  std::this_thread::sleep_for(500ms);
+  ASSERT_NO_FATAL_FAILURE(OpenSettings());
   Xdo("mousemove 437 489 click 1");  // the Stop hotkey field
   std::this_thread::sleep_for(300ms);
   Xdo("key ctrl+shift+F10");
@@ -251,9 +254,7 @@ TEST_F(EndToEndTest, SigTermDuringARecordingCompletesTheFile) {
 
 // An area chosen in the dialog is drawn on the overlay after OK, and only it is recorded.
 TEST_F(EndToEndTest, AnAreaDrawnOnTheOverlayAfterOkIsRecordedAndKept) {
-  Xdo("mousemove 390 165 click 1");
-  ASSERT_TRUE(WaitFor([] { return !VisibleWindow("Vandrel").empty(); })) << "no settings dialog";
-  std::this_thread::sleep_for(500ms);
+  ASSERT_NO_FATAL_FAILURE(OpenSettings());
   Xdo("mousemove 640 293 click 1");  // "选定区域", in the column right of the designed controls
   std::this_thread::sleep_for(300ms);
   Xdo("mousemove 486 525 click 1");
@@ -282,9 +283,7 @@ TEST_F(EndToEndTest, AnAreaDrawnOnTheOverlayAfterOkIsRecordedAndKept) {
 
 TEST_F(EndToEndTest, AMissingStubIsReportedAndTheProgramEndsAfterSavingTheOptions) {
   fs::remove(dir / "HeadFile.hdf");
-  Xdo("mousemove 390 165 click 1");
-  ASSERT_TRUE(WaitFor([] { return !VisibleWindow("Vandrel").empty(); })) << "no settings dialog";
-  std::this_thread::sleep_for(500ms);
+  ASSERT_NO_FATAL_FAILURE(OpenSettings());
   Xdo("mousemove 486 525 click 1");
   std::string box;
   ASSERT_TRUE(WaitFor([&] { return !(box = VisibleWindow("^提示$")).empty(); })) << "no message";

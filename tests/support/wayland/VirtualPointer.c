@@ -71,11 +71,17 @@ int main(int argc, char** argv) {
     zwlr_virtual_pointer_v1_frame(pointer);
     Pause(display, 100);
     const int clicks = strcmp(what, "click") == 0 ? 1 : strcmp(what, "double") == 0 ? 2 : 0;
+    /* A double click's buttons carry times 10 ms apart, whenever they are sent: clients tell a
+       double click by the events' times, which a busy machine must not stretch. Each pause is at
+       least that long, so the times stay behind the clock. */
+    const uint32_t first = Now();
     for (int i = 0; i < clicks; ++i) {
-      zwlr_virtual_pointer_v1_button(pointer, Now(), BTN_LEFT, WL_POINTER_BUTTON_STATE_PRESSED);
+      const uint32_t pressed = clicks == 2 ? first + (uint32_t)(20 * i) : Now();
+      zwlr_virtual_pointer_v1_button(pointer, pressed, BTN_LEFT, WL_POINTER_BUTTON_STATE_PRESSED);
       zwlr_virtual_pointer_v1_frame(pointer);
       Pause(display, clicks == 2 ? 10 : 50);
-      zwlr_virtual_pointer_v1_button(pointer, Now(), BTN_LEFT, WL_POINTER_BUTTON_STATE_RELEASED);
+      zwlr_virtual_pointer_v1_button(pointer, clicks == 2 ? pressed + 10 : Now(), BTN_LEFT,
+                                     WL_POINTER_BUTTON_STATE_RELEASED);
       zwlr_virtual_pointer_v1_frame(pointer);
       Pause(display, clicks == 2 ? 10 : 50);
     }
