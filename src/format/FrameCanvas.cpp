@@ -1,5 +1,6 @@
 #include "format/FrameCanvas.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "format/PacketCheck.h"
@@ -42,7 +43,13 @@ void FrameCanvas::ApplyPacket(const uint8_t* data, size_t size, std::vector<Regi
       std::memcpy(pixels_.data() + static_cast<size_t>(y) * stride_ + column, src, regionStride);
       src += regionStride;
     }
-    if (changed) changed->push_back(b);
+    if (changed) {
+      // Those pad bits are pixels of the canvas: a view that redraws only what changed must
+      // redraw them too.
+      RegionBlock painted = b;
+      painted.Right = std::min<int32_t>(width_, static_cast<int32_t>((column + regionStride) * 8 / bits_));
+      changed->push_back(painted);
+    }
   }
 }
 

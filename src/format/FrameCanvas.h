@@ -27,7 +27,8 @@ class FrameCanvas {
   // first byte is copied, so a malformed packet (a block outside the screen, a left edge off a
   // 32-bit word, rows shorter than the block claims, a stray tail) throws RecordingFormatError
   // and leaves the canvas as it was. When `changed` is given, the painted rectangles are
-  // appended to it.
+  // appended to it: a block's own, widened to the end of its last 32-bit word where that word
+  // carries pixels right of the block (at 4, 8 and 16 bits, a Right off a word boundary).
   void ApplyPacket(const uint8_t* data, size_t size, std::vector<RegionBlock>* changed = nullptr);
 
   void Clear();  // back to all zero

@@ -461,6 +461,36 @@ TEST(RecordingReader, RefusesABlockOffA32BitWordAt4Bits) {
   EXPECT_THROW(r.ApplyFrame(0, c), RecordingFormatError);
 }
 
+// A block whose Right is off a word carries pixels right of it in its last word, and paints
+// them: the reported rectangle covers them, so a view redrawing only changes shows them too.
+TEST(RecordingReader, ReportsThePixelsABlockPaintsPastItsRightEdge) {
+  struct Case {
+    int32_t bits, left, right, painted;
+  };
+  const Case cases[] = {
+      {4, 8, 11, 16},   // 3 pixels in a word of 8
+      {8, 4, 5, 8},     // 1 pixel in a word of 4
+      {16, 2, 3, 4},    // 1 pixel in a word of 2
+      {8, 16, 19, 19},  // the last word of a row 19 pixels wide: its pad is no pixel
+      {32, 3, 7, 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("bits " + std::to_string(c.bits) + ", Right " + std::to_string(c.right));
+    TempDir dir;
+    RecordingBuilder b(19, 2, c.bits);
+    b.AddFrame(b.PaintRegion({c.left, 0, c.right, 2}, 5));
+    WriteFile(dir / "rec", b.Finished());
+    const RecordingReader r = RecordingReader::Open(dir / "rec", 0);
+    FrameCanvas canvas = r.NewCanvas();
+    std::vector<RegionBlock> changed;
+    r.ApplyFrame(0, canvas, &changed);
+    EXPECT_EQ(canvas.Pixels(), b.Screen());
+    ASSERT_EQ(changed.size(), 1u);
+    EXPECT_EQ(changed[0].Left, c.left);
+    EXPECT_EQ(changed[0].Right, c.painted);
+  }
+}
+
 // Damage anywhere: random bytes overwritten, random cuts. Every outcome is a reader that keeps
 // what it could read, or RecordingFormatError; never another failure (and, under a sanitizer,
 // never a read out of bounds). What a reader keeps lies inside the file, and a cut alone keeps

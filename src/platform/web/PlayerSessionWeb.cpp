@@ -4,7 +4,6 @@
 
 #include "format/RecordingFormatError.h"
 #include "format/StubLocator.h"
-#include "util/RowStride.h"
 
 namespace quorvane {
 
@@ -110,11 +109,7 @@ void PlayerSessionWeb::ShowAt(int64_t positionMs, int32_t dirty[4]) {
     changed_.assign(1, RegionBlock{0, 0, width, height});
     rebuilt_ = false;
   } else {
-    // A block's rows run to a 32-bit boundary, and the canvas takes those bytes too: the pixels
-    // up to it may have changed as well.
-    const int32_t bits = canvas_.BitsPerPixel();
-    for (RegionBlock& b : changed_) {
-      b.Right = std::min(width, b.Left + RowStride((b.Right - b.Left) * bits) * 8 / bits);
+    for (const RegionBlock& b : changed_) {
       converter_.Convert(canvas_, b.Left, b.Top, b.Right - b.Left, b.Bottom - b.Top,
                          clean_.data() + static_cast<size_t>(b.Top) * width + b.Left, width);
     }
