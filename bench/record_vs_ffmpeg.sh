@@ -66,12 +66,16 @@ server_ticks() { awk '{ print $14 + $15 }' "/proc/$xvfb/stat"; }
 cp "$(dirname "$record")/HeadFile.hdf" "$work/stub.bin"  # the recorder takes only a player stub
 
 start_scene() {
+  local terminal
   case "$1" in
-    still) xterm -geometry 120x50+0+0 -e sh -c 'ls -l /usr/bin | head -45; exec sleep 100000' ;;
-    terminal) xterm -geometry 120x50+0+0 -e sh -c \
-      'i=0; while :; do i=$((i + 1)); echo "line $i $(date +%T.%N) the quick brown fox"; sleep 0.1; done' ;;
-    drag) xterm -title dragged -geometry 100x34+0+0 -e sh -c 'ls -l /usr/bin | head -33; exec sleep 100000' ;;
-  esac >/dev/null 2>&1 &
+    still) terminal=(-geometry 120x50+0+0 -e sh -c 'ls -l /usr/bin | head -45; exec sleep 100000') ;;
+    terminal) terminal=(-geometry 120x50+0+0 -e sh -c \
+      'i=0; while :; do i=$((i + 1)); echo "line $i $(date +%T.%N) the quick brown fox"; sleep 0.1; done') ;;
+    drag) terminal=(-title dragged -geometry 100x34+0+0 -e sh -c 'ls -l /usr/bin | head -33; exec sleep 100000') ;;
+  esac
+  # xterm itself is the background job, so that stop_scene's kill closes its window: the next
+  # scene must not run over a terminal still printing.
+  xterm "${terminal[@]}" >/dev/null 2>&1 &
   scene=$!
   sleep 3  # the terminal is up and its first page drawn
   if [ "$1" = drag ]; then
