@@ -367,6 +367,11 @@ void BarController::OnSoundProblem(const std::string& message) {
   view_.ShowMessage(message, AppTitle, MessageKind::Warning, true);
 }
 
+void BarController::OnScreenProblem(const std::string& message) {
+  // Told after the stop, when the bar's own message cannot land in the recording.
+  view_.ShowMessage(message, AppTitle, MessageKind::Warning, true);
+}
+
 void BarController::OnRecordedWindowClosed() {
   // The recorder has stopped and completed the file; the bar shows the stop as if pressed, and
   // says why, whatever the stop prompt's option: the user did not ask for this stop.

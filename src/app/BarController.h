@@ -102,6 +102,7 @@ class BarController final : public RecorderListener {
   void OnStateChanged(RecorderState state) override;
   void OnFrameWritten(int64_t fileBytes, int32_t nominalMs) override;
   void OnSoundProblem(const std::string& message) override;
+  void OnScreenProblem(const std::string& message) override;
   void OnRecordedWindowClosed() override;
   std::unique_ptr<Microphone> CreateMicrophone() override;
 

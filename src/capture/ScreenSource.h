@@ -68,6 +68,11 @@ class ScreenSource {
   // others are left alone) and returns true. False: it cannot tell, and every sampled row is
   // compared.
   virtual bool MarkChangedRows(uint8_t* /*marks*/, const Rect& /*area*/) { return false; }
+
+  // Grabs since Open that the platform refused without losing the screen (a secure desktop, a
+  // display being switched): their pixels are the picture before them. A source whose grabs
+  // never fail that way, or throw instead, has none.
+  virtual int64_t FailedGrabs() const { return 0; }
 };
 
 }  // namespace quorvane

@@ -362,6 +362,11 @@ int32_t Recorder::Finish(std::string& writeFailure) {
     sound_.reset();
   }
   listener_.OnStateChanged(RecorderState::Idle);
+  if (const int64_t failed = screen_.FailedGrabs(); failed > 0)
+    listener_.OnScreenProblem("The screen's picture could not be taken " + std::to_string(failed) +
+                              (failed == 1 ? " time" : " times") +
+                              " during the recording (a secure desktop, or the display being switched); those frames "
+                              "repeat the picture before them.");
   if (!error.empty()) throw RecordingError("The recording \"" + outputPath_ + "\" could not be completed: " + error);
   if (!soundError.empty()) throw RecordingError("The microphone could not be closed: " + soundError);
   return written;

@@ -24,6 +24,9 @@ class RecorderListener {
   // The microphone of a running recording failed or has sent nothing for a while. The recording
   // goes on (its audio will have a gap); the user should hear of it.
   virtual void OnSoundProblem(const std::string& /*message*/) {}
+  // At the end of a recording some of whose screen grabs the platform refused: those frames
+  // repeat the picture before them. The file is complete; the user should hear of the gap.
+  virtual void OnScreenProblem(const std::string& /*message*/) {}
   // The window being recorded has closed. The recording has been stopped, its file completed.
   virtual void OnRecordedWindowClosed() {}
   // The microphone for a recording with sound; null when this program has none.

@@ -281,6 +281,21 @@ TEST_F(BarTest, AFailedWriteStopsTheRecordingAndIsReported) {
   EXPECT_FALSE(view->timer);
 }
 
+// Frames whose grab the system refused repeat the picture before: a warning says so once the
+// recording has stopped, never while it runs.
+TEST_F(BarTest, RefusedGrabsAreAWarningAfterTheStop) {
+  Reach(RecorderState::Recording);
+  bar->OnFrameTimer();
+  screen.refusedGrabs = 1;
+  bar->OnFrameTimer();
+  EXPECT_TRUE(view->boxes.empty());
+  bar->OnStop();
+  EXPECT_EQ(State(), RecorderState::Idle);
+  ASSERT_EQ(view->boxes.size(), 1u);
+  EXPECT_EQ(view->boxes[0].kind, MessageKind::Warning);
+  EXPECT_NE(view->boxes[0].text.find("could not be taken 1 time during"), std::string::npos) << view->boxes[0].text;
+}
+
 TEST_F(BarTest, ClosingDuringARecordingCompletesIt) {
   Reach(RecorderState::Recording);
   const std::string path = bar->GetRecorder().OutputPath();

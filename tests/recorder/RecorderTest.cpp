@@ -45,6 +45,10 @@ struct Host : RecorderListener {
   }
   void OnFrameWritten(int64_t bytes, int32_t ms) override { size = SizeText(bytes), time = DurationText(ms); }
   void OnSoundProblem(const std::string& message) override { soundProblems.push_back(message); }
+  void OnScreenProblem(const std::string& message) override {
+    stoppedBeforeTold = stops > 0;
+    screenProblems.push_back(message);
+  }
   void OnRecordedWindowClosed() override {
     stoppedBeforeTold = stops > 0;
     ++windowClosings;
@@ -53,6 +57,7 @@ struct Host : RecorderListener {
   int windowClosings = 0;
   bool stoppedBeforeTold = false;
   std::vector<std::string> soundProblems;
+  std::vector<std::string> screenProblems;
   bool timer = false;  // what a frame timer driven by the states would do
   std::string size, time;
   std::vector<RecorderState> states;
@@ -486,6 +491,29 @@ TEST_F(RecorderTest, ALostScreenStopsTheRecordingWithTheFileComplete) {
   EXPECT_EQ(p.header.FrameCount, 2);
   EXPECT_EQ(p.header.DurationMs, 400);
   EXPECT_EQ(p.end, ReadAll(out).size());
+}
+
+// Grabs the platform refused (a secure desktop) leave frames that repeat the picture before: the
+// host hears of them once the file is complete, and a recording without any says nothing.
+TEST_F(RecorderTest, RefusedGrabsAreToldAtTheStop) {
+  Start();
+  Tick();
+  screen.refusedGrabs = 3;
+  Tick();
+  EXPECT_TRUE(host.screenProblems.empty()) << "not while recording: a message box would be recorded";
+  recorder.Stop();
+  ASSERT_EQ(host.screenProblems.size(), 1u);
+  EXPECT_TRUE(host.stoppedBeforeTold);
+  EXPECT_EQ(host.screenProblems[0],
+            "The screen's picture could not be taken 3 times during the recording (a secure desktop, or the display "
+            "being switched); those frames repeat the picture before them.");
+  EXPECT_EQ(File().header.FrameCount, 2);
+
+  screen.refusedGrabs = 0;
+  Start();
+  Tick();
+  recorder.Stop();
+  EXPECT_EQ(host.screenProblems.size(), 1u);
 }
 
 TEST_F(RecorderTest, AClosedWindowEndsItsRecordingAsAStopWouldAndTheHostIsTold) {

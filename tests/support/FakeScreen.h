@@ -93,10 +93,12 @@ class FakeScreen : public ScreenSource {
   }
   void SetRecordedArea(const Rect& area) override { recordedAreas.push_back(area); }
   void BeginScan() override { ++scans; }
+  int64_t FailedGrabs() const override { return refusedGrabs; }
 
   std::vector<Monitor> monitors;
   std::map<uint64_t, Rect> windows;  // a window's frame; closing it is erasing it
   std::vector<Rect> recordedAreas;   // every SetRecordedArea, in order
+  int64_t refusedGrabs = 0;          // what FailedGrabs says; Open does not reset it here
 
   int opens = 0;
   int grabs = 0;

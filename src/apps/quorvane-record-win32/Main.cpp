@@ -119,10 +119,8 @@ class ConsoleListener final : public RecorderListener {
     timeText_ = DurationText(nominalMs);
     Show();
   }
-  void OnSoundProblem(const std::string& message) override {
-    End();
-    std::fprintf(stderr, "quorvane-record: warning: %s\n", message.c_str());
-  }
+  void OnSoundProblem(const std::string& message) override { Warn(message); }
+  void OnScreenProblem(const std::string& message) override { Warn(message); }
   void OnRecordedWindowClosed() override {
     End();
     std::fprintf(stderr, "quorvane-record: the window 0x%llx has closed; the recording is complete\n",
@@ -138,6 +136,11 @@ class ConsoleListener final : public RecorderListener {
   }
 
  private:
+  void Warn(const std::string& message) {
+    End();
+    std::fprintf(stderr, "quorvane-record: warning: %s\n", message.c_str());
+  }
+
   void Show() {
     if (!terminal_ || state_ == RecorderState::Idle) return;
     std::printf("\r%s  %s%s   ", sizeText_.c_str(), timeText_.c_str(),
@@ -252,9 +255,6 @@ int Record(const RecordCommandLine& options) {
   complete();
   loopThread = 0;
   std::fputs(tickTimes.Report(recorder.SkippedTicks(), options.PrintStats()).c_str(), stderr);
-  if (const int64_t failed = screen.FailedGrabs(); failed > 0)
-    std::fprintf(stderr, "quorvane-record: warning: %lld screen grabs failed; their frames repeat the one before\n",
-                 static_cast<long long>(failed));
   return status;
 }
 

@@ -130,10 +130,8 @@ class TerminalListener final : public RecorderListener {
     ShowReadouts();
   }
 
-  void OnSoundProblem(const std::string& message) override {
-    EndReadouts();
-    std::fprintf(stderr, "quorvane-record: warning: %s\n", message.c_str());
-  }
+  void OnSoundProblem(const std::string& message) override { Warn(message); }
+  void OnScreenProblem(const std::string& message) override { Warn(message); }
 
   void OnRecordedWindowClosed() override {
     EndReadouts();
@@ -153,6 +151,11 @@ class TerminalListener final : public RecorderListener {
   }
 
  private:
+  void Warn(const std::string& message) {
+    EndReadouts();
+    std::fprintf(stderr, "quorvane-record: warning: %s\n", message.c_str());
+  }
+
   void ShowReadouts() {
     if (!terminal_ || state_ == RecorderState::Idle) return;
     const char* paused = state_ == RecorderState::Paused ? "  (paused)" : "";

@@ -33,10 +33,8 @@ class ScreenGrabberWin32 final : public ScreenSource {
   void SetRecordedArea(const Rect& area) override;
   void BeginScan() override;
   void EndScan() override;
-
-  // Snapshots since Open whose BitBlt failed (a secure desktop, a lost display): their scans saw
-  // the picture before them again.
-  int64_t FailedGrabs() const;
+  // Snapshots since Open whose BitBlt failed: their scans saw the picture before them again.
+  int64_t FailedGrabs() const override;
 
  private:
   struct Impl;
