@@ -13,7 +13,10 @@
 # scene's recording as SCENE.exe, for bench/compress_levels).
 # Scenes: still - a terminal showing a page of text and nothing else happening;
 #         terminal - a terminal printing a line every 100 ms;
-#         drag - that page of text in a 640x480 window moved about by xdotool every 50 ms.
+#         drag - that page of text in a 640x480 window moved about by xdotool every 50 ms;
+#         browser (not run unless named) - Chromium filling the screen with a long page of text
+#           over a photo-like background (a gradient with grain), scrolled every 100 ms (five
+#           seconds down, five up): the large packets of a real desktop, for bench/compress_levels.
 # CPU is the recorder's own (user + system, from wait4 via /usr/bin/time) plus the X server's,
 # read from /proc before and after each run; the X server's share is given net of what the scene
 # alone costs it over the same time (measured first, without any recorder).
@@ -72,6 +75,7 @@ start_scene() {
     terminal) terminal=(-geometry 120x50+0+0 -e sh -c \
       'i=0; while :; do i=$((i + 1)); echo "line $i $(date +%T.%N) the quick brown fox"; sleep 0.1; done') ;;
     drag) terminal=(-title dragged -geometry 100x34+0+0 -e sh -c 'ls -l /usr/bin | head -33; exec sleep 100000') ;;
+    browser) start_browser; return ;;
   esac
   # xterm itself is the background job, so that stop_scene's kill closes its window: the next
   # scene must not run over a terminal still printing.
@@ -93,11 +97,51 @@ start_scene() {
     mover=$!
   fi
 }
+start_browser() {
+  command -v chromium >/dev/null || { echo "record_vs_ffmpeg: chromium is missing" >&2; exit 1; }
+  cat >"$work/page.html" <<'PAGE'
+<!DOCTYPE html><html><body style="margin:0;font:16px/1.5 sans-serif">
+<canvas id="grain" style="position:fixed;left:0;top:0;z-index:-1"></canvas>
+<div id="text" style="width:900px;margin:40px auto;padding:24px;background:#fff;border-radius:6px"></div>
+<script>
+const c = document.getElementById('grain'), w = c.width = screen.width, h = c.height = screen.height;
+const g = c.getContext('2d'), img = g.createImageData(w, h);
+let seed = 1;
+for (let i = 0; i < w * h; ++i) {
+  seed = (seed * 1103515245 + 12345) & 0x7fffffff;
+  const n = (seed >> 16) % 7 - 3, x = i % w, y = (i / w) | 0;
+  img.data.set([40 + x * 60 / w + n, 80 + y * 80 / h + n, 140 + n, 255], 4 * i);
+}
+g.putImageData(img, 0, 0);
+let html = '<h1 style="background:linear-gradient(90deg,#2a5599,#88aadd);color:#fff;padding:12px">Notes</h1>';
+for (let i = 0; i < 400; ++i)
+  html += '<p>Paragraph ' + i + ': every seventeenth row is sampled and the bands that changed are grabbed; ' +
+          (i % 3 ? '<b>bold words</b> and <i>italics</i> mixed in.' : '<span style="color:#a33">coloured text.</span>') + '</p>';
+document.getElementById('text').innerHTML = html;
+</script></body></html>
+PAGE
+  # A session of its own, so that stop_scene ends Chromium's helper processes with it.
+  setsid chromium --no-sandbox --no-first-run --disable-gpu --user-data-dir="$work/chromium" --window-position=0,0 \
+    --window-size="${size%x*},${size#*x}" "file://$work/page.html" >/dev/null 2>&1 &
+  scene=$!
+  sleep 8  # Chromium is up and the page drawn
+  xdotool mousemove $((${size%x*} / 2)) $((${size#*x} / 2))
+  # Five seconds down, five up: every run sees the same scrolling, never the page's end.
+  (
+    i=0
+    while :; do
+      i=$((i + 1))
+      xdotool click $((i / 50 % 2 ? 4 : 5)) 2>/dev/null || exit 0
+      sleep 0.1
+    done
+  ) &
+  mover=$!
+}
 stop_scene() {
   [ -n "$mover" ] && kill "$mover" 2>/dev/null || true
   [ -n "$mover" ] && wait "$mover" 2>/dev/null || true
   mover=
-  kill "$scene" 2>/dev/null || true
+  kill -- -"$scene" 2>/dev/null || kill "$scene" 2>/dev/null || true
   wait "$scene" 2>/dev/null || true
   scene=
 }

@@ -15,10 +15,11 @@ class PacketCompressor {
   static constexpr size_t PieceSize = 32768;
   // libdeflate's levels, measured on recorded screens (bench/compress_levels): a terminal's
   // packets (a few hundred KB) at level 6 are 2.3 times as fast as zlib's default and 14% larger.
-  // Large packets (a dragged window, a scrolled page, a whole screen) take level 1: on a browser
-  // page over a photo wallpaper it is twice as fast as level 4 and 4-6% larger; on a terminal
-  // dragged over a black screen 1.4 times as fast and 23% larger. A large change is where a tick
-  // can outlast the timer, so speed comes first there.
+  // Large packets (a dragged window, a scrolled page, a whole screen) take level 1: on a web page
+  // scrolled over a photo-like background it is 1.9 times as fast as level 4 and 5% larger (7%
+  // larger than zlib's default, at 4.9 times its speed); on a terminal dragged over a black
+  // screen 1.4 times as fast and 23% larger. A large change is where a tick can outlast the
+  // timer, so speed comes first there.
   static constexpr int SmallPacketLevel = 6;
   static constexpr int LargePacketLevel = 1;
   static constexpr size_t LargePacketBytes = size_t{1} << 20;
