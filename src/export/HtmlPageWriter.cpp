@@ -1,5 +1,6 @@
 #include "export/HtmlPageWriter.h"
 
+#include <cctype>
 #include <filesystem>
 
 #include "export/ExportError.h"
@@ -87,9 +88,16 @@ std::string HtmlPageWriter::Base64(const uint8_t* data, size_t size) {
 }
 
 std::string HtmlPageWriter::ScriptText(std::string script) {
+  // The parser ends a script at "</script" in any mix of cases.
+  const auto isScript = [&script](size_t at) {
+    static constexpr char Word[] = "script";
+    if (script.size() < at + 6) return false;
+    for (size_t i = 0; i < 6; ++i)
+      if (std::tolower(static_cast<unsigned char>(script[at + i])) != Word[i]) return false;
+    return true;
+  };
   for (size_t at = script.find("</"); at != std::string::npos; at = script.find("</", at + 3))
-    if (script.compare(at + 2, 6, "script") == 0 || script.compare(at + 2, 6, "SCRIPT") == 0)
-      script.insert(at + 1, "\\");
+    if (isScript(at + 2)) script.insert(at + 1, "\\");
   return script;
 }
 

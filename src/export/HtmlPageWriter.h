@@ -36,7 +36,7 @@ class HtmlPageWriter {
 
   // Standard base64 with padding, no line breaks.
   static std::string Base64(const uint8_t* data, size_t size);
-  // `script` safe inside <script>...</script>: "</script" written as "<\/script".
+  // `script` safe inside <script>...</script>: "</script", in any case, written as "<\/script".
   static std::string ScriptText(std::string script);
 };
 

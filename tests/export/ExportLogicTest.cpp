@@ -7,6 +7,7 @@
 #include "export/ExportCommand.h"
 #include "export/FrameNamePattern.h"
 #include "export/FrameTiming.h"
+#include "export/HtmlPageWriter.h"
 #include "export/ProgressLine.h"
 #include "export/YuvConverter.h"
 
@@ -176,6 +177,21 @@ TEST(YuvConverter, GivesStudioRangeBt709AndOnlyTouchesTheRowsAsked) {
   YuvConverter::Convert(white.data(), 2, 2, 8, 3, 5, {y.data(), u.data(), v.data(), 2, 1, 1});
   EXPECT_EQ(y, (std::vector<uint8_t>{0, 0, 0, 0, 235, 235, 235, 235, 235, 235, 235, 235, 0, 0, 0, 0}));
   EXPECT_EQ(u, (std::vector<uint8_t>{0, 128, 128, 0}));
+}
+
+// The player's script goes into the page inside <script>: no end tag of any case may close it early.
+TEST(HtmlPageWriter, KeepsTheScriptFromEndingItsElement) {
+  const struct {
+    const char* script;
+    const char* safe;
+  } cases[] = {
+      {"a = '</script>';", "a = '<\\/script>';"},
+      {"a = '</SCRIPT>'", "a = '<\\/SCRIPT>'"},
+      {"a = '</ScRipt >' + '</scrip'", "a = '<\\/ScRipt >' + '</scrip'"},
+      {"if (a </b) x = '</div>'", "if (a </b) x = '</div>'"},
+      {"</", "</"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(HtmlPageWriter::ScriptText(c.script), c.safe) << c.script;
 }
 
 }  // namespace
