@@ -122,14 +122,16 @@ HtmlPageWriter::Summary HtmlPageWriter::Write(const std::string& recording, cons
   put(player);
   put(Before(rest, "{{RECORDING}}", templatePath));
 
-  // The recording's data without its stub, in pieces of a multiple of 3 bytes.
+  // The recording's data without its stub, in pieces of a multiple of 3 bytes: the bytes the
+  // reader checked, even if the file has grown since.
   InputFile in;
   in.Open(recording);
   std::vector<uint8_t> piece(3 << 18);
+  const int64_t end = reader.FileSize();
   Summary s;
-  s.recordingBytes = in.Size() - reader.StubLength();
-  for (int64_t at = reader.StubLength(); at < in.Size();) {
-    const size_t want = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(piece.size()), in.Size() - at));
+  s.recordingBytes = end - reader.StubLength();
+  for (int64_t at = reader.StubLength(); at < end;) {
+    const size_t want = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(piece.size()), end - at));
     if (in.ReadAt(at, piece.data(), want) != want) throw ExportError("cannot read all of " + recording);
     put(Base64(piece.data(), want));
     at += static_cast<int64_t>(want);
