@@ -1,7 +1,7 @@
-# libgsm for the Windows programs and the web player: Debian has no MinGW or WebAssembly build of it, so its source as Debian ships
-# it is fetched from the Debian mirror apt is configured with (checked against the hash of
-# Debian's .dsc) and built here with the options of Debian's own build (WAV49 for the 65-byte
-# blocks).
+# libgsm for the Windows programs and the web player: Debian has no MinGW or WebAssembly build of
+# it, so its source as Debian ships it is fetched from the Debian mirror apt is configured with
+# (checked against the hash of Debian's .dsc) and built here with the options of Debian's own
+# build (WAV49 for the 65-byte blocks).
 include(${CMAKE_CURRENT_LIST_DIR}/DebianSource.cmake)
 quorvane_debian_source(libgsm libg/libgsm libgsm_1.0.22.orig.tar.gz
                        f0072e91f6bb85a878b2f6dbf4a0b7c850c4deb8049d554c65340b3bf69df0ac gsm-1.0-pl22 src/gsm_decode.c)
