@@ -76,6 +76,7 @@ start_scene() {
       'i=0; while :; do i=$((i + 1)); echo "line $i $(date +%T.%N) the quick brown fox"; sleep 0.1; done') ;;
     drag) terminal=(-title dragged -geometry 100x34+0+0 -e sh -c 'ls -l /usr/bin | head -33; exec sleep 100000') ;;
     browser) start_browser; return ;;
+    *) echo "record_vs_ffmpeg: no scene $1 (still, terminal, drag, browser)" >&2; exit 1 ;;
   esac
   # xterm itself is the background job, so that stop_scene's kill closes its window: the next
   # scene must not run over a terminal still printing.
