@@ -60,8 +60,11 @@ TEST(QuorvaneExeTest, ARecordingMadeWithTheBarAndStoppedByItsHotKeyPlays) {
   ChildProcessWin32 bar(L"\"" + exe.wstring() + L"\"", std::filesystem::temp_directory_path().wstring());
   const HWND window = bar.WaitForWindow(BarWindowWin32::WindowClass);
   ASSERT_NE(window, nullptr) << "no bar";
-  std::this_thread::sleep_for(300ms);
-  ClickAt(OnScreen(window, 16, 16));  // Start
+  // The click lands once the bar is what lies under it, which a busy machine may take longer for
+  // than any fixed pause.
+  const POINT start = OnScreen(window, 16, 16);
+  WaitUntil([&] { return GetAncestor(WindowFromPoint(start), GA_ROOT) == window; });
+  ClickAt(start);  // Start
   const HWND dialog = bar.WaitForWindow(SettingsDialogWin32::WindowClass, 60s);
   ASSERT_NE(dialog, nullptr) << "no settings dialog; " << bar.Showing();
   SendMessageW(GetDlgItem(dialog, SettingsDialogWin32::FileNameId), WM_SETTEXT, 0,
@@ -132,7 +135,11 @@ TEST(QuorvaneExeTest, ARecordingMadeWithTheBarAndStoppedByItsHotKeyPlays) {
   const HWND playerWindow = player.WaitForWindow();
   ASSERT_NE(playerWindow, nullptr) << "the recording shows no window";
   EXPECT_NE(TextOf(playerWindow).find(L"roundtrip.exe"), std::wstring::npos);
-  std::this_thread::sleep_for(1s);
+  // Q once it has played a second, as its title's position tells.
+  WaitUntil([&] {
+    const std::wstring title = TextOf(playerWindow);
+    return title.find(L" / ") != std::wstring::npos && title.find(L" - 00:00:00 / ") == std::wstring::npos;
+  });
   PostMessageW(playerWindow, WM_KEYDOWN, 'Q', 0);
   EXPECT_EQ(player.ExitCode(60s), 0) << "Q quits";
 }

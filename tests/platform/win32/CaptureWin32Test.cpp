@@ -329,10 +329,10 @@ class RecordRun {
  public:
   explicit RecordRun(const test::TempDir& dir, const std::wstring& arguments) {
     test::WriteAll(dir / "HeadFile.hdf", test::FakePlayerStub());
-    outputPath_ = WideTextWin32::FromUtf8(dir / "output.txt");
+    outputPath_ = dir / "output.txt";
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    output_ = CreateFileW(outputPath_.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
-                          CREATE_ALWAYS, 0, nullptr);
+    output_ = CreateFileW(WideTextWin32::FromUtf8(outputPath_).c_str(), GENERIC_WRITE,
+                          FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, CREATE_ALWAYS, 0, nullptr);
     process_.emplace(L"\"" + WideTextWin32::FromUtf8(QUORVANE_RECORD_EXE) + L"\" --stub \"" +
                          WideTextWin32::FromUtf8(dir / "HeadFile.hdf") + L"\" " + arguments,
                      L"", output_);
@@ -348,19 +348,12 @@ class RecordRun {
     return process_->ExitCode(0ms);
   }
   std::string Output() const {
-    std::string text;
-    HANDLE file = CreateFileW(outputPath_.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_EXISTING, 0, nullptr);
-    char buffer[4096];
-    DWORD got = 0;
-    while (file != INVALID_HANDLE_VALUE && ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0)
-      text.append(buffer, got);
-    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
-    return text;
+    const std::vector<uint8_t> bytes = test::ReadAll(outputPath_);
+    return std::string(bytes.begin(), bytes.end());
   }
 
  private:
-  std::wstring outputPath_;
+  std::string outputPath_;
   HANDLE output_ = INVALID_HANDLE_VALUE;
   std::optional<test::ChildProcessWin32> process_;
 };

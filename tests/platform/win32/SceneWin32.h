@@ -5,7 +5,8 @@
 
 #include <chrono>
 #include <cstdint>
-#include <thread>
+
+#include "support/DesktopInputWin32.h"
 
 namespace quorvane::test {
 
@@ -54,11 +55,7 @@ class Scene {
     UpdateWindow(window_);
     // The X server shows the window a moment after it is mapped: wait until the screen has its
     // colours (a busy machine may take longer than any fixed pause).
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!Shown(at) && std::chrono::steady_clock::now() < deadline) {
-      Pump();
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    PumpUntil([at] { return Shown(at); }, std::chrono::seconds(30));
     Pump();
   }
   ~Scene() { Close(); }
