@@ -236,14 +236,19 @@ struct ScreenGrabberX11::Impl {
     return ok;
   }
 
+  // Notes the damage reports that have arrived.
+  void DrainDamage() {
+    connection.DrainEvents([this](const XEvent& event) {
+      if (event.type == damageEventBase + XDamageNotify) screenDamaged = true;
+    });
+  }
+
   // True when the kept snapshot may be out of date: damage was reported since it was fetched
   // (a round trip makes sure every report of drawing done so far has arrived), or it is due.
   bool SnapshotStale() {
     if (!snapshotKept || damage == 0 || ++scansSinceFetch >= RefreshEvery) return true;
     XSync(Dpy(), False);
-    connection.DrainEvents([this](const XEvent& event) {
-      if (event.type == damageEventBase + XDamageNotify) screenDamaged = true;
-    });
+    DrainDamage();
     return screenDamaged;
   }
 
@@ -254,9 +259,7 @@ struct ScreenGrabberX11::Impl {
     if (mode != GrabMode::TickSnapshot || !inScan || snapshotTaken || !snapshotKept || damage == 0) return false;
     if (scansSinceFetch + 1 >= RefreshEvery) return false;
     if (!pointerAsked) XSync(Dpy(), False);
-    connection.DrainEvents([this](const XEvent& event) {
-      if (event.type == damageEventBase + XDamageNotify) screenDamaged = true;
-    });
+    DrainDamage();
     if (screenDamaged) return false;
     ++scansSinceFetch;
     snapshotTaken = true;
