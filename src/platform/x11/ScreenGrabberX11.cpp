@@ -245,8 +245,10 @@ struct ScreenGrabberX11::Impl {
 
   // True when the kept snapshot may be out of date: damage was reported since it was fetched
   // (a round trip makes sure every report of drawing done so far has arrived), or it is due.
+  // Damage already seen (by this scan's ServeStillScreen, on a screen being drawn on) settles it
+  // without a second round trip.
   bool SnapshotStale() {
-    if (!snapshotKept || damage == 0 || ++scansSinceFetch >= RefreshEvery) return true;
+    if (!snapshotKept || damage == 0 || ++scansSinceFetch >= RefreshEvery || screenDamaged) return true;
     XSync(Dpy(), False);
     DrainDamage();
     return screenDamaged;
