@@ -545,16 +545,16 @@ void ScreenGrabberX11::GrabRect(const Rect& area, int32_t bitsPerPixel, uint8_t*
   if (!bits || area.IsEmpty()) return;
   if (!d.formatKnown) Open();
   d.connection.ThrowIfLost();
-  const Rect wanted = area;  // desktop coordinates are the root window's
+  // Desktop coordinates are the root window's.
   if (d.mode == GrabMode::TickSnapshot && d.inScan) {
     if (!d.snapshotTaken) {
       d.snapshotTaken = true;
       d.TakeSnapshot();
     }
-  } else if (!d.FetchClipped(wanted)) {
+  } else if (!d.FetchClipped(area)) {
     d.data = nullptr;
   }
-  d.Convert(wanted, bitsPerPixel, bits);
+  d.Convert(area, bitsPerPixel, bits);
 }
 
 Point ScreenGrabberX11::PointerPosition() {
