@@ -17,10 +17,12 @@ void DamageTracker::AddRows(int64_t top, int64_t bottom) {
   seen_ = true;
 }
 
-void DamageTracker::NoteSequence(uint64_t sequence, bool discontinuous) {
-  if (discontinuous || (haveSequence_ && sequence != lastSequence_ + 1)) unknown_ = true;
+bool DamageTracker::NoteSequence(uint64_t sequence, bool discontinuous) {
+  const bool lost = discontinuous || (haveSequence_ && sequence != lastSequence_ + 1);
+  if (lost) unknown_ = true;
   haveSequence_ = true;
   lastSequence_ = sequence;
+  return lost;
 }
 
 bool DamageTracker::TakeSnapshot(std::vector<uint8_t>& rows) {

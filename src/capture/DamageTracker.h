@@ -17,8 +17,8 @@ class DamageTracker final {
   // A frame whose changes are not known.
   void MarkUnknown() { unknown_ = true; }
   // The producer's sequence number of a frame; a gap, or a discontinuity it flags, means a frame
-  // (and its damage) was lost on the way.
-  void NoteSequence(uint64_t sequence, bool discontinuous);
+  // (and its damage) was lost on the way, and then it returns true.
+  bool NoteSequence(uint64_t sequence, bool discontinuous);
   // Hands the rows changed since the last snapshot to `rows` (one byte a row) and starts afresh;
   // false when they are not known.
   bool TakeSnapshot(std::vector<uint8_t>& rows);

@@ -37,12 +37,12 @@ TEST(DamageTrackerTest, EveryWayOfLosingAChangeMakesTheDamageUnknown) {
       {"a frame without damage", [](DamageTracker& d) { d.AddRows(2, 3), d.MarkUnknown(); }, false, {}},
       {"a gap in the sequence",
        [](DamageTracker& d) {
-         d.NoteSequence(7, false);
-         d.NoteSequence(9, false);
+         EXPECT_FALSE(d.NoteSequence(7, false));
+         EXPECT_TRUE(d.NoteSequence(9, false)) << "a frame was lost";
        },
        false,
        {}},
-      {"a discontinuity", [](DamageTracker& d) { d.NoteSequence(1, true); }, false, {}},
+      {"a discontinuity", [](DamageTracker& d) { EXPECT_TRUE(d.NoteSequence(1, true)); }, false, {}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -71,7 +71,7 @@ TEST(DamageTrackerTest, ResetForgetsTheSequenceAndTheRows) {
   std::vector<uint8_t> taken;
   EXPECT_FALSE(tracker.TakeSnapshot(taken));
   EXPECT_EQ(taken, std::vector<uint8_t>(6, 0));
-  tracker.NoteSequence(1, false);
+  EXPECT_FALSE(tracker.NoteSequence(1, false));
   tracker.AddRows(5, 6);
   EXPECT_TRUE(tracker.TakeSnapshot(taken));
   EXPECT_EQ(taken, (std::vector<uint8_t>{0, 0, 0, 0, 0, 1}));

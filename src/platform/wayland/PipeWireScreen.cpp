@@ -44,8 +44,6 @@ struct PipeWireScreen::Stream {
   bool haveFrame = false;
   bool fresh = false;   // a picture came since the last snapshot
   bool copyAll = true;  // the next picture is copied whole: what `latest` holds is not its predecessor
-  bool haveSequence = false;
-  uint64_t lastSequence = 0;
   uint64_t bytesCopied = 0;
   uint64_t pictures = 0;
   std::vector<spa_region> damaged;  // the damage of the buffer at hand
@@ -129,13 +127,8 @@ struct PipeWireScreen::Stream {
   void NoteSequence(spa_buffer* b) {
     auto* header =
         static_cast<spa_meta_header*>(spa_buffer_find_meta_data(b, SPA_META_Header, sizeof(spa_meta_header)));
-    if (!header) return;
-    const bool discontinuous = header->flags & SPA_META_HEADER_FLAG_DISCONT;
-    damage.NoteSequence(header->seq, discontinuous);
     // The lost buffer's changes are not in `latest` either.
-    if (discontinuous || (haveSequence && header->seq != lastSequence + 1)) copyAll = true;
-    haveSequence = true;
-    lastSequence = header->seq;
+    if (header && damage.NoteSequence(header->seq, header->flags & SPA_META_HEADER_FLAG_DISCONT)) copyAll = true;
   }
 
   // Reads the damaged rectangles of a frame's buffer into `damaged`; false when it carries none

@@ -236,14 +236,21 @@ struct ScreenGrabberX11::Impl {
     return ok;
   }
 
-  // True when the kept snapshot may be out of date: damage was reported since it was fetched
-  // (a round trip makes sure every report of drawing done so far has arrived), or it is due.
-  bool SnapshotStale() {
-    if (!snapshotKept || damage == 0 || ++scansSinceFetch >= RefreshEvery) return true;
-    XSync(Dpy(), False);
+  // Notes the damage reports that have arrived.
+  void DrainDamage() {
     connection.DrainEvents([this](const XEvent& event) {
       if (event.type == damageEventBase + XDamageNotify) screenDamaged = true;
     });
+  }
+
+  // True when the kept snapshot may be out of date: damage was reported since it was fetched
+  // (a round trip makes sure every report of drawing done so far has arrived), or it is due.
+  // Damage already seen (by this scan's ServeStillScreen, on a screen being drawn on) settles it
+  // without a second round trip.
+  bool SnapshotStale() {
+    if (!snapshotKept || damage == 0 || ++scansSinceFetch >= RefreshEvery || screenDamaged) return true;
+    XSync(Dpy(), False);
+    DrainDamage();
     return screenDamaged;
   }
 
@@ -254,9 +261,7 @@ struct ScreenGrabberX11::Impl {
     if (mode != GrabMode::TickSnapshot || !inScan || snapshotTaken || !snapshotKept || damage == 0) return false;
     if (scansSinceFetch + 1 >= RefreshEvery) return false;
     if (!pointerAsked) XSync(Dpy(), False);
-    connection.DrainEvents([this](const XEvent& event) {
-      if (event.type == damageEventBase + XDamageNotify) screenDamaged = true;
-    });
+    DrainDamage();
     if (screenDamaged) return false;
     ++scansSinceFetch;
     snapshotTaken = true;
@@ -540,16 +545,16 @@ void ScreenGrabberX11::GrabRect(const Rect& area, int32_t bitsPerPixel, uint8_t*
   if (!bits || area.IsEmpty()) return;
   if (!d.formatKnown) Open();
   d.connection.ThrowIfLost();
-  const Rect wanted = area;  // desktop coordinates are the root window's
+  // Desktop coordinates are the root window's.
   if (d.mode == GrabMode::TickSnapshot && d.inScan) {
     if (!d.snapshotTaken) {
       d.snapshotTaken = true;
       d.TakeSnapshot();
     }
-  } else if (!d.FetchClipped(wanted)) {
+  } else if (!d.FetchClipped(area)) {
     d.data = nullptr;
   }
-  d.Convert(wanted, bitsPerPixel, bits);
+  d.Convert(area, bitsPerPixel, bits);
 }
 
 Point ScreenGrabberX11::PointerPosition() {

@@ -342,8 +342,8 @@ TEST_F(QuorvaneRecordPortal, ThePickersStreamIsListedAndRecordedWholeOrInPart) {
 TEST_F(QuorvaneRecordPortal, SelectCutsTheDraggedAreaFromTheStream) {
   ChildProcess square({QUORVANE_SQUARE});
   ASSERT_EQ(square.ReadLine(10s), "drawn 0");
-  ChildProcess recorder(PortalCommand(
-      {"--backend", "portal", "--depth", "32", "--fps", "10", "--seconds", "1", "--no-clicks", "--select"}));
+  ChildProcess recorder(
+      PortalCommand({"--backend", "portal", "--depth", "32", "--fps", "10", "--no-clicks", "--select"}));
   ChildProcess pointer({QUORVANE_VIRTUAL_POINTER});
   ASSERT_EQ(pointer.ReadLine(10s), "ready");
   // The overlay is there once sway's tree shows it over the whole output, its window too (the
@@ -378,6 +378,35 @@ TEST_F(QuorvaneRecordPortal, SelectCutsTheDraggedAreaFromTheStream) {
     pointer.Write(std::string(step) + "\n");
     ASSERT_EQ(pointer.ReadLine(10s), "done") << step;
   }
+  // The square's picture from 150,350: its rows 50 to 149 cross the square (x 200 to 299), the
+  // others are background. The first pixel that is not, as "x,y"; empty when none.
+  auto notTheCut = [](const FrameCanvas& canvas) -> std::string {
+    for (int32_t y = 0; y < 240; ++y) {
+      const uint8_t* row = canvas.Row(y);
+      for (int32_t x = 0; x < 320; ++x) {
+        const bool inSquare = x >= 50 && x < 150 && y >= 50 && y < 150;
+        const uint32_t pixel = uint32_t(row[x * 4]) | uint32_t(row[x * 4 + 1]) << 8 | uint32_t(row[x * 4 + 2]) << 16;
+        if (pixel != (inSquare ? 0xE0C020u : 0x204060u)) return std::to_string(x) + "," + std::to_string(y);
+      }
+    }
+    return {};
+  };
+  // The recording runs until its latest frame shows the cut: on a busy machine the stream's first
+  // pictures may still hold the overlay, gone by then.
+  for (const auto until = std::chrono::steady_clock::now() + patience;;) {
+    ASSERT_FALSE(recorder.Wait(0ms)) << Said(recorder);
+    try {
+      const RecordingReader growing = RecordingReader::Open(output_, StubLength);
+      if (growing.Header().Width == 320 && growing.Header().Height == 240 && !growing.Frames().empty() &&
+          notTheCut(growing.RebuildAt(growing.Frames().size() - 1)).empty())
+        break;
+    } catch (const std::exception&) {
+      // no recording in the file yet
+    }
+    ASSERT_LT(std::chrono::steady_clock::now(), until) << "no frame shows the cut";
+    std::this_thread::sleep_for(50ms);
+  }
+  recorder.Signal(SIGINT);
   ASSERT_EQ(ExitCode(recorder.Wait(patience)), 0);
   const std::string said = Said(recorder);
   EXPECT_NE(said.find("recording 320x240+150+350"), std::string::npos) << said;
@@ -386,17 +415,8 @@ TEST_F(QuorvaneRecordPortal, SelectCutsTheDraggedAreaFromTheStream) {
   ASSERT_TRUE(reader.Finished());
   ASSERT_EQ(reader.Header().Width, 320);
   ASSERT_EQ(reader.Header().Height, 240);
-  // The last frame is the square's picture from 150,350: its rows 50 to 149 cross the square
-  // (x 200 to 299), the others are background.
-  const FrameCanvas last = reader.RebuildAt(reader.Frames().size() - 1);
-  for (int32_t y = 0; y < 240; ++y) {
-    const uint8_t* row = last.Row(y);
-    for (int32_t x = 0; x < 320; ++x) {
-      const bool inSquare = x >= 50 && x < 150 && y >= 50 && y < 150;
-      const uint32_t pixel = uint32_t(row[x * 4]) | uint32_t(row[x * 4 + 1]) << 8 | uint32_t(row[x * 4 + 2]) << 16;
-      ASSERT_EQ(pixel, inSquare ? 0xE0C020u : 0x204060u) << x << "," << y;
-    }
-  }
+  // The last frame is that cut.
+  EXPECT_EQ(notTheCut(reader.RebuildAt(reader.Frames().size() - 1)), "");
 }
 
 }  // namespace

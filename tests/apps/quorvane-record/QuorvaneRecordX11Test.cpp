@@ -37,26 +37,44 @@ void Shell(const std::string& command) { ASSERT_EQ(std::system(command.c_str()),
 
 using RecordFixture = test::QuorvaneRecordFixture;
 
+// Where the two pictures first differ, for the failure message.
+std::string FirstDifference(const std::vector<uint8_t>& expected, const FrameCanvas& canvas) {
+  if (expected.size() != canvas.Pixels().size()) return "sizes differ";
+  const auto m = std::mismatch(expected.begin(), expected.end(), canvas.Pixels().begin());
+  if (m.first == expected.end()) return "none";
+  const auto at = m.first - expected.begin();
+  return "row " + std::to_string(at / canvas.Stride()) + ", byte " + std::to_string(at % canvas.Stride());
+}
+
+// Recordings of the scene's whole screen changing while they run.
+class SceneChangeFixture : public RecordFixture {
+ protected:
+  // Records with `options` while `scene` changes the screen from the gradient to the primary
+  // pattern, and stops with SIGINT once every row has been compared on the still screen (within
+  // 17 ticks). The scene stays, and the root keeps its picture for the reference capture.
+  void RecordTheChange(ChildProcess& scene, const std::vector<std::string>& options) {
+    scene.Write("gradient\n");
+    ASSERT_EQ(scene.ReadLine(patience), "done");
+    ChildProcess recorder(Command(options));
+    ASSERT_TRUE(WaitForFrames(3, &recorder));
+    scene.Write("primary\n");  // the whole screen changes while recording
+    ASSERT_EQ(scene.ReadLine(patience), "done");
+    ASSERT_TRUE(WaitForFrames(Frames() + 17 + 3, &recorder));
+    recorder.Signal(SIGINT);
+    ASSERT_EQ(ExitCode(recorder.Wait(patience)), 0);
+  }
+};
+
 // --- the last image ------------------------------------------------------------------------
 
-class QuorvaneRecordImage : public RecordFixture, public ::testing::WithParamInterface<int> {};
+class QuorvaneRecordImage : public SceneChangeFixture, public ::testing::WithParamInterface<int> {};
 
 TEST_P(QuorvaneRecordImage, TheLastImageEqualsTheScreenOnceItHasBeenStill) {
   const int bits = GetParam();
   Display* dpy = XOpenDisplay(nullptr);
   ASSERT_NE(dpy, nullptr);
   ChildProcess scene({scenePath});
-  scene.Write("gradient\n");
-  ASSERT_EQ(scene.ReadLine(patience), "done");
-
-  ChildProcess recorder(Command({"--fps", "20", "--depth", std::to_string(bits)}));
-  ASSERT_TRUE(WaitForFrames(3, &recorder));
-  scene.Write("primary\n");  // the whole screen changes while recording
-  ASSERT_EQ(scene.ReadLine(patience), "done");
-  // Every row is compared within 17 ticks of a still screen.
-  ASSERT_TRUE(WaitForFrames(Frames() + 17 + 3, &recorder));
-  recorder.Signal(SIGINT);
-  ASSERT_EQ(ExitCode(recorder.Wait(patience)), 0);
+  ASSERT_NO_FATAL_FAILURE(RecordTheChange(scene, {"--fps", "20", "--depth", std::to_string(bits)}));
 
   RecordingReader reader = RecordingReader::Open(output_, StubLength);
   ASSERT_TRUE(reader.Finished());
@@ -74,10 +92,7 @@ TEST_P(QuorvaneRecordImage, TheLastImageEqualsTheScreenOnceItHasBeenStill) {
   const FrameCanvas last = reader.RebuildAt(reader.Frames().size() - 1);
   const std::vector<uint8_t> expected = test::ReferenceCaptureX11::Capture(dpy, bits);
   ASSERT_EQ(last.Pixels().size(), expected.size());
-  const auto mismatch = std::mismatch(expected.begin(), expected.end(), last.Pixels().begin());
-  EXPECT_TRUE(mismatch.first == expected.end())
-      << "first difference in row " << (mismatch.first - expected.begin()) / last.Stride() << ", byte "
-      << (mismatch.first - expected.begin()) % last.Stride();
+  EXPECT_TRUE(last.Pixels() == expected) << "first difference: " << FirstDifference(expected, last);
   // The first frame, taken before the change, holds the gradient, not the final picture.
   EXPECT_NE(reader.RebuildAt(0).Pixels(), expected);
   scene.Write("quit\n");
@@ -303,15 +318,6 @@ TEST_F(QuorvaneRecordControl, AFailedWriteStopsTheRecordingWithTheFileComplete) 
 
 // --- an area, a window, a monitor -----------------------------------------------------------
 
-// Where the two pictures first differ, for the failure message.
-std::string FirstDifference(const std::vector<uint8_t>& expected, const FrameCanvas& canvas) {
-  if (expected.size() != canvas.Pixels().size()) return "sizes differ";
-  const auto m = std::mismatch(expected.begin(), expected.end(), canvas.Pixels().begin());
-  if (m.first == expected.end()) return "none";
-  const auto at = m.first - expected.begin();
-  return "row " + std::to_string(at / canvas.Stride()) + ", byte " + std::to_string(at % canvas.Stride());
-}
-
 // The scene's window as a 32-bit picture of w x h pixels.
 std::vector<uint8_t> WindowPicture(int w, int h) {
   std::vector<uint8_t> out;
@@ -323,7 +329,7 @@ std::vector<uint8_t> WindowPicture(int w, int h) {
   return out;
 }
 
-class QuorvaneRecordArea : public RecordFixture, public ::testing::WithParamInterface<int> {
+class QuorvaneRecordArea : public SceneChangeFixture, public ::testing::WithParamInterface<int> {
  protected:
   // quorvane-record with its messages on the same pipe as its output.
   std::vector<std::string> WithMessages(std::vector<std::string> command) {
@@ -337,16 +343,9 @@ TEST_P(QuorvaneRecordArea, AnAreaOfOddSizeRebuildsToTheScreensCrop) {
   Display* dpy = XOpenDisplay(nullptr);
   ASSERT_NE(dpy, nullptr);
   ChildProcess scene({scenePath});
-  scene.Write("gradient\n");
-  ASSERT_EQ(scene.ReadLine(patience), "done");
   const Rect area{101, 53, 333, 201};
-  ChildProcess recorder(Command({"--fps", "20", "--depth", std::to_string(bits), "--area", "101,53,333,201"}));
-  ASSERT_TRUE(WaitForFrames(3, &recorder));
-  scene.Write("primary\n");
-  ASSERT_EQ(scene.ReadLine(patience), "done");
-  ASSERT_TRUE(WaitForFrames(Frames() + 17 + 3, &recorder));
-  recorder.Signal(SIGINT);
-  ASSERT_EQ(ExitCode(recorder.Wait(patience)), 0);
+  ASSERT_NO_FATAL_FAILURE(
+      RecordTheChange(scene, {"--fps", "20", "--depth", std::to_string(bits), "--area", "101,53,333,201"}));
 
   RecordingReader reader = RecordingReader::Open(output_, StubLength);
   ASSERT_TRUE(reader.Finished());

@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <string>
 #include <thread>
@@ -18,6 +18,8 @@
 #include "capture/CaptureArea.h"
 #include "capture/CaptureAreaResolver.h"
 #include "capture/ScreenCapture.h"
+#include "format/FrameCanvas.h"
+#include "format/RecordingFormatError.h"
 #include "format/RegionBlock.h"
 #include "platform/wayland/PortalScreen.h"
 #include "support/ChildProcess.h"
@@ -31,48 +33,45 @@ constexpr uint32_t Background = 0x204060, Square = 0xE0C020;
 constexpr int32_t Side = 100, SquareTop = 400;
 int32_t SquareLeft(int k) { return 200 + 150 * k; }
 
-// The client's picture at step k on a screen `width` x `height`, at pixel (x, y) of the desktop.
+// The client's picture at step k, at pixel (x, y) of the desktop.
 uint32_t PictureAt(int k, int32_t x, int32_t y) {
   const bool inSquare = x >= SquareLeft(k) && x < SquareLeft(k) + Side && y >= SquareTop && y < SquareTop + Side;
   return inSquare ? Square : Background;
 }
 
-// The recording's picture at 32 bits, brought up to date by each scan's packet as a player would.
+// The recording's picture at 32 bits, brought up to date by each scan's packet as the player's
+// canvas is.
 class Canvas {
  public:
-  Canvas(int32_t width, int32_t height) : width_(width), height_(height), pixels_(size_t(width) * height, 0) {}
+  Canvas(int32_t width, int32_t height) : canvas_(width, height, 32) {}
 
   // Applies one packet; false when a block does not lie in the picture.
   bool Apply(const std::vector<uint8_t>& packet) {
-    size_t at = 0;
-    while (at + RegionBlock::HeadSize <= packet.size()) {
-      const RegionBlock b = RegionBlock::Decode(packet.data() + at);
-      at += RegionBlock::HeadSize;
-      if (b.Left < 0 || b.Top < 0 || b.Right > width_ || b.Bottom > height_ || b.Left >= b.Right || b.Top >= b.Bottom)
-        return false;
-      const size_t rowBytes = size_t(b.Right - b.Left) * 4;
-      if (at + rowBytes * size_t(b.Bottom - b.Top) > packet.size()) return false;
-      for (int32_t y = b.Top; y < b.Bottom; ++y, at += rowBytes)
-        std::memcpy(&pixels_[size_t(y) * width_ + b.Left], packet.data() + at, rowBytes);
+    try {
+      canvas_.ApplyPacket(packet.data(), packet.size());
+      return true;
+    } catch (const RecordingFormatError&) {
+      return false;
     }
-    return at == packet.size();
   }
 
   // The first pixel that differs from `expected`(x, y), as text; empty when none does.
   std::string Differs(const std::function<uint32_t(int32_t, int32_t)>& expected) const {
-    for (int32_t y = 0; y < height_; ++y)
-      for (int32_t x = 0; x < width_; ++x)
-        if (const uint32_t want = expected(x, y); (pixels_[size_t(y) * width_ + x] & 0xFFFFFF) != want) {
+    for (int32_t y = 0; y < canvas_.Height(); ++y)
+      for (int32_t x = 0; x < canvas_.Width(); ++x) {
+        const uint8_t* p = canvas_.Row(y) + size_t(x) * 4;
+        const uint32_t got = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
+        if (const uint32_t want = expected(x, y); got != want) {
           char text[96];
-          std::snprintf(text, sizeof text, "(%d,%d) is %06X, not %06X", x, y, pixels_[size_t(y) * width_ + x], want);
+          std::snprintf(text, sizeof text, "(%d,%d) is %06X, not %06X", x, y, got, want);
           return text;
         }
+      }
     return {};
   }
 
  private:
-  int32_t width_, height_;
-  std::vector<uint32_t> pixels_;
+  FrameCanvas canvas_;
 };
 
 class PortalScreenSway : public ::testing::Test {

@@ -37,10 +37,12 @@ TEST(DesktopWindowsX11, ViewableTopLevelWindowsTopMostFirstWithTheirBorders) {
   XMapWindow(d, menu);
   XSync(d, False);
 
-  const std::vector<AreaSelection::CandidateWindow> windows = DesktopWindowsX11::List(nullptr);
-  auto find = [&](Window w) {
-    return std::find_if(windows.begin(), windows.end(), [w](const auto& c) { return c.Id == uint64_t(w); });
+  // Where `w` is in `list`.
+  auto in = [](const std::vector<AreaSelection::CandidateWindow>& list, Window w) {
+    return std::find_if(list.begin(), list.end(), [w](const auto& c) { return c.Id == uint64_t(w); });
   };
+  const std::vector<AreaSelection::CandidateWindow> windows = DesktopWindowsX11::List(nullptr);
+  auto find = [&](Window w) { return in(windows, w); };
   ASSERT_NE(find(below), windows.end());
   ASSERT_NE(find(above), windows.end());
   EXPECT_LT(find(above), find(below));
@@ -52,10 +54,7 @@ TEST(DesktopWindowsX11, ViewableTopLevelWindowsTopMostFirstWithTheirBorders) {
   XRaiseWindow(d, below);
   XSync(d, False);
   const std::vector<AreaSelection::CandidateWindow> raised = DesktopWindowsX11::List(nullptr);
-  auto at = [&](Window w) {
-    return std::find_if(raised.begin(), raised.end(), [w](const auto& c) { return c.Id == uint64_t(w); });
-  };
-  EXPECT_LT(at(below), at(above));
+  EXPECT_LT(in(raised, below), in(raised, above));
 }
 
 }  // namespace
