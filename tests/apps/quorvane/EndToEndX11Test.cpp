@@ -140,6 +140,10 @@ class EndToEndTest : public ::testing::Test {
   // Start on the bar, up to the settings dialog.
   static void OpenSettings() {
     Xdo("mousemove 390 165 click 1");
+    ASSERT_NO_FATAL_FAILURE(WaitForSettings());
+  }
+
+  static void WaitForSettings() {
     ASSERT_TRUE(WaitFor([] { return !VisibleWindow("Vandrel").empty(); })) << "no settings dialog";
     std::this_thread::sleep_for(500ms);
   }
@@ -151,6 +155,13 @@ class EndToEndTest : public ::testing::Test {
     Xdo("mousemove 486 525 click 1");  // OK at 108,324 inside the dialog at 333,181
     ASSERT_TRUE(WaitFor([] { return VisibleWindow("Vandrel").empty(); })) << "the dialog stayed";
     ASSERT_TRUE(WaitFor([&] { return !Recording().empty(); }));
+  }
+
+  // SIGTERM to the bar, which completes any recording and exits cleanly.
+  void TerminateApp() {
+    kill(app, SIGTERM);
+    EXPECT_EQ(Reap(app), 0);
+    app = -1;
   }
 
   std::string Recording() {
@@ -197,9 +208,7 @@ TEST_F(EndToEndTest, StartOkRecordStopByHotKeyAndThePrompt) {
   Xdo("windowfocus --sync " + prompt + " key Return");
   ASSERT_TRUE(WaitFor([] { return VisibleWindow("^Quorvane$").empty(); })) << "the prompt stayed";
 
-  kill(app, SIGTERM);
-  EXPECT_EQ(Reap(app), 0);
-  app = -1;
+  TerminateApp();
   IniFile ini(dir / "config/quorvane/quorvane.ini");
   ini.Load();
   EXPECT_EQ(ini.ReadInteger("Option", "HotKey3", -1), 0x6078);
@@ -234,18 +243,14 @@ TEST_F(EndToEndTest, AHotKeyAnotherClientHoldsIsWarnedOfBeforeTheRecording) {
   Xdo("windowfocus --sync " + warning + " key Return");
   EXPECT_TRUE(WaitFor([&] { return !Recording().empty(); })) << "no recording after the warning";
   XCloseDisplay(other);
-  kill(app, SIGTERM);
-  EXPECT_EQ(Reap(app), 0);
-  app = -1;
+  TerminateApp();
 }
 
 TEST_F(EndToEndTest, SigTermDuringARecordingCompletesTheFile) {
   Start([] {});
   std::this_thread::sleep_for(2s);
   const std::string path = Recording();
-  kill(app, SIGTERM);
-  EXPECT_EQ(Reap(app), 0);
-  app = -1;
+  TerminateApp();
   RecordingReader reader = RecordingReader::Open(path);
   EXPECT_TRUE(reader.Finished());
   EXPECT_GE(reader.Header().FrameCount, 3);
@@ -265,9 +270,7 @@ TEST_F(EndToEndTest, AnAreaDrawnOnTheOverlayAfterOkIsRecordedAndKept) {
   ASSERT_TRUE(WaitFor([&] { return !Recording().empty(); }));
   const std::string path = Recording();
   std::this_thread::sleep_for(1s);
-  kill(app, SIGTERM);
-  EXPECT_EQ(Reap(app), 0);
-  app = -1;
+  TerminateApp();
   RecordingReader reader = RecordingReader::Open(path);
   EXPECT_TRUE(reader.Finished());
   EXPECT_EQ(reader.Header().Width, 320);
@@ -302,8 +305,7 @@ TEST_F(EndToEndTest, CommandsFromAnotherProcessDriveARecordingWithThePrompts) {
   std::string said;
   // Start opens the settings dialog, as the bar's button does.
   ASSERT_EQ(SendCommand("start", said), 0) << said;
-  ASSERT_TRUE(WaitFor([] { return !VisibleWindow("Vandrel").empty(); })) << "no settings dialog";
-  std::this_thread::sleep_for(500ms);
+  ASSERT_NO_FATAL_FAILURE(WaitForSettings());
   Xdo("mousemove 486 525 click 1");
   ASSERT_TRUE(WaitFor([&] { return !Recording().empty(); }));
   const std::string path = Recording();
@@ -351,9 +353,7 @@ TEST_F(EndToEndTest, CommandsFromAnotherProcessDriveARecordingWithThePrompts) {
   EXPECT_EQ(reader.Frames().size(), size_t(reader.Header().FrameCount));
   Xdo("windowfocus --sync " + prompt + " key Return");
 
-  kill(app, SIGTERM);
-  EXPECT_EQ(Reap(app), 0);
-  app = -1;
+  TerminateApp();
   EXPECT_FALSE(fs::exists(dir / "runtime/quorvane/command")) << "the bar took its socket away";
 }
 
