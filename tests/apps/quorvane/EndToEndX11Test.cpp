@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -70,6 +71,16 @@ std::vector<std::string> VisibleWindows(const std::string& pattern) {
   for (std::string id; std::getline(out, id);)
     if (!id.empty()) ids.push_back(id);
   return ids;
+}
+
+// The complete frame records a recording in progress holds so far; 0 while its headers are
+// still being written.
+size_t FramesSoFar(const std::string& path) {
+  try {
+    return RecordingReader::Open(path).Frames().size();
+  } catch (const std::exception&) {
+    return 0;
+  }
 }
 
 pid_t Spawn(const std::vector<std::string>& args, const std::string& folder) {
@@ -185,9 +196,11 @@ TEST_F(EndToEndTest, StartOkRecordStopByHotKeyAndThePrompt) {
   // HideBarWhileRecording is on by default: the bar went into the tray.
   EXPECT_TRUE(WaitFor([] { return VisibleWindow("^Quorvane$").empty(); }));
   const std::string path = Recording();
-  // A few seconds of recording; the file grows with every frame.
+  // A few seconds of recording (and, however busy the machine, the frames counted below); the
+  // file grows with every frame.
   const auto grown = fs::file_size(path);
   std::this_thread::sleep_for(3s);
+  ASSERT_TRUE(WaitFor([&] { return FramesSoFar(path) >= 6; })) << "fewer than 6 frames written";
   EXPECT_GT(fs::file_size(path), grown);
 
   Xdo("key ctrl+shift+F9");
@@ -248,8 +261,8 @@ TEST_F(EndToEndTest, AHotKeyAnotherClientHoldsIsWarnedOfBeforeTheRecording) {
 
 TEST_F(EndToEndTest, SigTermDuringARecordingCompletesTheFile) {
   Start([] {});
-  std::this_thread::sleep_for(2s);
   const std::string path = Recording();
+  ASSERT_TRUE(WaitFor([&] { return FramesSoFar(path) >= 3; })) << "fewer than 3 frames written";
   TerminateApp();
   RecordingReader reader = RecordingReader::Open(path);
   EXPECT_TRUE(reader.Finished());
@@ -269,7 +282,7 @@ TEST_F(EndToEndTest, AnAreaDrawnOnTheOverlayAfterOkIsRecordedAndKept) {
   Xdo("key Return");
   ASSERT_TRUE(WaitFor([&] { return !Recording().empty(); }));
   const std::string path = Recording();
-  std::this_thread::sleep_for(1s);
+  ASSERT_TRUE(WaitFor([&] { return FramesSoFar(path) >= 1; })) << "no frame written";
   TerminateApp();
   RecordingReader reader = RecordingReader::Open(path);
   EXPECT_TRUE(reader.Finished());
@@ -341,7 +354,7 @@ TEST_F(EndToEndTest, CommandsFromAnotherProcessDriveARecordingWithThePrompts) {
   ASSERT_EQ(SendCommand("resume", said), 0) << said;
   answerPrompt();
   EXPECT_TRUE(WaitFor([&] { return fs::file_size(path) > pausedSize; })) << "recording again";
-  std::this_thread::sleep_for(1s);
+  ASSERT_TRUE(WaitFor([&] { return FramesSoFar(path) >= 6; })) << "fewer than 6 frames written";
 
   ASSERT_EQ(SendCommand("stop", said), 0) << said;
   std::string prompt;
@@ -349,7 +362,7 @@ TEST_F(EndToEndTest, CommandsFromAnotherProcessDriveARecordingWithThePrompts) {
   RecordingReader reader = RecordingReader::Open(path);
   EXPECT_TRUE(reader.Finished());
   EXPECT_FALSE(reader.Damaged()) << reader.Note();
-  EXPECT_GE(reader.Header().FrameCount, 6);  // about 2.5 s recorded at 6 frames per second
+  EXPECT_GE(reader.Header().FrameCount, 6);  // as many as the file held before the stop
   EXPECT_EQ(reader.Frames().size(), size_t(reader.Header().FrameCount));
   Xdo("windowfocus --sync " + prompt + " key Return");
 
