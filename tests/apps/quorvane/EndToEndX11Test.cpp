@@ -159,6 +159,14 @@ class EndToEndTest : public ::testing::Test {
     std::this_thread::sleep_for(500ms);
   }
 
+  // In the open dialog: `keys` (xdotool's names) typed into the Stop hot-key field.
+  static void TypeStopHotKey(const std::string& keys) {
+    Xdo("mousemove 437 489 click 1");  // the Stop hotkey field
+    std::this_thread::sleep_for(300ms);
+    Xdo("key " + keys);
+    std::this_thread::sleep_for(300ms);
+  }
+
   // Start on the bar, then the dialog's fields as a user fills them, then OK.
   void Start(const std::function<void()>& fill) {
     ASSERT_NO_FATAL_FAILURE(OpenSettings());
@@ -187,12 +195,7 @@ class EndToEndTest : public ::testing::Test {
 };
 
 TEST_F(EndToEndTest, StartOkRecordStopByHotKeyAndThePrompt) {
-  Start([] {
-    Xdo("mousemove 437 489 click 1");  // the Stop hotkey field
-    std::this_thread::sleep_for(300ms);
-    Xdo("key ctrl+shift+F9");
-    std::this_thread::sleep_for(300ms);
-  });
+  Start([] { TypeStopHotKey("ctrl+shift+F9"); });
   // HideBarWhileRecording is on by default: the bar went into the tray.
   EXPECT_TRUE(WaitFor([] { return VisibleWindow("^Quorvane$").empty(); }));
   const std::string path = Recording();
@@ -236,10 +239,7 @@ TEST_F(EndToEndTest, AHotKeyAnotherClientHoldsIsWarnedOfBeforeTheRecording) {
   Display* other = XOpenDisplay(nullptr);
   ASSERT_NE(other, nullptr);
   ASSERT_NO_FATAL_FAILURE(OpenSettings());
-  Xdo("mousemove 437 489 click 1");  // the Stop hotkey field
-  std::this_thread::sleep_for(300ms);
-  Xdo("key ctrl+shift+F10");
-  std::this_thread::sleep_for(300ms);
+  ASSERT_NO_FATAL_FAILURE(TypeStopHotKey("ctrl+shift+F10"));
   // Taken once the field has it: a grab now would keep the key from the field too.
   XGrabKey(other, XKeysymToKeycode(other, XK_F10), ControlMask | ShiftMask, DefaultRootWindow(other), False,
            GrabModeAsync, GrabModeAsync);
