@@ -49,8 +49,6 @@ class AreaSelection {
   void KeyPressed(Key key, bool shift);
 
   State GetState() const { return state_; }
-  const Rect& Desktop() const { return desktop_; }
-  const std::vector<Monitor>& Monitors() const { return monitors_; }
   // The area drawn or the window picked, clamped to the desktop; nothing before the first choice.
   const std::optional<Rect>& Selection() const { return selection_; }
   // The window picked by a click; 0 once the area is drawn, adjusted or nudged by hand.

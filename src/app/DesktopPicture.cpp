@@ -1,6 +1,7 @@
 #include "app/DesktopPicture.h"
 
 #include "capture/CaptureAreaResolver.h"
+#include "capture/ScanGuard.h"
 
 namespace quorvane {
 
@@ -13,11 +14,7 @@ DesktopPicture DesktopPicture::Grab(ScreenSource& screen) {
   picture.Pixels.assign(size_t(picture.Bounds.Width) * size_t(picture.Bounds.Height) * 4, 0);
   screen.SetRecordedArea(picture.Bounds);
   // The scan's bracket holds the screen; it is let go however the grab ends.
-  struct ScanBracket {
-    ScreenSource& screen;
-    explicit ScanBracket(ScreenSource& s) : screen(s) { screen.BeginScan(); }
-    ~ScanBracket() { screen.EndScan(); }
-  } bracket(screen);
+  const ScanGuard scan(screen);
   screen.GrabRect(picture.Bounds, 32, picture.Pixels.data(), true);
   return picture;
 }

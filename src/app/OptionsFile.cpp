@@ -73,9 +73,12 @@ void OptionsFile::Read(BarPlace& bar, RecorderOptions& options) const {
   options.AreaMonitor = ini.ReadString("Area", "Monitor").value_or("");
   options.LastArea = Rect{ini.ReadInteger("Area", "Left", 0), ini.ReadInteger("Area", "Top", 0),
                           ini.ReadInteger("Area", "Width", 0), ini.ReadInteger("Area", "Height", 0)};
-  // A size no recording can have is no area: the next start asks for one.
-  if (options.LastArea.Width < 0 || options.LastArea.Height < 0 || options.LastArea.Width > 0x10000 ||
-      options.LastArea.Height > 0x10000) {
+  // A size no recording can have, or a place no desktop reaches, is no area: the next start asks
+  // for one. Within these bounds its edges (Left + Width) cannot overflow.
+  const auto within = [](int32_t v, int32_t low) { return v >= low && v <= 0x10000; };
+  const Rect& last = options.LastArea;
+  if (!within(last.Width, 0) || !within(last.Height, 0) || !within(last.Left, -0x10000) ||
+      !within(last.Top, -0x10000)) {
     options.LastArea = Rect{};
   }
   options.ChooseAreaAtStart = ini.ReadBool("Area", "AskAtStart", d.ChooseAreaAtStart);

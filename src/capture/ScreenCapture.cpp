@@ -7,6 +7,7 @@
 #include <string>
 
 #include "capture/CaptureAreaResolver.h"
+#include "capture/ScanGuard.h"
 #include "format/BitmapInfoHeader.h"
 #include "format/RegionBlock.h"
 #include "util/RowStride.h"
@@ -14,18 +15,6 @@
 namespace quorvane {
 
 namespace {
-
-// Brackets one scan with the source, also when a grab throws.
-class ScanGuard {
- public:
-  explicit ScanGuard(ScreenSource& screen) : screen_(screen) { screen_.BeginScan(); }
-  ~ScanGuard() { screen_.EndScan(); }
-  ScanGuard(const ScanGuard&) = delete;
-  ScanGuard& operator=(const ScanGuard&) = delete;
-
- private:
-  ScreenSource& screen_;
-};
 
 inline uint32_t WordAt(const uint8_t* p) {
   uint32_t w;

@@ -391,6 +391,13 @@ class BarAreaTest : public BarTest {
       d.chooseAtStart = chooseAtStart;
     });
   }
+  // A new bar over an options file that holds `stored`, started with the dialog as it fills it.
+  void StartStored(const RecorderOptions& stored) {
+    OptionsFile(dir / "quorvane.ini").WriteOptions(stored);
+    CreateBar();
+    chooser.shownWith.clear();
+    StartWith([](FakeSetView& d) { d.checked[size_t(DialogOption::HideBarWhileRecording)] = false; });
+  }
   static CaptureArea AreaOf(Rect r) {
     CaptureArea a;
     a.What = CaptureArea::Kind::Area;
@@ -502,11 +509,8 @@ TEST_F(BarAreaTest, WhatEachModeRecordsAndWhenItAsks) {
     stored.LastArea = row.last;
     stored.ChooseAreaAtStart = row.chooseAtStart;
     stored.AreaMonitor = "HDMI-1";
-    OptionsFile(dir / "quorvane.ini").WriteOptions(stored);
-    CreateBar();
-    chooser.shownWith.clear();
     chooser.answer = row.answer;
-    StartWith([](FakeSetView& d) { d.checked[size_t(DialogOption::HideBarWhileRecording)] = false; });
+    StartStored(stored);
     EXPECT_EQ(chooser.shownWith.size(), row.overlays);
     const CaptureArea& recorded = bar->GetRecorder().Settings().Area;
     EXPECT_EQ(recorded.What, row.recorded);
@@ -570,11 +574,8 @@ TEST_F(BarAreaTest, ASessionWhosePickerChoosesAnswersAMonitorOrAWindow) {
     stored.Area = row.mode;
     stored.AreaMonitor = "HDMI-1";
     stored.ChooseAreaAtStart = true;
-    OptionsFile(dir / "quorvane.ini").WriteOptions(stored);
-    CreateBar();
-    chooser.shownWith.clear();
     asked.clear();
-    StartWith([](FakeSetView& d) { d.checked[size_t(DialogOption::HideBarWhileRecording)] = false; });
+    StartStored(stored);
     ASSERT_EQ(State(), RecorderState::Recording);
     EXPECT_EQ(chooser.shownWith.size(), row.overlays);
     EXPECT_EQ(bar->GetRecorder().Settings().Area.What, row.recorded);

@@ -256,6 +256,9 @@ TEST_F(OptionsFileTest, TheAreaSectionRoundTripsAndRefusesWhatItCannotBe) {
       {"[area]\nmode=monitor\n", AreaMode::Monitor, Rect{}},
       {"[Area]\nMode=everything\nWidth=-5\nHeight=10\n", AreaMode::PrimaryScreen, Rect{}},
       {"[Area]\nMode=area\nWidth=99999999\nHeight=10\n", AreaMode::Area, Rect{}},
+      // Its right edge would overflow.
+      {"[Area]\nMode=area\nLeft=2147483600\nWidth=100\nHeight=100\n", AreaMode::Area, Rect{}},
+      {"[Area]\nMode=area\nLeft=-1280\nTop=-2147483600\nWidth=100\nHeight=100\n", AreaMode::Area, Rect{}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.text);

@@ -100,6 +100,18 @@ Options Resolve(const RecordCommandLine& line) {
   return o;
 }
 
+void Say(const std::string& line) { std::fprintf(stderr, "quorvane-record: %s\n", line.c_str()); }
+
+// The screen and click sources the session offers, as the command line and the options file choose.
+SessionBackends OpenBackends(const Options& options, bool clicks) {
+  SessionBackends::Request request;
+  request.commandLine = options.backend;
+  request.optionsPath = options.optionsPath;
+  request.clicks = clicks;
+  request.say = Say;
+  return SessionBackends::Open(std::move(request));
+}
+
 // What the program does around the recorder: the frame timer lives in the loop, the readouts on
 // the terminal.
 class TerminalListener final : public RecorderListener {
@@ -201,12 +213,7 @@ CaptureArea SelectArea(SessionBackends& backends, const char* programName) {
 
 // --list-monitors: one line a monitor, as --monitor names and numbers them.
 int ListMonitors(const Options& options) {
-  SessionBackends::Request request;
-  request.commandLine = options.backend;
-  request.optionsPath = options.optionsPath;
-  request.clicks = false;
-  request.say = [](const std::string& line) { std::fprintf(stderr, "quorvane-record: %s\n", line.c_str()); };
-  SessionBackends backends = SessionBackends::Open(std::move(request));
+  SessionBackends backends = OpenBackends(options, false);
   ScreenSource& screen = backends.Screen();
   const Rect primary = screen.Open();
   std::fputs(RecordCommandLine::MonitorList(screen.Monitors(), primary).c_str(), stdout);
@@ -222,15 +229,7 @@ int Record(const Options& options) {
   std::signal(SIGXFSZ, SIG_IGN);
   PollLoop loop;
   TerminalListener listener(loop, isatty(STDOUT_FILENO) == 1);
-  SessionBackends::Request request;
-  request.commandLine = options.backend;
-  request.optionsPath = options.optionsPath;
-  request.clicks = options.line.MarkClicks();
-  const SessionBackends::Say say = [](const std::string& line) {
-    std::fprintf(stderr, "quorvane-record: %s\n", line.c_str());
-  };
-  request.say = say;
-  SessionBackends backends = SessionBackends::Open(std::move(request));
+  SessionBackends backends = OpenBackends(options, options.line.MarkClicks());
   ClickSource* clicks = backends.Clicks();
   SteadyTickClock clock;
   Recorder recorder(backends.Screen(), clock, listener, clicks);
@@ -310,7 +309,7 @@ int Record(const Options& options) {
   settings.RecordSound = options.line.RecordSound();
   settings.StubPath = options.stub;
   settings.Area = options.line.SelectArea() ? SelectArea(backends, "quorvane-record")
-                                            : backends.AreaToRecord(options.line.Area(), say);
+                                            : backends.AreaToRecord(options.line.Area(), Say);
 
   if (recorder.Start(options.line.Output()) == Recorder::StartResult::MissingStub) {
     std::fprintf(stderr, "quorvane-record: the player stub \"%s\" does not exist; nothing was recorded\n",

@@ -28,8 +28,6 @@ class AreaOverlayQt final : public QWidget {
   // Shows the overlay and waits for Enter, a double click or Esc. The choice; nothing on Esc.
   std::optional<CaptureArea> Run();
 
-  const AreaSelection& Selection() const { return selection_; }
-
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;

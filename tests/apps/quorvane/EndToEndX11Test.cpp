@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -70,6 +71,16 @@ std::vector<std::string> VisibleWindows(const std::string& pattern) {
   for (std::string id; std::getline(out, id);)
     if (!id.empty()) ids.push_back(id);
   return ids;
+}
+
+// The complete frame records a recording in progress holds so far; 0 while its headers are
+// still being written.
+size_t FramesSoFar(const std::string& path) {
+  try {
+    return RecordingReader::Open(path).Frames().size();
+  } catch (const std::exception&) {
+    return 0;
+  }
 }
 
 pid_t Spawn(const std::vector<std::string>& args, const std::string& folder) {
@@ -140,8 +151,20 @@ class EndToEndTest : public ::testing::Test {
   // Start on the bar, up to the settings dialog.
   static void OpenSettings() {
     Xdo("mousemove 390 165 click 1");
+    ASSERT_NO_FATAL_FAILURE(WaitForSettings());
+  }
+
+  static void WaitForSettings() {
     ASSERT_TRUE(WaitFor([] { return !VisibleWindow("Vandrel").empty(); })) << "no settings dialog";
     std::this_thread::sleep_for(500ms);
+  }
+
+  // In the open dialog: `keys` (xdotool's names) typed into the Stop hot-key field.
+  static void TypeStopHotKey(const std::string& keys) {
+    Xdo("mousemove 437 489 click 1");  // the Stop hotkey field
+    std::this_thread::sleep_for(300ms);
+    Xdo("key " + keys);
+    std::this_thread::sleep_for(300ms);
   }
 
   // Start on the bar, then the dialog's fields as a user fills them, then OK.
@@ -151,6 +174,13 @@ class EndToEndTest : public ::testing::Test {
     Xdo("mousemove 486 525 click 1");  // OK at 108,324 inside the dialog at 333,181
     ASSERT_TRUE(WaitFor([] { return VisibleWindow("Vandrel").empty(); })) << "the dialog stayed";
     ASSERT_TRUE(WaitFor([&] { return !Recording().empty(); }));
+  }
+
+  // SIGTERM to the bar, which completes any recording and exits cleanly.
+  void TerminateApp() {
+    kill(app, SIGTERM);
+    EXPECT_EQ(Reap(app), 0);
+    app = -1;
   }
 
   std::string Recording() {
@@ -165,18 +195,15 @@ class EndToEndTest : public ::testing::Test {
 };
 
 TEST_F(EndToEndTest, StartOkRecordStopByHotKeyAndThePrompt) {
-  Start([] {
-    Xdo("mousemove 437 489 click 1");  // the Stop hotkey field
-    std::this_thread::sleep_for(300ms);
-    Xdo("key ctrl+shift+F9");
-    std::this_thread::sleep_for(300ms);
-  });
+  Start([] { TypeStopHotKey("ctrl+shift+F9"); });
   // HideBarWhileRecording is on by default: the bar went into the tray.
   EXPECT_TRUE(WaitFor([] { return VisibleWindow("^Quorvane$").empty(); }));
   const std::string path = Recording();
-  // A few seconds of recording; the file grows with every frame.
+  // A few seconds of recording (and, however busy the machine, the frames counted below); the
+  // file grows with every frame.
   const auto grown = fs::file_size(path);
   std::this_thread::sleep_for(3s);
+  ASSERT_TRUE(WaitFor([&] { return FramesSoFar(path) >= 6; })) << "fewer than 6 frames written";
   EXPECT_GT(fs::file_size(path), grown);
 
   Xdo("key ctrl+shift+F9");
@@ -197,9 +224,7 @@ TEST_F(EndToEndTest, StartOkRecordStopByHotKeyAndThePrompt) {
   Xdo("windowfocus --sync " + prompt + " key Return");
   ASSERT_TRUE(WaitFor([] { return VisibleWindow("^Quorvane$").empty(); })) << "the prompt stayed";
 
-  kill(app, SIGTERM);
-  EXPECT_EQ(Reap(app), 0);
-  app = -1;
+  TerminateApp();
   IniFile ini(dir / "config/quorvane/quorvane.ini");
   ini.Load();
   EXPECT_EQ(ini.ReadInteger("Option", "HotKey3", -1), 0x6078);
@@ -214,10 +239,7 @@ TEST_F(EndToEndTest, AHotKeyAnotherClientHoldsIsWarnedOfBeforeTheRecording) {
   Display* other = XOpenDisplay(nullptr);
   ASSERT_NE(other, nullptr);
   ASSERT_NO_FATAL_FAILURE(OpenSettings());
-  Xdo("mousemove 437 489 click 1");  // the Stop hotkey field
-  std::this_thread::sleep_for(300ms);
-  Xdo("key ctrl+shift+F10");
-  std::this_thread::sleep_for(300ms);
+  ASSERT_NO_FATAL_FAILURE(TypeStopHotKey("ctrl+shift+F10"));
   // Taken once the field has it: a grab now would keep the key from the field too.
   XGrabKey(other, XKeysymToKeycode(other, XK_F10), ControlMask | ShiftMask, DefaultRootWindow(other), False,
            GrabModeAsync, GrabModeAsync);
@@ -234,18 +256,14 @@ TEST_F(EndToEndTest, AHotKeyAnotherClientHoldsIsWarnedOfBeforeTheRecording) {
   Xdo("windowfocus --sync " + warning + " key Return");
   EXPECT_TRUE(WaitFor([&] { return !Recording().empty(); })) << "no recording after the warning";
   XCloseDisplay(other);
-  kill(app, SIGTERM);
-  EXPECT_EQ(Reap(app), 0);
-  app = -1;
+  TerminateApp();
 }
 
 TEST_F(EndToEndTest, SigTermDuringARecordingCompletesTheFile) {
   Start([] {});
-  std::this_thread::sleep_for(2s);
   const std::string path = Recording();
-  kill(app, SIGTERM);
-  EXPECT_EQ(Reap(app), 0);
-  app = -1;
+  ASSERT_TRUE(WaitFor([&] { return FramesSoFar(path) >= 3; })) << "fewer than 3 frames written";
+  TerminateApp();
   RecordingReader reader = RecordingReader::Open(path);
   EXPECT_TRUE(reader.Finished());
   EXPECT_GE(reader.Header().FrameCount, 3);
@@ -264,10 +282,8 @@ TEST_F(EndToEndTest, AnAreaDrawnOnTheOverlayAfterOkIsRecordedAndKept) {
   Xdo("key Return");
   ASSERT_TRUE(WaitFor([&] { return !Recording().empty(); }));
   const std::string path = Recording();
-  std::this_thread::sleep_for(1s);
-  kill(app, SIGTERM);
-  EXPECT_EQ(Reap(app), 0);
-  app = -1;
+  ASSERT_TRUE(WaitFor([&] { return FramesSoFar(path) >= 1; })) << "no frame written";
+  TerminateApp();
   RecordingReader reader = RecordingReader::Open(path);
   EXPECT_TRUE(reader.Finished());
   EXPECT_EQ(reader.Header().Width, 320);
@@ -302,8 +318,7 @@ TEST_F(EndToEndTest, CommandsFromAnotherProcessDriveARecordingWithThePrompts) {
   std::string said;
   // Start opens the settings dialog, as the bar's button does.
   ASSERT_EQ(SendCommand("start", said), 0) << said;
-  ASSERT_TRUE(WaitFor([] { return !VisibleWindow("Vandrel").empty(); })) << "no settings dialog";
-  std::this_thread::sleep_for(500ms);
+  ASSERT_NO_FATAL_FAILURE(WaitForSettings());
   Xdo("mousemove 486 525 click 1");
   ASSERT_TRUE(WaitFor([&] { return !Recording().empty(); }));
   const std::string path = Recording();
@@ -339,7 +354,7 @@ TEST_F(EndToEndTest, CommandsFromAnotherProcessDriveARecordingWithThePrompts) {
   ASSERT_EQ(SendCommand("resume", said), 0) << said;
   answerPrompt();
   EXPECT_TRUE(WaitFor([&] { return fs::file_size(path) > pausedSize; })) << "recording again";
-  std::this_thread::sleep_for(1s);
+  ASSERT_TRUE(WaitFor([&] { return FramesSoFar(path) >= 6; })) << "fewer than 6 frames written";
 
   ASSERT_EQ(SendCommand("stop", said), 0) << said;
   std::string prompt;
@@ -347,13 +362,11 @@ TEST_F(EndToEndTest, CommandsFromAnotherProcessDriveARecordingWithThePrompts) {
   RecordingReader reader = RecordingReader::Open(path);
   EXPECT_TRUE(reader.Finished());
   EXPECT_FALSE(reader.Damaged()) << reader.Note();
-  EXPECT_GE(reader.Header().FrameCount, 6);  // about 2.5 s recorded at 6 frames per second
+  EXPECT_GE(reader.Header().FrameCount, 6);  // as many as the file held before the stop
   EXPECT_EQ(reader.Frames().size(), size_t(reader.Header().FrameCount));
   Xdo("windowfocus --sync " + prompt + " key Return");
 
-  kill(app, SIGTERM);
-  EXPECT_EQ(Reap(app), 0);
-  app = -1;
+  TerminateApp();
   EXPECT_FALSE(fs::exists(dir / "runtime/quorvane/command")) << "the bar took its socket away";
 }
 
