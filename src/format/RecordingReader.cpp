@@ -302,6 +302,8 @@ size_t RecordingReader::InflateWithZlib(size_t frame, const PieceSink* piece) co
   const size_t limit = static_cast<size_t>(MaxPacketBytes()) + 1;
   constexpr size_t window = size_t{1} << 18;  // the pieces handed to `piece`
   if (scratch_.empty()) scratch_.resize(std::min(limit, window));
+  // The room inflated into: for `piece` the window, also where a whole packet grew scratch_.
+  const auto room = [&] { return piece ? std::min(scratch_.size(), window) : scratch_.size(); };
   Inflater zs;
   // The checksum is verified below with a faster sum than zlib's own.
   inflateValidate(zs.get(), 0);
@@ -314,7 +316,7 @@ size_t RecordingReader::InflateWithZlib(size_t frame, const PieceSink* piece) co
     if (total >= limit)
       throw RecordingFormatError(which() + " inflates to more than the " + N(MaxPacketBytes()) +
                                  " bytes one screen can change");
-    if (used == scratch_.size()) {
+    if (used == room()) {
       if (piece) {
         adler = Adler32::Update(adler, scratch_.data(), used);
         (*piece)(scratch_.data(), used);
@@ -324,7 +326,7 @@ size_t RecordingReader::InflateWithZlib(size_t frame, const PieceSink* piece) co
       }
     }
     zs->next_out = scratch_.data() + used;
-    zs->avail_out = static_cast<uInt>(std::min({scratch_.size() - used, limit - total, size_t{1} << 30}));
+    zs->avail_out = static_cast<uInt>(std::min({room() - used, limit - total, size_t{1} << 30}));
     const uInt before = zs->avail_out;
     const int rc = inflate(zs.get(), Z_NO_FLUSH);
     used += before - zs->avail_out;
