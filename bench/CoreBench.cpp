@@ -37,6 +37,8 @@ BENCHMARK(BM_ScanUnchangedScreen)->Unit(benchmark::kMicrosecond);
 struct NullHost : RecorderListener {};
 
 // A whole tick with a 600x500 area that changes every tick: scan, compression and the file write.
+// The last two run on the recorder's writer thread: each tick waits for them (Flush), or the
+// ticks that find the writer still full would be timed as skipped ones.
 void BM_TickWith600x500Change(benchmark::State& state) {
   bench::MemoryScreen screen(W, H);
   screen.PaintText(0, 0, W, H, 7);
@@ -55,6 +57,7 @@ void BM_TickWith600x500Change(benchmark::State& state) {
   const std::string out = (dir / "quorvane-bench.exe").string();
   recorder.Start(out);
   for (int i = 0; i < 17; ++i) recorder.Tick();
+  recorder.Flush();
   uint32_t seed = 1;
   int64_t bytes = 0;
   for (auto _ : state) {
@@ -62,6 +65,7 @@ void BM_TickWith600x500Change(benchmark::State& state) {
     screen.PaintText(400, 300, 600, 500, ++seed);
     state.ResumeTiming();
     recorder.Tick();
+    recorder.Flush();
   }
   bytes = std::filesystem::file_size(out);
   recorder.Stop();
@@ -69,7 +73,7 @@ void BM_TickWith600x500Change(benchmark::State& state) {
   std::filesystem::remove(out);
   std::filesystem::remove(stub);
 }
-BENCHMARK(BM_TickWith600x500Change)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TickWith600x500Change)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 // Compression throughput of one 600x500 region packet.
 void BM_EmitFrameCompression(benchmark::State& state) {

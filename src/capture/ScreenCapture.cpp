@@ -171,8 +171,8 @@ void ScreenCapture::CaptureBand(Band& band, std::vector<uint8_t>& packet) {
   const size_t at = packet.size();
   packet.resize(at + RegionBlock::HeadSize + static_cast<size_t>(h) * regionStride);
   RegionBlock{band.Left, band.Top, band.Right, band.Bottom}.Encode(packet.data() + at);
-  const uint8_t* pixels = packet.data() + at + RegionBlock::HeadSize;
-  Grab(region, packet.data() + at + RegionBlock::HeadSize);
+  uint8_t* const pixels = packet.data() + at + RegionBlock::HeadSize;
+  Grab(region, pixels);
 
   // Left is a multiple of PixelsPerWord, so this is the exact byte offset of its column.
   const size_t column = static_cast<size_t>(RowStride(band.Left * format_.BitsPerPixel));

@@ -49,11 +49,9 @@ AreaCover::AreaCover(std::vector<EditArea> areas, AreaFill fill, const std::vect
   }
 }
 
-bool AreaCover::Touches(const RegionBlock& b, int32_t bitsPerPixel) const {
-  // The block's rows run to the end of their last word, over pixels right of Right.
-  const int32_t right = b.Left + RowStride((b.Right - b.Left) * bitsPerPixel) * 8 / bitsPerPixel;
+bool AreaCover::Touches(const RegionBlock& b) const {
   for (const EditArea& a : areas_)
-    if (b.Left < a.Right() && a.X < right && b.Top < a.Bottom() && a.Y < b.Bottom) return true;
+    if (b.Left < a.Right() && a.X < b.Right && b.Top < a.Bottom() && a.Y < b.Bottom) return true;
   return false;
 }
 

@@ -22,8 +22,9 @@ class AreaCover {
   AreaCover(std::vector<EditArea> areas, AreaFill fill, const std::vector<uint32_t>& colours);
 
   const std::vector<EditArea>& Areas() const { return areas_; }
-  // Whether the pixels that block `b` paints (its whole words, pad bits included) meet an area.
-  bool Touches(const RegionBlock& b, int32_t bitsPerPixel) const;
+  // Whether the pixels that block `b` paints meet an area: `b` as FrameCanvas reports it
+  // painted, the pad of its last word included.
+  bool Touches(const RegionBlock& b) const;
 
   // Appends block `b` with its rows taken from `picture`; with `cover`, the areas are covered.
   void AppendBlock(const FrameCanvas& picture, const RegionBlock& b, bool cover, std::vector<uint8_t>& packet) const;

@@ -257,7 +257,7 @@ void RecordingEditor::Redact(EditedRecordingWriter& out, const Progress& progres
     const RecordingFrame& f = frames[i];
     RegionUnion regions(h.Width, h.Height, bits);
     bool touched = false;
-    for (const RegionBlock& b : changed) touched = touched || cover.Touches(b, bits);
+    for (const RegionBlock& b : changed) touched = touched || cover.Touches(b);
     const bool whole = (inside && (i == first_ || (touched && request_.fill == AreaFill::Pixelate))) || restore;
     if (touched || whole) {
       for (const RegionBlock& b : changed) regions.Add(b.Left, b.Top, b.Right, b.Bottom);

@@ -17,20 +17,19 @@ FrameCanvas::FrameCanvas(int32_t width, int32_t height, int32_t bitsPerPixel)
 
 void FrameCanvas::Clear() { std::memset(pixels_.data(), 0, pixels_.size()); }
 
-void FrameCanvas::Parse(int32_t width, int32_t height, int32_t bits, const uint8_t* data, size_t size,
-                        std::vector<RegionBlock>& blocks, std::vector<size_t>& offsets) {
-  blocks.clear();
-  offsets.clear();
-  PacketCheck check(width, height, bits);
-  check.Take(data, size, [&](const RegionBlock& b, size_t rowsOffset) {
-    blocks.push_back(b);
-    offsets.push_back(rowsOffset);
+void FrameCanvas::Parse(const uint8_t* data, size_t size) {
+  blocks_.clear();
+  offsets_.clear();
+  PacketCheck check(width_, height_, bits_);
+  check.Take(data, size, [this](const RegionBlock& b, size_t rowsOffset) {
+    blocks_.push_back(b);
+    offsets_.push_back(rowsOffset);
   });
   check.Finish();
 }
 
 void FrameCanvas::ApplyPacket(const uint8_t* data, size_t size, std::vector<RegionBlock>* changed) {
-  Parse(width_, height_, bits_, data, size, blocks_, offsets_);
+  Parse(data, size);
   for (size_t i = 0; i < blocks_.size(); ++i) {
     const RegionBlock& b = blocks_[i];
     const size_t regionStride = static_cast<size_t>(RowStride((b.Right - b.Left) * bits_));

@@ -34,9 +34,9 @@ class FrameCanvas {
   void Clear();  // back to all zero
 
  private:
-  // Checks every block of a packet (PacketCheck) and finds where each one's rows lie.
-  static void Parse(int32_t width, int32_t height, int32_t bits, const uint8_t* data, size_t size,
-                    std::vector<RegionBlock>& blocks, std::vector<size_t>& offsets);
+  // Checks every block of a packet (PacketCheck) and finds where each one's rows lie, into
+  // blocks_ and offsets_.
+  void Parse(const uint8_t* data, size_t size);
   int32_t width_ = 0, height_ = 0, bits_ = 0, stride_ = 0;
   std::vector<uint8_t> pixels_;
   std::vector<RegionBlock> blocks_;  // reused between packets

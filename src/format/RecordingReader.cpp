@@ -254,7 +254,7 @@ void RecordingReader::QuickInflaterDeleter::operator()(QuickInflater* q) const {
   delete q;
 }
 
-bool RecordingReader::InflateQuickly(size_t& used) const {
+bool RecordingReader::InflateQuickly(size_t& used, bool grow) const {
   if (!quick_) {
     libdeflate_decompressor* d = libdeflate_alloc_decompressor();
     if (!d) return false;
@@ -273,7 +273,7 @@ bool RecordingReader::InflateQuickly(size_t& used) const {
       return true;
     }
     // Room runs out: more, up to the bound, then zlib says what is wrong.
-    if (rc != LIBDEFLATE_INSUFFICIENT_SPACE || scratch_.size() > limit) return false;
+    if (rc != LIBDEFLATE_INSUFFICIENT_SPACE || !grow || scratch_.size() > limit) return false;
     scratch_.resize(std::min(limit + 1, scratch_.size() * 2));
   }
 }
@@ -282,16 +282,20 @@ struct RecordingReader::QuickInflater {};
 
 void RecordingReader::QuickInflaterDeleter::operator()(QuickInflater* q) const { delete q; }
 
-bool RecordingReader::InflateQuickly(size_t& /*used*/) const { return false; }
+bool RecordingReader::InflateQuickly(size_t& /*used*/, bool /*grow*/) const { return false; }
 #endif
 
 size_t RecordingReader::Inflate(size_t frame, const PieceSink* piece) const {
   const RecordingFrame& f = frames_.at(frame);
   compressed_.resize(static_cast<size_t>(f.PacketSize));
   if (!compressed_.empty()) ReadAt(f.PacketOffset(), compressed_.data(), compressed_.size());
-  // A packet checked in pieces must never be held whole: those go through zlib's window.
+  // A packet checked in pieces must never make scratch_ grow: one that fits it is handed over
+  // whole, a larger one goes through zlib's window.
   size_t used = 0;
-  if (!piece && !compressed_.empty() && InflateQuickly(used)) return used;
+  if (!compressed_.empty() && InflateQuickly(used, !piece)) {
+    if (piece && used > 0) (*piece)(scratch_.data(), used);
+    return used;
+  }
   return InflateWithZlib(frame, piece);
 }
 
@@ -302,6 +306,8 @@ size_t RecordingReader::InflateWithZlib(size_t frame, const PieceSink* piece) co
   const size_t limit = static_cast<size_t>(MaxPacketBytes()) + 1;
   constexpr size_t window = size_t{1} << 18;  // the pieces handed to `piece`
   if (scratch_.empty()) scratch_.resize(std::min(limit, window));
+  // The room inflated into: for `piece` the window, also where a whole packet grew scratch_.
+  const auto room = [&] { return piece ? std::min(scratch_.size(), window) : scratch_.size(); };
   Inflater zs;
   // The checksum is verified below with a faster sum than zlib's own.
   inflateValidate(zs.get(), 0);
@@ -314,7 +320,7 @@ size_t RecordingReader::InflateWithZlib(size_t frame, const PieceSink* piece) co
     if (total >= limit)
       throw RecordingFormatError(which() + " inflates to more than the " + N(MaxPacketBytes()) +
                                  " bytes one screen can change");
-    if (used == scratch_.size()) {
+    if (used == room()) {
       if (piece) {
         adler = Adler32::Update(adler, scratch_.data(), used);
         (*piece)(scratch_.data(), used);
@@ -324,7 +330,7 @@ size_t RecordingReader::InflateWithZlib(size_t frame, const PieceSink* piece) co
       }
     }
     zs->next_out = scratch_.data() + used;
-    zs->avail_out = static_cast<uInt>(std::min({scratch_.size() - used, limit - total, size_t{1} << 30}));
+    zs->avail_out = static_cast<uInt>(std::min({room() - used, limit - total, size_t{1} << 30}));
     const uInt before = zs->avail_out;
     const int rc = inflate(zs.get(), Z_NO_FLUSH);
     used += before - zs->avail_out;

@@ -96,14 +96,16 @@ class RecordingReader {
   // Reads on from `pos` past the FrameCount records of a finished file.
   void WalkUncounted(int64_t& pos, int64_t maxCompressed);
   using PieceSink = std::function<void(const uint8_t*, size_t)>;
-  // Inflates into scratch_, whole, and returns the number of bytes. With `piece`, scratch_ is a
-  // window of 256 KiB that is handed to it each time it fills, and once more at the end.
+  // Inflates into scratch_, whole, and returns the number of bytes. With `piece`, scratch_ does
+  // not grow: a packet that fits it is handed to `piece` at once; through zlib, a window of
+  // 256 KiB is handed over each time it fills, and once more at the end.
   size_t Inflate(size_t frame, const PieceSink* piece = nullptr) const;
   // zlib's inflation of compressed_: slower, and the one that names what is wrong with a packet.
   size_t InflateWithZlib(size_t frame, const PieceSink* piece) const;
   // libdeflate's, where it is built in, for whole packets: false for any packet it does not take
-  // whole, which then goes through zlib for the verdict.
-  bool InflateQuickly(size_t& used) const;
+  // whole, which then goes through zlib for the verdict. Without `grow`, only into scratch_ as
+  // it is.
+  bool InflateQuickly(size_t& used, bool grow) const;
   struct QuickInflater;
   struct QuickInflaterDeleter {
     void operator()(QuickInflater* q) const;

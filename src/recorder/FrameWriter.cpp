@@ -36,7 +36,9 @@ bool FrameWriter::Offer(const FrameRecord& record, std::vector<uint8_t>& audio, 
     frame.Packet.swap(packet);
     frame.Cost = std::max(frame.Audio.size() + frame.Packet.size(), MinimumFrameCost);
     heldBytes_ += frame.Cost;
-    for (std::vector<uint8_t>* given : {&audio, &packet}) {
+    // Run lays each frame's buffers aside audio first, packet last: taken back in reverse, each
+    // goes back to what it held, and a packet's room is not spent on audio.
+    for (std::vector<uint8_t>* given : {&packet, &audio}) {
       if (spare_.empty()) continue;
       given->swap(spare_.back());
       spare_.pop_back();
